@@ -1,0 +1,23 @@
+// Everything a game needs from the engine, in one include.
+#pragma once
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Action.h"
+#include "engine/core/App.h"
+#include "engine/core/Director.h"
+#include "engine/core/Files.h"
+#include "engine/core/ImageButton.h"
+#include "engine/core/Input.h"
+#include "engine/core/Label.h"
+#include "engine/core/Log.h"
+#include "engine/core/Node.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Random.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Sprite.h"
+#include "engine/core/Types.h"
+#include "engine/core/View.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Images.h"

@@ -1,0 +1,21 @@
+// The application as the platform sees it: launched once, sent to the background and brought back.
+// The game derives its application delegate from this; the backend calls it.
+#pragma once
+
+namespace eng {
+
+class App {
+public:
+    App();
+    virtual ~App();
+    static App* instance();
+
+    // Before the view exists: the backend asks for the context attributes to request.
+    virtual void initGLContextAttributes() {}
+    // After the backend is ready: build the first scene. False stops the program.
+    virtual bool launch() = 0;
+    virtual void enterBackground() {}
+    virtual void enterForeground() {}
+};
+
+}  // namespace eng

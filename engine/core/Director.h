@@ -1,0 +1,80 @@
+// Runs the frame loop: one scene at a time, the scene clock, and the fixed order of work in a frame:
+// input queued by the backend, then timers and per-frame updates, then actions, then the draw list,
+// then freeing what the frame released.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Input.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Types.h"
+
+namespace eng {
+
+class Scene;
+class DrawList;
+class View;
+class Scheduler;
+
+class Director {
+public:
+    static Director& get();
+
+    // --- scenes ---
+    void runWithScene(Scene* scene);
+    // Replaces the running scene; with fadeSeconds >= 0 through a fade to black and back of that length
+    // (0 swaps at the next frame). The old scene leaves the tree when the new one enters.
+    void replaceScene(Scene* scene, float fadeSeconds = -1);
+    Scene* runningScene() const;
+
+    // --- scene clock: actions, timers and updates stop; touches still arrive ---
+    void pause();
+    void resume();
+    bool isPaused() const;
+
+    // --- frame loop ---
+    // The backend calls this once per frame with the real time since the previous one.
+    void mainLoop(float dt);
+    // Frame steps are clamped to this, so a return from the background does not fast-forward a battle.
+    static constexpr float kMaxFrameStep = 0.25f;
+    void stopAnimation();   // the backend stops calling mainLoop
+    void startAnimation();
+    bool isAnimating() const;
+    void setFrameInterval(float seconds);
+    float frameInterval() const;
+    void setShowStats(bool on);
+    bool showStats() const;
+    // Engine seconds since launch (sum of clamped frame steps).
+    double time() const;
+    unsigned long long frameCount() const;
+
+    // --- view ---
+    void setView(std::shared_ptr<View> view);
+    View* view() const;
+    Size visibleSize() const;  // equals the design size with the show-all policy
+    Vec2 visibleOrigin() const;
+
+    InputDispatcher& input();
+    Scheduler& scheduler();
+    // The draw list of the last frame.
+    const DrawList& drawList() const;
+
+    // Writes the next drawn frame to `path` (PNG); calls done(success, full path) after that frame.
+    void captureScreen(const std::string& path, std::function<void(bool, const std::string&)> done);
+
+    // Ends the process's run loop at the end of the frame (the platform quits).
+    void end();
+    bool isEnding() const;
+
+    // Tears everything down (tests): scene, timers, actions, listeners, pool.
+    void reset();
+
+private:
+    Director();
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+}  // namespace eng

@@ -1,0 +1,53 @@
+// Touch and key input. Coordinates are design units, origin bottom-left.
+//
+// A touch listener is bound to a node: listeners are asked in the order the scene is drawn, top-most
+// first. began() claims a touch by returning true; only a claiming listener then gets moved/ended/
+// cancelled for it. A swallowing listener that claims a touch hides it from every listener below.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Types.h"
+
+namespace eng {
+
+class Node;
+
+struct Touch {
+    int id = 0;
+    Vec2 location;       // where it is now
+    Vec2 previous;       // where it was at the last event
+    Vec2 start;          // where it began
+};
+
+class TouchListener {
+public:
+    std::function<bool(const Touch&)> began;
+    std::function<void(const Touch&)> moved;
+    std::function<void(const Touch&)> ended;
+    std::function<void(const Touch&)> cancelled;
+    bool swallow = false;
+    bool enabled = true;
+    Node* owner = nullptr;  // set when added to a node
+};
+
+enum KeyCode : int { kKeyBack = 6 };
+
+class KeyListener {
+public:
+    std::function<void(int code)> released;
+    bool enabled = true;
+    Node* owner = nullptr;
+};
+
+// Delivers events to the listeners of the running scene. The director owns one.
+class InputDispatcher {
+public:
+    void touchDown(int id, Vec2 p);
+    void touchMove(int id, Vec2 p);
+    void touchUp(int id, Vec2 p);
+    void touchCancel(int id);
+    void keyReleased(int code);
+};
+
+}  // namespace eng

@@ -1,0 +1,28 @@
+// A node that draws one image (or a sub-rectangle of it), tinted by the node's colour. Its content size
+// is the image's pixel size, so one design unit is one image pixel.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Node.h"
+
+namespace eng {
+
+class Sprite : public Node {
+public:
+    // `image` is a path relative to the asset folder, e.g. "texture/dice/body.png". A missing image is
+    // logged and the sprite draws nothing, with a zero size.
+    explicit Sprite(const std::string& image);
+    std::string className() const override { return "Sprite"; }
+
+    // Swaps the image; the content size follows the new image.
+    void setImage(const std::string& image);
+    const std::string& image() const { return image_; }
+
+    void draw(DrawList& list, const Affine& world, int opacity) const override;
+
+private:
+    std::string image_;
+};
+
+}  // namespace eng
