@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds and runs every test: a normal build, then the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer. Run from anywhere; installs what is missing first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./tools/setup.sh
+
+jobs=$(nproc)
+
+run_suite() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > "$dir.configure.log" 2>&1 || {
+    cat "$dir.configure.log"; exit 1; }
+  cmake --build "$dir" -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
+}
+
+mkdir -p build build-asan
+run_suite build
+
+export ASAN_OPTIONS=detect_leaks=1:handle_segv=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tools/lsan.supp
+run_suite build-asan -DTALVEX_SANITIZE=ON
