@@ -1,0 +1,93 @@
+// A die on the board: a coloured face with one to seven pips. It keeps an attack timer; whenever a
+// whole interval has built up it is ready, and the battle's link step makes it shoot while enemies
+// are on the path: the next pip in turn launches one missile of the die's element. More pips shoot
+// proportionally more often. A seven-pip die is the logo die: it shows the logo instead of pips and
+// takes on a new random colour after every shot.
+//
+// The board steps a die with the battle's scaled time step through update(dt); the engine never
+// schedules it. The pips are children of the die; `diceDots` holds them in pip order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "battle/EnemyWay.h"
+#include "engine/Engine.h"
+
+class DiceDot;
+
+class DiceTower : public eng::Node {
+public:
+    // Pip counts are kept in 1..kMaxDots, so a damaged saved board can neither divide the interval
+    // by zero nor build a die without pips.
+    static constexpr int kMinDots = 1;
+    static constexpr int kMaxDots = 7;
+    // A die with more pips than this is the logo die.
+    static constexpr int kMaxFaceDots = 6;
+
+    DiceTower(int colour, int pips);
+    ~DiceTower() override;
+    std::string className() const override { return "DiceTower"; }
+
+    // The per-frame step: refreshes the interval where it can change, steps the pips, advances the timer.
+    void update(float dt) override;
+
+    void dataInit();
+    void waveStart() { attackTimer = 0; }
+    // Adds dt to the timer; a whole interval makes the die ready and is taken off the timer once.
+    void attackReady(float dt);
+    // Fires the pip whose turn it is at the live enemy list; ready again at once if another shot is due.
+    void attackEnemy(EnemyList* enemies);
+    void changeAttackIndex();
+    void changeTalvex();
+    void gameOverAction(float t);
+    void spawnAction();
+    void cleanAction();
+    // Highlight while a die is dragged: `same` blinks white, otherwise dims.
+    void mixAreaBgOn(bool same);
+    void mixAreaBgOff();
+
+    virtual int getPosIndex() const { return posIndex; }
+    virtual void setPosIndex(int v) { posIndex = v; }
+    virtual int getColorIndex() const { return colorIndex; }
+    virtual void setColorIndex(int v) { colorIndex = v; }
+    virtual int getDiceDotNum() const { return diceDotNum; }
+    virtual void setDiceDotNum(int v) { diceDotNum = v; }
+    virtual int getShotIndex() const { return shotIndex; }
+    virtual void setShotIndex(int v) { shotIndex = v; }
+    virtual bool getIsIgnore() const { return isIgnore; }
+    virtual void setIsIgnore(bool v) { isIgnore = v; }
+    virtual bool getIsCanAttack() const { return isCanAttack; }
+    virtual void setIsCanAttack(bool v) { isCanAttack = v; }
+
+    bool isTalvex() const { return diceDotNum > kMaxFaceDots; }
+    float getAttackTimer() const { return attackTimer; }
+    float getAttackDelay() const { return attackDelay; }
+    const std::vector<DiceDot*>& getDiceDots() const { return diceDots; }
+    eng::Sprite* getBodySpr() const { return bodySpr; }
+    eng::Sprite* getEdgeSpr() const { return edgeSpr; }
+    eng::Sprite* getMixAreaSpr() const { return mixAreaSpr; }
+
+private:
+    void generateDiceSpr();
+    void generateEdgeSpr();
+    void generateShadow();
+    void generateDot();
+    void renewAttackDelay();
+    // Adds `sign` times the pip count to the colour's pip total while the scene counts pips.
+    void countDots(int sign);
+
+    std::vector<DiceDot*> diceDots;
+    eng::Sprite* bodySpr = nullptr;
+    eng::Sprite* edgeSpr = nullptr;
+    eng::Sprite* shadowSpr = nullptr;
+    eng::Sprite* mixAreaSpr = nullptr;
+    int posIndex = 0;
+    int colorIndex = 0;
+    int diceDotNum = 1;
+    int shotIndex = 0;
+    bool isIgnore = false;
+    bool isCanAttack = false;
+    float attackTimer = 0;
+    float attackDelay = 1.0f;
+};
