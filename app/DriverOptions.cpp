@@ -1,0 +1,119 @@
+#include "DriverOptions.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+bool readReal(const std::string& s, double& out) {
+    if (s.empty() || s[0] == ' ') return false;
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool readSeed(const std::string& s, uint32_t& out) {
+    if (s.empty() || s.size() > 10) return false;
+    uint64_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (v > 0xffffffffull) return false;
+    out = static_cast<uint32_t>(v);
+    return true;
+}
+
+}  // namespace
+
+bool DriverOptions::parse(const std::vector<std::string>& args, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::optional<std::string> inlineValue;
+        if (size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+            inlineValue = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        }
+        if (name == "--headless" || name == "--help" || name == "-h") {
+            if (inlineValue) {
+                error = name + " takes no value";
+                return false;
+            }
+            (name == "--headless" ? headless : help) = true;
+            continue;
+        }
+        static const char* const valued[] = {"--data", "--assets", "--seed", "--dt", "--seconds",
+                                             "--script", "--dump", "--screenshot"};
+        bool known = false;
+        for (const char* v : valued) known = known || name == v;
+        if (!known) {
+            error = "unknown option " + name;
+            return false;
+        }
+        std::string value;
+        if (inlineValue) {
+            value = *inlineValue;
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            error = name + " needs a value";
+            return false;
+        }
+        if (value.empty()) {
+            error = name + " needs a value";
+            return false;
+        }
+        if (name == "--data") {
+            dataDir = value;
+        } else if (name == "--assets") {
+            assetDir = value;
+        } else if (name == "--script") {
+            script = value;
+        } else if (name == "--dump") {
+            dump = value;
+        } else if (name == "--screenshot") {
+            screenshot = value;
+        } else if (name == "--seed") {
+            uint32_t s = 0;
+            if (!readSeed(value, s)) {
+                error = "--seed needs a whole number from 0 to 4294967295, got " + value;
+                return false;
+            }
+            seed = s;
+        } else if (name == "--dt") {
+            if (!readReal(value, dt) || dt <= 0 || dt > 1) {
+                error = "--dt needs seconds per frame above 0 and at most 1, got " + value;
+                return false;
+            }
+        } else {  // --seconds
+            double s = 0;
+            if (!readReal(value, s) || s < 0 || s > 1e7) {
+                error = "--seconds needs a number of seconds from 0 to 1e7, got " + value;
+                return false;
+            }
+            seconds = s;
+        }
+    }
+    return true;
+}
+
+std::string DriverOptions::usage(const std::string& program) {
+    return "usage: " + program +
+           " [options]\n"
+           "  --headless          no window, no GL, null audio, native stand-in of the Java side\n"
+           "  --data DIR          writable directory (UserData.sqlite lives here); created if missing\n"
+           "  --assets DIR        where texture/, sound/ and fonts/ are (default: the build's assets)\n"
+           "  --seed N            seed of the random generator (default: from the random device)\n"
+           "  --dt S              seconds per frame (default 1/60)\n"
+           "  --seconds S         stop after S seconds of engine time\n"
+           "  --script FILE       timed input, one command a line: TIME COMMAND ARGS\n"
+           "                      tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 [D]\n"
+           "                      back | dump FILE | screenshot FILE | quit\n"
+           "  --dump FILE         write the state as JSON when the run ends\n"
+           "  --screenshot FILE   write the last frame as PNG when the run ends\n"
+           "  --help              this message\n";
+}

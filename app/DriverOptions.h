@@ -1,0 +1,29 @@
+// The command line of `talvex`: which backend, where the data and assets are, the seed, the frame
+// step and length of a run, the input script and what to write when the run ends.
+//
+// Parsing is strict so that a typo in a test or a benchmark fails loudly instead of running some other
+// experiment: an unknown option, a missing value or a value that does not read as the right kind of
+// number is an error with a usage message.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct DriverOptions {
+    bool headless = false;
+    bool help = false;
+    std::string dataDir;   // empty: the per-user default
+    std::string assetDir;  // empty: the build's asset folder
+    std::optional<uint32_t> seed;
+    double dt = 1.0 / 60.0;
+    std::optional<double> seconds;
+    std::string script;
+    std::string dump;
+    std::string screenshot;
+
+    // Parses argv[1..]; on failure returns false with a one-line reason in `error`.
+    bool parse(const std::vector<std::string>& args, std::string& error);
+    static std::string usage(const std::string& program);
+};

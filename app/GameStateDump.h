@@ -1,0 +1,22 @@
+// The sections of the state dump that read the game's own classes: the live game state, the dice on
+// the battle board, the enemies on the path and the calls recorded by the Java bridge. Each writes one
+// JSON value; a section whose source is absent (no battle running) is an empty object or array.
+#pragma once
+
+class JsonWriter;
+
+namespace eng {
+class Node;
+}
+
+class GameStateDump {
+public:
+    // Every field of GameData by its name.
+    static void writeGame(JsonWriter& w);
+    // The live dice of the board in `scene`: cell, color, pips.
+    static void writeBoard(JsonWriter& w, const eng::Node* scene);
+    // The live enemies of the path in `scene`: x, y, hp, boss.
+    static void writeEnemies(JsonWriter& w, const eng::Node* scene);
+    // Every call that reached the Java side: t, class, method, args.
+    static void writeJava(JsonWriter& w);
+};

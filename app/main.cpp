@@ -1,0 +1,121 @@
+// `talvex`: the game with a window, or with --headless the scripted driver that tests, benchmarks and
+// acceptance checks run. Start-up failures (bad options, no assets, a data folder that cannot be
+// written, an unreadable or malformed script) stop here with a clear message and a non-zero status.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "AppFactory.h"
+#include "Backend.h"
+#include "DriverOptions.h"
+#include "RunSummary.h"
+#include "StateDump.h"
+#include "engine/Engine.h"
+#include "engine/platform/headless/HeadlessScript.h"
+
+#ifndef TALVEX_ASSET_DIR
+#define TALVEX_ASSET_DIR "assets"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Exit statuses: 2 for a command line that cannot be understood, 1 for everything else that fails.
+constexpr int kUsageError = 2;
+constexpr int kFailure = 1;
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "talvex: %s\n", message.c_str());
+    return kFailure;
+}
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/talvex";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/talvex";
+    return "talvex-data";
+}
+
+// Creates the folder if needed and proves it takes a file: the store must not find out mid-run.
+bool prepareDataDir(const std::string& dir, std::string& why) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir, ec)) {
+        why = "cannot create the data folder " + dir + (ec ? " (" + ec.message() + ")" : "");
+        return false;
+    }
+    fs::path probe = fs::path(dir) / ".talvex-write-probe";
+    {
+        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+        out << "ok";
+        out.flush();
+        if (!out) {
+            why = "the data folder " + dir + " is not writable";
+            return false;
+        }
+    }
+    fs::remove(probe, ec);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string program = argc > 0 && argv[0] ? fs::path(argv[0]).filename().string() : "talvex";
+    DriverOptions opt;
+    std::string error;
+    if (!opt.parse(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc), error)) {
+        std::fprintf(stderr, "talvex: %s\n%s", error.c_str(), DriverOptions::usage(program).c_str());
+        return kUsageError;
+    }
+    if (opt.help) {
+        std::fputs(DriverOptions::usage(program).c_str(), stdout);
+        return 0;
+    }
+
+    std::string assets = opt.assetDir.empty() ? std::string(TALVEX_ASSET_DIR) : opt.assetDir;
+    std::error_code ec;
+    if (!fs::is_directory(assets, ec)) return fail("the asset folder " + assets + " does not exist");
+    eng::Files::setAssetDir(assets);
+
+    std::string data = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
+    if (!prepareDataDir(data, error)) return fail(error);
+    if (!eng::Files::setWritableDir(data)) return fail("cannot use the data folder " + data);
+
+    eng::HeadlessScript script;
+    if (!opt.script.empty()) {
+        if (!fs::is_regular_file(opt.script, ec)) return fail("the script " + opt.script + " does not exist");
+        if (!script.load(opt.script, opt.dt)) {
+            std::fprintf(stderr, "%s\n", script.error().c_str());
+            return kFailure;
+        }
+    }
+
+    if (opt.seed) eng::Random::seed(*opt.seed);
+
+    eng::HeadlessOptions run;
+    run.frameStep = opt.dt;
+    run.seconds = opt.seconds.value_or(-1);
+    run.script = script.events();
+    run.dump = [](const std::string& path) { return StateDump::write(path); };
+    Backend backend = Backend::choose(opt, std::move(run));
+    eng::HeadlessPlatform* headless = backend.headless;
+    bool standIn = backend.standIn;
+    eng::Platform::install(std::move(backend.platform));
+
+    std::unique_ptr<eng::App> app = makeApp();
+    int status = eng::Platform::get().run(*app);
+    if (headless && !headless->launched()) return status;
+
+    if (!opt.dump.empty() && !StateDump::write(opt.dump)) status = kFailure;
+    if (!opt.screenshot.empty() &&
+        !eng::Platform::get().captureFrame(eng::Director::get().drawList(), opt.screenshot))
+        status = kFailure;
+    if (standIn) std::fputs(RunSummary::text(headless ? headless->frames() : 0).c_str(), stdout);
+    return status;
+}

@@ -1,0 +1,77 @@
+// The backend with no window, no GL and no sound device: it runs the director on a fixed frame step as
+// fast as the machine allows, replays a script of timed input, and draws screenshots in software.
+//
+// Tests, benchmarks and the scripted runs of `talvex --headless` use it, so a run depends only on the
+// seed, the frame step and the script: the same inputs give the same frames. Writing the state dump is
+// the game's business, so the platform only calls the hook it is given when a script asks for one.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Platform.h"
+#include "engine/platform/headless/HeadlessScript.h"
+
+namespace eng {
+
+struct HeadlessOptions {
+    double frameStep = 1.0 / 60.0;
+    // Stop once this much engine time has passed; negative runs until quit or Director::end().
+    double seconds = -1;
+    std::vector<ScriptEvent> script;
+    // Writes the state dump to a file (the script's "dump FILE"); false when it could not.
+    std::function<bool(const std::string& path)> dump;
+};
+
+class HeadlessPlatform : public Platform {
+public:
+    HeadlessPlatform() = default;
+    explicit HeadlessPlatform(HeadlessOptions options) : opt_(std::move(options)) {}
+
+    void setOptions(HeadlessOptions options) { opt_ = std::move(options); }
+    const HeadlessOptions& options() const { return opt_; }
+
+    std::shared_ptr<View> createView(const std::string& title) override;
+    // 0 after a normal end; 1 when launch() refuses or a dump or screenshot the script asked for
+    // could not be written.
+    int run(App& app) override;
+    bool captureFrame(const DrawList& list, const std::string& path) override;
+
+    // Runs frames until the time limit, a quit or the director's end, replaying script events due at
+    // the start of each frame. run() calls it after launching; tests may call it on a scene of theirs.
+    void runFrames();
+    // True once the app's launch() has accepted.
+    bool launched() const { return launched_; }
+    // Frames run so far by runFrames().
+    unsigned long long frames() const { return frames_; }
+    // True when the script's "quit" ended the run.
+    bool quitByScript() const { return quit_; }
+    // A dump or screenshot the script asked for has failed.
+    bool hadFailure() const { return failed_ || shots_->failed; }
+
+    // Width and height of software screenshots: the design size.
+    static constexpr int kShotWidth = 1242, kShotHeight = 2208;
+
+private:
+    // Shared with the director's capture callbacks, which may outlive a run.
+    struct Shots {
+        std::vector<std::string> pending;  // asked for, frame not drawn yet
+        bool failed = false;
+    };
+
+    void replay(const ScriptEvent& e);
+    void finishCaptures();
+
+    HeadlessOptions opt_;
+    size_t next_ = 0;    // first script event not yet replayed
+    double clock_ = 0;   // engine seconds run by runFrames(), summed like the director's clock
+    unsigned long long frames_ = 0;
+    bool launched_ = false;
+    bool quit_ = false;
+    bool failed_ = false;
+    std::shared_ptr<Shots> shots_ = std::make_shared<Shots>();
+};
+
+}  // namespace eng
