@@ -15,6 +15,7 @@ struct DrawItem {
     std::string image;   // asset path (Image), or font path (Text)
     std::string text;    // UTF-8 (Text)
     float fontSize = 0;  // em size in design units (Text)
+    int align = 1;       // lines within the text box: 0 left, 1 centre, 2 right (Text)
     Rect source;         // sub-rectangle of the image in pixels, origin top-left (Image)
     Size size;           // quad size in local units (the content size)
     Affine world;        // local -> design space; the quad spans (0,0)..(size)

@@ -1,0 +1,109 @@
+#include "engine/platform/desktop/SdlAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cmath>
+#include <memory>
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+SdlAudio::~SdlAudio() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+    Mix_Quit();
+}
+
+bool SdlAudio::open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log("no audio: %s\n", SDL_GetError());
+        return false;
+    }
+    Mix_Init(MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        log("no audio device: %s\n", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(32);
+    open_ = true;
+    return true;
+}
+
+void SdlAudio::playMusic(const std::string& path, bool loop) {
+    if (music_ && musicPath_ != path) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+    }
+    if (!music_) music_ = Mix_LoadMUS(Files::assetPath(path).c_str());
+    if (!music_) {
+        log("music %s: %s\n", path.c_str(), Mix_GetError());
+        return;
+    }
+    musicPath_ = path;
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) == 0) recordStart("music", path);
+}
+
+void SdlAudio::pauseMusic() { Mix_PauseMusic(); }
+void SdlAudio::resumeMusic() { Mix_ResumeMusic(); }
+
+void SdlAudio::stopMusic(bool releaseData) {
+    Mix_HaltMusic();
+    if (releaseData && music_) {
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+        musicPath_.clear();
+    }
+}
+
+bool SdlAudio::isMusicPlaying() const { return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0; }
+
+Mix_Chunk* SdlAudio::chunk(const std::string& path) {
+    auto it = chunks_.find(path);
+    if (it != chunks_.end()) return it->second;
+    Mix_Chunk* c = Mix_LoadWAV(Files::assetPath(path).c_str());
+    if (!c) {
+        log("effect %s: %s\n", path.c_str(), Mix_GetError());
+        return nullptr;
+    }
+    return chunks_[path] = c;
+}
+
+unsigned SdlAudio::playEffect(const std::string& path, bool loop, float /*pitch*/, float pan, float gain) {
+    Mix_Chunk* c = chunk(path);
+    if (!c) return 0;
+    int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (ch < 0) return 0;
+    Mix_Volume(ch, int(std::lround(std::fmin(std::fmax(gain, 0.0f), 1.0f) * MIX_MAX_VOLUME)));
+    float p = std::fmin(std::fmax(pan, -1.0f), 1.0f);
+    Mix_SetPanning(ch, Uint8(std::lround(127 * (1 - p))), Uint8(std::lround(127 * (1 + p))));
+    recordStart("effect", path);
+    return unsigned(ch) + 1;
+}
+
+void SdlAudio::preloadEffect(const std::string& path) { chunk(path); }
+
+void SdlAudio::unloadEffect(const std::string& path) {
+    auto it = chunks_.find(path);
+    if (it == chunks_.end()) return;
+    Mix_HaltChannel(-1);
+    Mix_FreeChunk(it->second);
+    chunks_.erase(it);
+}
+
+void SdlAudio::stopAllEffects() { Mix_HaltChannel(-1); }
+
+void installSdlAudio() {
+    auto audio = std::make_unique<SdlAudio>();
+    if (audio->open()) Audio::install(std::move(audio));
+}
+
+}  // namespace eng
