@@ -63,8 +63,14 @@ protected:
     void updateLabelSize();
     void demagedAction();
     float maxHp() const;
+    // Body and outline scaled to size by size units; the body tinted `bodyTint`, the outline hpColor.
+    void buildBody(float size, eng::Color3 bodyTint);
+    void buildHpLabel(float fontSize);
     // The death animation shared by enemy and boss: the outline grows to `edgeScale` while fading.
     void playDeathFade(float edgeScale);
+
+    static constexpr float kBodySize = 110;  // an ordinary enemy's side, in units
+    static constexpr float kDeathTime = 0.3f;
 
     eng::Size visibleSize;
     float hp = 0;
