@@ -3,20 +3,19 @@
 // JSON value; a section whose source is absent (no battle running) is an empty object or array.
 #pragma once
 
-class JsonWriter;
-
 namespace eng {
+class JsonWriter;
 class Node;
 }
 
 class GameStateDump {
 public:
     // Every field of GameData by its name.
-    static void writeGame(JsonWriter& w);
+    static void writeGame(eng::JsonWriter& w);
     // The live dice of the board in `scene`: cell, color, pips.
-    static void writeBoard(JsonWriter& w, const eng::Node* scene);
+    static void writeBoard(eng::JsonWriter& w, const eng::Node* scene);
     // The live enemies of the path in `scene`: x, y, hp, boss.
-    static void writeEnemies(JsonWriter& w, const eng::Node* scene);
+    static void writeEnemies(eng::JsonWriter& w, const eng::Node* scene);
     // Every call that reached the Java side: t, class, method, args.
-    static void writeJava(JsonWriter& w);
+    static void writeJava(eng::JsonWriter& w);
 };

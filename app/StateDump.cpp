@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "GameStateDump.h"
-#include "JsonWriter.h"
+#include "engine/platform/headless/JsonWriter.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -16,7 +16,7 @@ void forEachNode(const eng::Node* node, Fn&& fn) {
     for (const eng::Node* child : node->children()) forEachNode(child, fn);
 }
 
-void writeLabels(JsonWriter& w, const eng::Node* scene) {
+void writeLabels(eng::JsonWriter& w, const eng::Node* scene) {
     w.beginArray();
     forEachNode(scene, [&](const eng::Node* n) {
         auto* label = dynamic_cast<const eng::Label*>(n);
@@ -35,7 +35,7 @@ void writeLabels(JsonWriter& w, const eng::Node* scene) {
     w.endArray();
 }
 
-void writeButtons(JsonWriter& w, const eng::Node* scene) {
+void writeButtons(eng::JsonWriter& w, const eng::Node* scene) {
     w.beginArray();
     forEachNode(scene, [&](const eng::Node* n) {
         auto* button = dynamic_cast<const eng::ImageButton*>(n);
@@ -55,7 +55,7 @@ void writeButtons(JsonWriter& w, const eng::Node* scene) {
     w.endArray();
 }
 
-void writeSounds(JsonWriter& w) {
+void writeSounds(eng::JsonWriter& w) {
     w.beginArray();
     for (const eng::Audio::Started& s : eng::Audio::get().started()) {
         w.beginObject();
@@ -80,7 +80,7 @@ std::string StateDump::sceneName(const eng::Node* scene) {
 
 std::string StateDump::json() {
     const eng::Node* scene = eng::Director::get().runningScene();
-    JsonWriter w;
+    eng::JsonWriter w;
     w.beginObject();
     w.key("time").value(eng::Director::get().time());
     w.key("scene").value(sceneName(scene));

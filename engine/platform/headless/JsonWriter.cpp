@@ -1,7 +1,9 @@
-#include "JsonWriter.h"
+#include "engine/platform/headless/JsonWriter.h"
 
 #include <cmath>
 #include <cstdio>
+
+namespace eng {
 
 void JsonWriter::separate() {
     if (afterKey_) {
@@ -141,3 +143,5 @@ std::string JsonWriter::quote(const std::string& s) {
     }
     return out + "\"";
 }
+
+}  // namespace eng

@@ -1,4 +1,4 @@
-// A small streaming JSON writer for the state dump: objects, arrays, strings, numbers, booleans.
+// A small streaming JSON writer for the headless driver's state dump: objects, arrays, strings, numbers, booleans.
 //
 // Commas and nesting are tracked here so callers only say what comes next. Strings are escaped and
 // made valid UTF-8 (a stray byte becomes U+FFFD), since label texts may hold anything. Numbers that
@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace eng {
 
 class JsonWriter {
 public:
@@ -44,3 +46,5 @@ private:
     std::vector<bool> hasItem_;
     bool afterKey_ = false;
 };
+
+}  // namespace eng
