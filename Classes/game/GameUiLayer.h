@@ -1,0 +1,156 @@
+// The battle's heads-up display. GameScene creates it once in its interface node and drives it: the
+// HUD owns every button and label the player uses during a run (start, mini start, pause, spawn, fast,
+// options), the wave, progress and best-wave labels and the top banner, the overlays for pause, wave
+// clear and the extra-chance offer, and it hosts the coin counter, the upgrade panel, the pip-total
+// strip, the how-to popup and the options panel (which lies one screen below the battle view).
+//
+// Every input is guarded by GameData's playState, isWave and isWaveClear: an input that arrives in the
+// wrong situation does nothing. The per-frame tick is update(dt), which GameScene calls itself with the
+// speed-scaled step while playState is 1; the HUD never enables its own update.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+
+class OptionLayer;
+class CoinLabel;
+class UpgradeDoc;
+class HowToPopUp;
+class ProgressNoads;
+
+class GameUiLayer : public eng::Node {
+public:
+    // Tags the options panel uses to find the big start button.
+    static constexpr int kMenuTag = 102;
+    static constexpr int kStartBtnTag = 101;
+    // Tag of the spawn button's shade.
+    static constexpr int kShadeTag = 100;
+
+    GameUiLayer();
+    ~GameUiLayer() override;
+    std::string className() const override { return "GameUiLayer"; }
+
+    // The wave-start operation of the game scene.
+    void setStartFunc(std::function<void()> f) { startFunc = std::move(f); }
+    // The board's spawn; returns true when a die was placed (only then are coins charged).
+    void setSpawnFunc(std::function<bool()> f) { spawnFunc = std::move(f); }
+
+    // The per-frame tick, with the frame step already multiplied by the game speed.
+    void update(float dt) override;
+
+    // true: the in-wave HUD; false: the between-waves HUD.
+    void changeUi(bool isStart);
+    // The "Wave Clear" band; inputs stay locked until its fade-in and a short wait are over.
+    void waveClearUi(float t);
+    // The extra-chance offer; exactly one of the two callbacks runs.
+    void showOneMore(std::function<void()> yes, std::function<void()> no);
+    // Fades the HUD out when the run is over.
+    void gameOverAction(float t);
+    // The platform back key.
+    void backBtn();
+    // Opens the how-to popup for a beginner at the start of a new run.
+    void showHowTo();
+
+    // --- elements, for the panels and for tests ---
+    eng::ButtonMenu* getMenu() const { return menu; }
+    eng::ImageButton* getStartBtn() const { return startBtn; }
+    eng::ImageButton* getMiniStartBtn() const { return miniStartBtn; }
+    eng::ImageButton* getPauseBtn() const { return pauseBtn; }
+    eng::ImageButton* getSpawnBtn() const { return spawnBtn; }
+    eng::ImageButton* getOptionBtn() const { return optionBtn; }
+    eng::ImageButton* getFastBtn() const { return fastBtn; }
+    eng::Sprite* getTopBanner() const { return topBanner; }
+    eng::Sprite* getBlackBg() const { return blackBg; }
+    eng::Sprite* getSpawnCoinSpr() const { return spawnCoinSpr; }
+    eng::Label* getWaveLabel() const { return waveLabel; }
+    eng::Label* getProgressLabel() const { return progressLabel; }
+    eng::Label* getTopScoreLabel() const { return topScoreLabel; }
+    eng::Label* getPauseLabel() const { return pauseLabel; }
+    eng::Label* getSpawnCoinLabel() const { return spawnCoinLabel; }
+    eng::Label* getFastLabel() const { return fastLabel; }
+    OptionLayer* getOptionLayer() const { return optionLayer; }
+    CoinLabel* getCoinLabel() const { return coinLabel; }
+    UpgradeDoc* getUpgradeDoc() const { return upgradeDoc; }
+    HowToPopUp* getHowToPopUp() const { return howToPopUp.get(); }
+    ProgressNoads* getProgressNoads() const { return progressNoads; }
+    bool getIsHowToOn() const { return isHowToOn; }
+    bool getIsFast() const { return isFast; }
+
+    // The fast label's text for a speed factor: "x" and the factor ("x1", "x4", "x12").
+    static std::string fastText(float speed);
+
+private:
+    // --- building ---
+    void generateTopBanner();
+    void generateStartBtn();
+    void generatePauseBtn();
+    void generateSpawnBtn();
+    void generateOptionBtn();
+    void generateFastBtn();
+    void generateWaveLabel();
+    void generateProgressLabel();
+    void generateTopScoreLabel();
+    void generateCoinLabel();
+    void generateUpgradeDoc();
+    void generateOptionLayer();
+    void spawnAction();
+
+    // --- button actions ---
+    void onGameStart();
+    void spawnDice();
+    void onPause();
+    void onPauseBtn();
+    void onOptionBtn();
+
+    // --- per-frame work ---
+    void updateSpawnBtn();
+    void renewSpawnCoin();
+    void renewProgressLabel();
+    void updateFast();
+    bool checkFastSelect() const;
+
+    // --- situation changes ---
+    void changeToStartUi();
+    void changeToStayUi();
+    void changeToOption();
+    void changeToInGame();
+    void stargBtnChange();
+    void scrollView(float dy);
+
+    // --- pause overlay ---
+    void generateBlackBg();
+    void generateTouch();
+
+    eng::Size visibleSize;
+    eng::Sprite* blackBg = nullptr;
+    eng::Sprite* topBanner = nullptr;
+    eng::Sprite* spawnCoinSpr = nullptr;
+    eng::ButtonMenu* menu = nullptr;
+    eng::ButtonMenu* pauseMenu = nullptr;
+    eng::ImageButton* startBtn = nullptr;
+    eng::ImageButton* miniStartBtn = nullptr;
+    eng::ImageButton* pauseBtn = nullptr;
+    eng::ImageButton* spawnBtn = nullptr;
+    eng::ImageButton* optionBtn = nullptr;
+    eng::ImageButton* fastBtn = nullptr;
+    eng::Label* waveLabel = nullptr;
+    eng::Label* progressLabel = nullptr;
+    eng::Label* topScoreLabel = nullptr;
+    eng::Label* pauseLabel = nullptr;
+    eng::Label* spawnCoinLabel = nullptr;
+    eng::Label* fastLabel = nullptr;
+    OptionLayer* optionLayer = nullptr;
+    CoinLabel* coinLabel = nullptr;
+    UpgradeDoc* upgradeDoc = nullptr;
+    // Counted: the popup removes itself after its closing fade.
+    eng::RefPtr<HowToPopUp> howToPopUp;
+    ProgressNoads* progressNoads = nullptr;
+    std::shared_ptr<eng::TouchListener> pauseTouchListener;
+    std::function<void()> startFunc;
+    std::function<bool()> spawnFunc;
+    bool isHowToOn = false;
+    bool isFast = false;
+};

@@ -1,0 +1,4 @@
+#include "game/HowToPopUp.h"
+
+HowToPopUp::HowToPopUp() {}
+void HowToPopUp::cleanAction() {}
