@@ -1,0 +1,59 @@
+// The live state of the game that every battle object reads and writes: the run's guarded counters,
+// the per-wave and per-frame flags, the speed factor, the splash and mute flags and the in-memory
+// snapshot of the run. Reached through GameData::getInstance(); never destroyed.
+//
+// RE-INITIALISATION: call GameData::getInstance()->dataInit() when a battle is built. It resets every
+// per-run field to its new-run value, reloads isMute from the stored "BBAGGGG" and gives gameRecordData
+// fresh initial contents; isHiddenStart and isSplash keep their values. The constructor runs it once,
+// so isMute is loaded as soon as the instance exists (launch creates it after preparing the store).
+//
+// The guarded counters are allocated once and live as long as the instance: keep using the same
+// pointers, and change them only through ShieldData's operations.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "model/GameRecordData.h"
+#include "model/ShieldData.h"
+#include "model/SingleTon.h"
+#include "model/TransUtils.h"
+
+class GameData : public SingleTon<GameData> {
+public:
+    // Resets the per-run state; see the class comment.
+    void dataInit();
+    // Hands the record over to the game state (a resumed run); the previous record is freed.
+    void setGameRecordData(GameRecordData* record);
+    // The instance lives until the process ends; this does nothing.
+    void release() {}
+
+    // 0 waiting (extra-chance offer or how-to popup), 1 running, 2 run over, 3 options panel open.
+    int playState = 0;
+    int64_t waveEnemyCnt = 0;
+    int32_t waveCleanCnt = 0;
+    // Hit sounds started in the last 0.1 s; a hit sound plays only while it is 0 or less.
+    int32_t hitSoundCnt = 0;
+    // Per colour, the pips of the dice on the board that have at most 6 pips.
+    std::array<int32_t, TransUtils::kColorCount> colorDotCnt{};
+    bool isWave = false;
+    // The 0.6 s after a cleared wave, while its save is pending.
+    bool isWaveClear = false;
+    bool isMute = false;
+    bool isHiddenStart = false;
+    bool isCountDot = false;
+    float gameSpeed = 1.0f;
+    bool isSplash = false;
+    std::array<ShieldData*, TransUtils::kColorCount> upgradeLevel{};
+    ShieldData* stageNum = nullptr;
+    ShieldData* coin = nullptr;
+    // Dice bought in this run plus 1; the next spawn costs TransUtils::spawnCostBySpawnCnt of it.
+    ShieldData* diceSpawnCnt = nullptr;
+    ShieldData* isBossWave = nullptr;
+    GameRecordData* gameRecordData = nullptr;
+
+private:
+    friend class SingleTon<GameData>;
+    GameData();
+    ~GameData() = default;
+};

@@ -1,0 +1,290 @@
+#include "store/UserData.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/core/Files.h"
+#include "engine/core/Random.h"
+#include "model/GameData.h"
+#include "store/StoreSql.h"
+
+namespace {
+
+// The file cannot be opened: the game cannot run without its store.
+constexpr int kOpenFailureStatus = 1;
+
+// Contents versions of the system table; each step adds the rows of one version.
+constexpr int64_t kVersionFirst = 1;
+constexpr int64_t kVersionHidden = 2;
+constexpr int64_t kVersionRateUs = 3;
+constexpr int64_t kVersionSuperSpeed = 4;
+
+void logSqlError(const char* message) { std::fprintf(stderr, "SQL error: %s\n", message); }
+
+// Runs a control statement (BEGIN, COMMIT, ROLLBACK) and logs only its failure.
+bool execControl(sqlite3* db, const char* sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK) return true;
+    logSqlError(error != nullptr ? error : sqlite3_errmsg(db));
+    sqlite3_free(error);
+    return false;
+}
+
+void rollbackIfOpen(sqlite3* db) {
+    if (sqlite3_get_autocommit(db) == 0) execControl(db, "ROLLBACK;");
+}
+
+// Steps through the rows of a one-column query keeping the last value; false when there was none.
+bool selectLast(sqlite3* db, const std::string& sql, int64_t& value) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        logSqlError(sqlite3_errmsg(db));
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    bool found = false;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        value = sqlite3_column_int64(stmt, 0);
+        found = true;
+    }
+    if (rc != SQLITE_DONE) logSqlError(sqlite3_errmsg(db));
+    sqlite3_finalize(stmt);
+    return found;
+}
+
+}  // namespace
+
+// --- batches ---
+
+UserData::Transaction::Transaction() { UserData::getInstance()->beginBatch(); }
+
+UserData::Transaction::~Transaction() {
+    if (!ended) UserData::getInstance()->commitBatch();
+}
+
+void UserData::Transaction::rollback() {
+    if (ended) return;
+    ended = true;
+    UserData::getInstance()->rollbackBatch();
+}
+
+void UserData::beginBatch() {
+    if (batchDepth++ > 0) return;
+    batchFailed = false;
+    batchRollback = false;
+    batchDb = sqlistOpen();
+    if (!execControl(batchDb, "BEGIN;")) batchFailed = true;
+}
+
+bool UserData::commitBatch() {
+    if (batchDepth == 0) return false;
+    if (--batchDepth > 0) return !batchFailed && !batchRollback;
+    sqlite3* db = batchDb;
+    bool committed = false;
+    if (batchFailed || batchRollback) {
+        rollbackIfOpen(db);
+    } else {
+        committed = execControl(db, "COMMIT;");
+        if (!committed) rollbackIfOpen(db);
+    }
+    batchDb = nullptr;
+    sqlistClose(db);
+    return committed;
+}
+
+void UserData::rollbackBatch() {
+    batchRollback = true;
+    commitBatch();
+}
+
+// --- connection and execution ---
+
+std::string UserData::databasePath() { return eng::Files::writableDir() + kFileName; }
+
+sqlite3* UserData::sqlistOpen() {
+    if (batchDb != nullptr) return batchDb;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(databasePath().c_str(), &db) != SQLITE_OK) {
+        std::fprintf(stderr, "Can't open database: %s\n", db != nullptr ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_close(db);
+        std::exit(kOpenFailureStatus);
+    }
+    std::fputs("Opened database successfully\n", stdout);
+    return db;
+}
+
+void UserData::sqlistClose(sqlite3* db) {
+    if (db != nullptr && db != batchDb) sqlite3_close(db);
+}
+
+bool UserData::sqliteDataExec(sqlite3* db, const std::string& sql, int (*callback)(void*, int, char**, char**),
+                              void* argument) {
+    const bool inBatch = batchDb != nullptr && db == batchDb;
+    if (inBatch && batchFailed) {
+        logSqlError("skipped: an earlier write of this batch failed");
+        return false;
+    }
+    // Outside a batch the text is its own transaction; the line break ends a trailing comment.
+    const std::string text = inBatch ? sql : "BEGIN;" + sql + "\n;COMMIT;";
+    char* error = nullptr;
+    if (sqlite3_exec(db, text.c_str(), callback, argument, &error) == SQLITE_OK) {
+        std::fputs("sql successfully\n", stdout);
+        return true;
+    }
+    logSqlError(error != nullptr ? error : sqlite3_errmsg(db));
+    sqlite3_free(error);
+    if (inBatch) {
+        batchFailed = true;
+    } else {
+        rollbackIfOpen(db);
+    }
+    return false;
+}
+
+void UserData::execAndClose(const std::string& sql) {
+    sqlite3* db = sqlistOpen();
+    sqliteDataExec(db, sql, nullptr, nullptr);
+    sqlistClose(db);
+}
+
+// --- launch ---
+
+void UserData::generateSystemData() {
+    sqlite3* db = sqlistOpen();
+    sqliteDataExec(db, StoreSql::systemTableCreate(), nullptr, nullptr);
+    std::string inserts;
+    for (int id = 1; id <= 4; ++id) inserts += StoreSql::systemRowInsert(*StoreSql::systemRow(id));
+    sqliteDataExec(db, inserts, nullptr, nullptr);
+    sqlistClose(db);
+    runVersionSteps();
+}
+
+void UserData::insertSystemRows(int firstId, int lastId) {
+    std::string inserts;
+    for (int id = firstId; id <= lastId; ++id) {
+        if (const StoreSql::SystemRow* row = StoreSql::systemRow(id)) inserts += StoreSql::systemRowInsert(*row);
+    }
+    execAndClose(inserts);
+}
+
+// A file written by an earlier version passes only the steps it misses, so no value is ever reset.
+void UserData::runVersionSteps() {
+    int64_t version = getSystemData(kVersion);
+    if (version == 0) {
+        insertSystemRows(6, 6);
+        version = kVersionFirst;
+    }
+    if (version == kVersionFirst) {
+        insertSystemRows(7, 8);
+        setSystemDataTable(kHidden, eng::Random::intIn(0, kHiddenMax));
+        setSystemDataTable(kVersion, kVersionHidden);
+        version = kVersionHidden;
+    }
+    if (version == kVersionHidden) {
+        insertSystemRows(9, 10);
+        setSystemDataTable(kVersion, kVersionRateUs);
+        version = kVersionRateUs;
+    }
+    if (version == kVersionRateUs) {
+        insertSystemRows(11, 11);
+        setSystemDataTable(kVersion, kVersionSuperSpeed);
+    }
+}
+
+void UserData::generateGameRecordDataTable() {
+    sqlite3* db = sqlistOpen();
+    sqliteDataExec(db, StoreSql::recordTableCreate(), nullptr, nullptr);
+    sqliteDataExec(db, StoreSql::recordRowInsert(), nullptr, nullptr);
+    sqlistClose(db);
+}
+
+// --- settings ---
+
+int UserData::getSystemDataTableId(const std::string& name) const {
+    int count = 0;
+    const StoreSql::SystemRow* rows = StoreSql::systemRows(count);
+    for (int i = 0; i < count; ++i) {
+        if (name == rows[i].name) return rows[i].id;
+    }
+    return 0;
+}
+
+int64_t UserData::getSystemData(const std::string& name) {
+    sqlite3* db = sqlistOpen();
+    int64_t value = 0;
+    selectLast(db, StoreSql::systemSelect(getSystemDataTableId(name)), value);
+    sqlistClose(db);
+    return value;
+}
+
+void UserData::setSystemDataTable(const std::string& name, int64_t value) {
+    execAndClose(StoreSql::systemUpdate(getSystemDataTableId(name), value));
+}
+
+// --- the saved run ---
+
+GameRecordData* UserData::getGameRecrodData(int slot) {
+    auto* record = new GameRecordData();
+    sqlite3* db = sqlistOpen();
+    ProgressData* progress = record->getProgressData();
+    selectLast(db, StoreSql::recordSelect(StoreSql::kStageColumn, slot), progress->stageNum);
+    selectLast(db, StoreSql::recordSelect(StoreSql::kCoinColumn, slot), progress->coin);
+    selectLast(db, StoreSql::recordSelect(StoreSql::kSpawnCntColumn, slot), progress->diceSpawnCnt);
+    for (int i = 0; i < TransUtils::kCellCount; ++i) {
+        DiceData* cell = (*record->getDiceDatas())[i];
+        int64_t v = 0;
+        if (selectLast(db, StoreSql::recordSelect(StoreSql::diceExistColumn(i), slot), v)) cell->isExist = v != 0;
+        if (selectLast(db, StoreSql::recordSelect(StoreSql::diceColorColumn(i), slot), v)) {
+            cell->colorType = static_cast<int32_t>(v);
+        }
+        if (selectLast(db, StoreSql::recordSelect(StoreSql::diceLevelColumn(i), slot), v)) {
+            cell->level = static_cast<int32_t>(v);
+        }
+    }
+    for (int c = 0; c < TransUtils::kColorCount; ++c) {
+        selectLast(db, StoreSql::recordSelect(StoreSql::upgradeColumn(c), slot), (*record->getUpgrade())[c]);
+    }
+    sqlistClose(db);
+    return record;
+}
+
+void UserData::setGameRecrodData(int slot, GameRecordData* record) {
+    if (record == nullptr) return;
+    execAndClose(StoreSql::recordFullUpdate(slot, record));
+}
+
+void UserData::setGameRecrodDiceData(int slot, int cell, const DiceData* data) {
+    if (data == nullptr) return;
+    execAndClose(StoreSql::recordDiceUpdate(slot, cell, *data));
+}
+
+void UserData::setGameRecrodProgressData(int slot, const ProgressData* data) {
+    if (data == nullptr) return;
+    execAndClose(StoreSql::recordProgressUpdate(slot, *data));
+}
+
+void UserData::setGameRecrodUpgradeData(int slot, int colour) {
+    if (colour < 0 || colour >= TransUtils::kColorCount) return;
+    const int64_t level = GameData::getInstance()->upgradeLevel[colour]->getNum();
+    execAndClose(StoreSql::recordUpdate(StoreSql::upgradeColumn(colour), level, slot));
+}
+
+void UserData::progressDataRecord(int slot) {
+    const GameData* game = GameData::getInstance();
+    const ProgressData progress(game->stageNum->getNum(), game->coin->getNum(), game->diceSpawnCnt->getNum());
+    setGameRecrodProgressData(slot, &progress);
+}
+
+void UserData::coinDataRecord(int slot) {
+    execAndClose(StoreSql::recordUpdate(StoreSql::kCoinColumn, GameData::getInstance()->coin->getNum(), slot));
+}
+
+void UserData::spawnCntRecord(int slot) {
+    const int64_t spawnCnt = GameData::getInstance()->diceSpawnCnt->getNum();
+    execAndClose(StoreSql::recordUpdate(StoreSql::kSpawnCntColumn, spawnCnt, slot));
+}
+
+void UserData::upgradeDataRecord(int slot, int colour) { setGameRecrodUpgradeData(slot, colour); }

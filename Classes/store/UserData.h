@@ -1,0 +1,128 @@
+// The game's persistent store: one SQLite file, "UserData.sqlite" in the writable directory, with the
+// named integer settings (table "JINGUENMAN") and the saved run (table "GRDTBLE", only row 0 is used).
+// Launch prepares both tables and brings an older file up to date; the battle, menus and options then
+// read and write through the narrow operations below. Reached through UserData::getInstance().
+//
+// Each operation opens its own connection and closes it before returning. A failed statement is logged
+// ("SQL error: ...") and the game carries on; reads of a missing table, row or name yield 0, or the
+// record's initial values. A file that cannot be opened at all ends the process with a non-zero status.
+//
+// ALL-OR-NOTHING WRITES. Every write text (a full save is 84 statements) runs inside one transaction: a
+// statement that fails rolls back the statements before it, so the row keeps its old values.
+// To make SEVERAL writes reach the file together, group them in a UserData::Transaction:
+//
+//     {
+//         UserData::Transaction batch;           // one connection, one transaction
+//         store->setGameRecrodDiceData(0, cell, dice);
+//         store->coinDataRecord(0);
+//         store->spawnCntRecord(0);
+//     }                                          // commits here; if any write failed, none is kept
+//
+// Inside a batch every operation (reads included) uses the batch's connection; after a failed write the
+// remaining writes of the batch are skipped. Batches nest: only the outermost one commits. Call
+// rollback() on a batch to drop its writes on purpose. UserData::beginBatch()/commitBatch() are the
+// same thing without the scope guard.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "model/SingleTon.h"
+
+struct sqlite3;
+class GameRecordData;
+class DiceData;
+class ProgressData;
+
+class UserData : public SingleTon<UserData> {
+public:
+    // Setting names of the system table; any other name reads as 0 and writes nothing.
+    static constexpr const char* kMute = "BBAGGGG";
+    static constexpr const char* kNightMode = "NIDASDWE";
+    static constexpr const char* kNewGame = "NEWGAMEMAN";
+    static constexpr const char* kBestStage = "QBESTSDDA";
+    static constexpr const char* kVersion = "DATAVDSADQW";
+    static constexpr const char* kOneMore = "ONEMORE";
+    static constexpr const char* kHidden = "HIDDEN";
+    static constexpr const char* kSimple = "SIMPLE";
+    static constexpr const char* kRateRate = "RATERATE";
+    static constexpr const char* kSuperSpeedOn = "SUPERSPEEDON";
+
+    static constexpr const char* kFileName = "UserData.sqlite";
+    static constexpr const char* kSystemTable = "JINGUENMAN";
+    static constexpr const char* kGameRecordTable = "GRDTBLE";
+    // The one slot of the saved run.
+    static constexpr int kRecordSlot = 0;
+    // Highest value of the stored "HIDDEN" background selector (drawn once from 0..kHiddenMax).
+    static constexpr int kHiddenMax = 60;
+
+    // Groups the writes made while it lives into one transaction on one connection; see above.
+    class Transaction {
+    public:
+        Transaction();
+        ~Transaction();
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+        // Drops every write of the batch (the outermost batch rolls back when it ends).
+        void rollback();
+
+    private:
+        bool ended = false;
+    };
+
+    // --- launch: creates or upgrades both tables ---
+    void generateSystemData();
+    void generateGameRecordDataTable();
+
+    // --- connection and execution ---
+    // An open connection (the batch's while a batch runs). Ends the process when the file cannot open.
+    sqlite3* sqlistOpen();
+    // Closes a connection from sqlistOpen (the batch's stays open until the batch ends).
+    void sqlistClose(sqlite3* db);
+    // Runs SQL text of one or more statements as one transaction; logs the outcome. True on success.
+    bool sqliteDataExec(sqlite3* db, const std::string& sql, int (*callback)(void*, int, char**, char**),
+                        void* argument);
+
+    // --- settings ---
+    int64_t getSystemData(const std::string& name);
+    void setSystemDataTable(const std::string& name, int64_t value);
+    // Row ID of a setting name; 0 (no row) for a name outside the list.
+    int getSystemDataTableId(const std::string& name) const;
+
+    // --- the saved run ---
+    // A new record filled from the row; the caller owns it.
+    GameRecordData* getGameRecrodData(int slot);
+    void setGameRecrodData(int slot, GameRecordData* record);
+    void setGameRecrodDiceData(int slot, int cell, const DiceData* data);
+    void setGameRecrodProgressData(int slot, const ProgressData* data);
+    // Stores the current GameData upgrade level of the colour.
+    void setGameRecrodUpgradeData(int slot, int colour);
+    // These store the current values of GameData.
+    void progressDataRecord(int slot);
+    void coinDataRecord(int slot);
+    void spawnCntRecord(int slot);
+    void upgradeDataRecord(int slot, int colour);
+
+    // --- batches (prefer Transaction) ---
+    void beginBatch();
+    // Ends one level; the outermost commits, or rolls back if a write failed. True when committed.
+    bool commitBatch();
+    void rollbackBatch();
+    bool isInBatch() const { return batchDepth > 0; }
+
+private:
+    friend class SingleTon<UserData>;
+    UserData() = default;
+    ~UserData() = default;
+
+    void runVersionSteps();
+    void insertSystemRows(int firstId, int lastId);
+    void execAndClose(const std::string& sql);
+    static std::string databasePath();
+
+    // Only set while a batch runs; otherwise every operation has its own connection.
+    sqlite3* batchDb = nullptr;
+    int batchDepth = 0;
+    bool batchFailed = false;
+    bool batchRollback = false;
+};
