@@ -1,0 +1,39 @@
+#include "bridge/Communicator.h"
+
+#include <cstring>
+
+#include "engine/Engine.h"
+
+namespace {
+
+std::vector<JavaCall>& callRecord() {
+    static std::vector<JavaCall> record;
+    return record;
+}
+
+}  // namespace
+
+int Communicator::callStatic(const std::string& classPath, const std::string& method,
+                             const char* signature, std::vector<JavaArg> args, int fallback) {
+    std::vector<char> name(method.begin(), method.end());
+    name.push_back('\0');
+    int result = fallback;
+    bool wantsResult = returnType(signature) == 'I';
+    callAndroidStaticFunc(name.data(), signature,
+                          staticCall(std::move(args), wantsResult ? &result : nullptr), classPath);
+    return result;
+}
+
+const std::vector<JavaCall>& Communicator::calls() { return callRecord(); }
+
+void Communicator::clearCalls() { callRecord().clear(); }
+
+void Communicator::recordCall(const std::string& classPath, const std::string& method,
+                              std::vector<JavaArg> args) {
+    callRecord().push_back({eng::Director::get().time(), classPath, method, std::move(args)});
+}
+
+char Communicator::returnType(const char* signature) {
+    const char* close = signature ? std::strchr(signature, ')') : nullptr;
+    return close ? close[1] : '\0';
+}

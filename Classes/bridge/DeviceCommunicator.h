@@ -1,0 +1,23 @@
+// The device services of the application's Java class DeviceCommunicator: the store page and other
+// web addresses, a toast, sharing a screenshot of the game, and the back key on the menu.
+#pragma once
+
+#include <string>
+
+class DeviceCommunicator {
+public:
+    // The file the share sends, in the writable directory; the Java side finds it by this name.
+    static constexpr const char* kScreenshotFile = "screenshot.png";
+
+    // Opens this application's page in the app store.
+    static void goMarket();
+    static void goUrlLink(const char* url);
+    static void onToast(const char* text);
+    // Saves the current frame as the screenshot and, only once it is saved, hands the share to Java.
+    static void initShare(int score);
+    static void onBackKey();
+
+    static const char* storeUrl();
+    static const char* socialUrl();
+    static std::string classPath();
+};

@@ -1,0 +1,54 @@
+// The native side of the platform's game service (the Java class GSCommunicator): it holds the
+// achievement catalogue and the service's identifiers registered at start-up, opens the leaderboard
+// and achievement screens, submits the best wave and unlocks achievements by index. When a screen
+// cannot be opened (the service is not connected) it keeps asking the service to reconnect every
+// 0.1 s for the rest of the process.
+//
+// One instance per process, created on first use and never destroyed while the game runs. The
+// operations are static and act on that instance.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "bridge/AchievementPopupData.h"
+#include "engine/Engine.h"
+
+class GSCommunicator {
+public:
+    static constexpr float kReconnectInterval = 0.1f;
+    static constexpr int kAchievementCount = 10;
+
+    static GSCommunicator* getInstance();
+    virtual ~GSCommunicator();
+
+    virtual bool getIsGameCenterLogin() const { return isGameCenterLogin; }
+    virtual void setIsGameCenterLogin(bool v) { isGameCenterLogin = v; }
+
+    static void addPopupMessage(const std::vector<AchievementPopupData>& messages);
+    static void addAndroidIdx(const std::vector<std::string>& ids);
+    static void reconnect();
+    static void openLeaderboard();
+    static void openAchievement();
+    // The second number is accepted and ignored.
+    static void submitScore(int score, int);
+    // `index` names an entry of the registered identifiers (0..9); any other value is refused.
+    static void unLockAchievements(int index);
+
+    static const std::string& leaderboardId();
+    static std::string classPath();
+    const std::vector<AchievementPopupData>& getPopupMessages() const { return popupMessages; }
+    const std::vector<std::string>& getAndroidIdx() const { return androidIdx; }
+    // The node that owns the reconnect timers; it is never part of a scene.
+    eng::Node* getTimerOwner() const { return timerOwner.get(); }
+
+private:
+    GSCommunicator();
+    // A repeating reconnect under `name`; registering the same name again keeps one timer.
+    void startReconnectTimer(const std::string& name);
+
+    std::vector<AchievementPopupData> popupMessages;
+    std::vector<std::string> androidIdx;
+    bool isGameCenterLogin = false;
+    eng::RefPtr<eng::Node> timerOwner;
+};
