@@ -1,0 +1,86 @@
+// The battle scene's layer: builds the battle's node tree (background, enemy path, board, HUD), runs the
+// per-frame main loop with the game speed factor, and owns the run's state machine: the start of a
+// wave, a cleared wave (which saves the run), a lost wave with its one extra chance per run, and the
+// game over that leads to the result scene. Also resumes a saved run when the battle is built.
+//
+// The board, the path and the HUD are children (through the two container nodes) and belong to the
+// scene graph; the fields below only point at them. LinkControl is a plain object owned here.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+
+class Board;
+class EnemyWay;
+class GameBg;
+class GameUiLayer;
+class LinkControl;
+
+class GameScene : public eng::Node {
+public:
+    // A scene holding one GameScene; covered by the start-up splash first while GameData.isSplash is set.
+    static eng::Scene* createScene();
+
+    GameScene();
+    ~GameScene() override;
+    std::string className() const override { return "GameScene"; }
+
+    // The frame: steps path, board, link and HUD with the scaled time step, then tests the wave.
+    void update(float dt) override;
+
+    bool initSplash();
+    // True while no run is in progress: the battle starts a new run.
+    static bool checkNewGame();
+    void pastDataInit();
+    void allDataRecord();
+    void stageStart();
+    void stageClear();
+    void stageFail();
+    void oneMoreGame();
+
+    Board* getBoard() const { return board; }
+    EnemyWay* getEnemyWay() const { return enemyWay; }
+    GameUiLayer* getGameUiLayer() const { return gameUiLayer; }
+    bool getIsBuilt() const { return isBuilt; }
+
+    // One-shot timer names.
+    static constexpr const char* kAllRecordTimer = "all record";
+    static constexpr const char* kCountDotTimer = "yame";
+    static constexpr const char* kOneMoreUiTimer = "statsad";
+    static constexpr const char* kOneMorePlayTimer = "statad";
+    static constexpr const char* kResultTimer = "result";
+
+private:
+    void buildBattle();
+    void generateGameNode();
+    void generateUiNode();
+    void generateUiLayer();
+    void generateGameBg();
+    void generateBoard();
+    void generateEnemyWay();
+    void generateLinkCon();
+    void generateBackKey();
+
+    // Copies the live run into GameData.gameRecordData (what allDataRecord stores).
+    void recordLiveRun();
+    void recordFinalBoard();
+    void clearStoredBoard();
+    void runGameOver();
+    // Calls into neighbouring subsystems, kept apart so each is one line to find.
+    void checkWaveAchievements();
+    void goToResult();
+
+    eng::Size visibleSize;
+    eng::Node* gameNode = nullptr;
+    eng::Node* uiNode = nullptr;
+    GameUiLayer* gameUiLayer = nullptr;
+    GameBg* gameBg = nullptr;
+    Board* board = nullptr;
+    EnemyWay* enemyWay = nullptr;
+    std::unique_ptr<LinkControl> linkControl;
+    std::shared_ptr<eng::KeyListener> keyListener;
+    bool isBuilt = false;
+    bool isSceneChange = false;
+};
