@@ -1,0 +1,53 @@
+#include "scenes/AppDelegate.h"
+
+#include "engine/core/Director.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Scene.h"
+#include "engine/core/View.h"
+#include "model/GameData.h"
+#include "model/TransUtils.h"
+#include "store/UserData.h"
+
+namespace {
+
+constexpr eng::GLAttributes kContextAttributes{8, 8, 8, 8, 24, 8};
+
+}  // namespace
+
+void AppDelegate::initGLContextAttributes() { eng::View::setGLAttributes(kContextAttributes); }
+
+bool AppDelegate::launch() {
+    setupView();
+    prepareStore();
+    // Created here, after the store is ready, so that its mute flag is loaded from it.
+    GameData::getInstance()->isSplash = true;
+    runFirstScene();
+    return true;
+}
+
+void AppDelegate::enterBackground() { eng::Director::get().stopAnimation(); }
+
+void AppDelegate::enterForeground() { eng::Director::get().startAnimation(); }
+
+void AppDelegate::setupView() {
+    eng::Director& director = eng::Director::get();
+    if (director.view() == nullptr) director.setView(eng::Platform::get().createView(kViewTitle));
+    director.setShowStats(false);
+    director.setFrameInterval(kFrameInterval);
+    director.view()->setDesignResolution(TransUtils::kDesignWidth, TransUtils::kDesignHeight,
+                                         eng::ResolutionPolicy::ShowAll);
+    director.view()->setKeepScreenOn(true);
+}
+
+void AppDelegate::prepareStore() {
+    UserData* store = UserData::getInstance();
+    store->generateSystemData();
+    store->generateGameRecordDataTable();
+}
+
+// The first scene: the menu while no run is in progress (stored "NEWGAMEMAN" non-zero), otherwise the
+// battle, which resumes the saved run. Either one shows the splash first, since isSplash is set.
+// Until the menu and battle scenes are part of the build this runs an empty scene; switch to
+//     UserData::getInstance()->getSystemData(UserData::kNewGame) != 0 ? MenuScene::createScene()
+//                                                                     : GameScene::createScene()
+void AppDelegate::runFirstScene() { eng::Director::get().runWithScene(eng::create<eng::Scene>()); }

@@ -1,0 +1,26 @@
+// The application as the engine sees it: asks for the GL context, sets up the view and the design
+// resolution, prepares the store, marks the start-up splash as pending and runs the first scene. Going
+// to the background only stops the frame loop; coming back restarts it (audio is left alone).
+#pragma once
+
+#include "engine/core/App.h"
+
+class AppDelegate : public eng::App {
+public:
+    AppDelegate() = default;
+    ~AppDelegate() override = default;
+
+    void initGLContextAttributes() override;
+    bool launch() override;
+    void enterBackground() override;
+    void enterForeground() override;
+
+    static constexpr const char* kViewTitle = "Talvex";
+    static constexpr float kFrameInterval = 1.0f / 60.0f;
+
+private:
+    void setupView();
+    static void prepareStore();
+    // Chooses and runs the scene shown first; see the comment in the source.
+    static void runFirstScene();
+};
