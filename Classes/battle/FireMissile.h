@@ -20,5 +20,7 @@ public:
     void fireAttack();
 
 private:
+    void splashDamage();
+
     float fireRange = 0;
 };
