@@ -1,0 +1,175 @@
+#include "scenes/MenuScene.h"
+
+#include <memory>
+
+#include "battle/DiceTower.h"
+#include "bridge/DeviceCommunicator.h"
+#include "game/GameScene.h"
+#include "model/GameData.h"
+#include "model/GameRecordData.h"
+#include "model/TransUtils.h"
+#include "scenes/MenuBoardBg.h"
+#include "scenes/MenuDoc.h"
+#include "scenes/MenuSceneBg.h"
+#include "scenes/RateUsPopUP.h"
+#include "scenes/SceneDecor.h"
+#include "scenes/SplashLayer.h"
+#include "store/UserData.h"
+
+eng::Scene* MenuScene::createScene() {
+    auto* scene = eng::create<eng::Scene>();
+    auto* layer = eng::create<MenuScene>();
+    scene->addChild(layer);
+    if (GameData::getInstance()->isSplash)
+        layer->initSplash();
+    else
+        layer->generateContent();
+    return scene;
+}
+
+MenuScene::MenuScene() : visibleSize(eng::Director::get().visibleSize()) {}
+
+MenuScene::~MenuScene() = default;
+
+bool MenuScene::initSplash() {
+    coverWithSplash(this, [this] { generateContent(); });
+    return true;
+}
+
+void MenuScene::generateContent() {
+    if (isBuilt) return;
+    isBuilt = true;
+    GameData::getInstance()->isCountDot = false;
+    waveLabel = nullptr;
+    isSceneChange = false;
+    generateBg();
+    generateMenuDoc();
+    generateStartBtn();
+    generateDiceAndProgressInfo();
+    generateTopWaveLabel();
+    renewNightModeBg();
+    generateRateUs();
+    generateKeyListener();
+}
+
+void MenuScene::generateBg() {
+    sceneBg = eng::create<MenuSceneBg>();
+    addChild(sceneBg);
+    boardPic = eng::create<MenuBoardBg>();
+    addChild(boardPic);
+}
+
+void MenuScene::generateMenuDoc() {
+    menuDoc = eng::create<MenuDoc>();
+    addChild(menuDoc);
+}
+
+void MenuScene::generateStartBtn() {
+    auto* menu = eng::create<eng::ButtonMenu>();
+    menu->setPosition(0, 0);
+    addChild(menu);
+
+    playBtn = eng::create<eng::ImageButton>("texture/ui/playbtn.png", "texture/ui/playbtn_s.png",
+                                            [this](eng::ImageButton*) {
+                                                SceneDecor::playButtonSound();
+                                                changeToGameScene(false);
+                                            });
+    playBtn->setAnchor({0.5f, 1.0f});
+    playBtn->setPosition(visibleSize.width / 2, visibleSize.height - SceneDecor::kTopButtonDrop);
+    playBtn->setImageGlobalOrder(SceneDecor::kTopButtonGlobalOrder);
+    playBtn->setGlobalOrder(SceneDecor::kTopButtonGlobalOrder);
+    menu->addChild(playBtn, 2);
+
+    hiddenBtn = eng::create<eng::ImageButton>(
+        "texture/ui/miniplaybtn.png", "texture/ui/miniplaybtn_s.png", [this](eng::ImageButton*) {
+            SceneDecor::playButtonSound();
+            changeToGameScene(true);
+        });
+    hiddenBtn->setAnchor({1.0f, 0.5f});
+    hiddenBtn->setPosition(visibleSize.width, kHiddenBtnY);
+    hiddenBtn->setOpacity(0);
+    menu->addChild(hiddenBtn, 2);
+
+    startLabel = SceneDecor::generateLabel(
+        "Start", SceneDecor::kTitleFontSize,
+        {visibleSize.width / 2, visibleSize.height - SceneDecor::kTitleDrop});
+    addChild(startLabel);
+}
+
+void MenuScene::generateDiceAndProgressInfo() {
+    UserData* store = UserData::getInstance();
+    if (store->getSystemData(UserData::kNewGame) != 0) return;
+    std::unique_ptr<GameRecordData> record(store->getGameRecrodData(UserData::kRecordSlot));
+    if (!record) return;
+
+    const std::vector<DiceData*>* cells = record->getDiceDatas();
+    for (int cell = 0; cells && cell < TransUtils::kCellCount &&
+                       cell < static_cast<int>(cells->size());
+         ++cell) {
+        const DiceData* data = (*cells)[static_cast<size_t>(cell)];
+        if (data == nullptr || !data->isExist) continue;
+        auto* die = eng::create<DiceTower>(data->colorType, data->level);
+        die->setPosition(TransUtils::diceIndexToWorldPos(cell));
+        die->setPosIndex(cell);
+        addChild(die, TransUtils::kCellCount - cell);
+    }
+
+    const ProgressData* progress = record->getProgressData();
+    int64_t stage = progress ? progress->stageNum : 0;
+    // The saved wave is written as plain digits, unlike every other wave label.
+    waveLabel = SceneDecor::generateLabel("Wave " + std::to_string(stage), SceneDecor::kTitleFontSize,
+                                          {visibleSize.width / 2, SceneDecor::kWaveLabelY});
+    addChild(waveLabel);
+}
+
+void MenuScene::generateTopWaveLabel() {
+    topWaveLabel = SceneDecor::generateTopWaveLabel(visibleSize);
+    addChild(topWaveLabel);
+}
+
+void MenuScene::renewNightModeBg() {
+    nightBg = SceneDecor::generateNightBg(visibleSize);
+    if (nightBg) addChild(nightBg);
+}
+
+bool MenuScene::isCanRateUsPopUp() const {
+    UserData* store = UserData::getInstance();
+    return store->getSystemData(UserData::kRateRate) != 0 &&
+           store->getSystemData(UserData::kBestStage) > kRateUsBestWave;
+}
+
+void MenuScene::generateRateUs() {
+    if (!isCanRateUsPopUp()) return;
+    addChild(eng::create<RateUsPopUP>(), kRateUsLocalOrder);
+    UserData::getInstance()->setSystemDataTable(UserData::kRateRate, 0);
+}
+
+void MenuScene::generateKeyListener() {
+    keyListener = std::make_shared<eng::KeyListener>();
+    keyListener->released = [this](int code) { onKeyReleased(code); };
+    addKeyListener(keyListener);
+}
+
+void MenuScene::onKeyReleased(int code) {
+    if (code == eng::kKeyBack) DeviceCommunicator::onBackKey();
+}
+
+void MenuScene::changeToGameScene(bool hidden) {
+    if (isSceneChange) return;
+    isSceneChange = true;
+    if (hidden) DeviceCommunicator::onToast(kHiddenStartToast);
+    GameData::getInstance()->isHiddenStart = hidden;
+
+    sceneBg->sceneChangeAction();
+    menuDoc->sceneChangeAction();
+    startLabel->runAction(eng::act::fadeOut(kFadeSeconds));
+    topWaveLabel->runAction(eng::act::fadeOut(kFadeSeconds));
+    if (waveLabel) waveLabel->runAction(eng::act::fadeOut(kFadeSeconds));
+    menuDoc->unableMenu();
+
+    runAction(eng::act::seq(eng::act::delay(kFadeSeconds), eng::act::call([] {
+                                eng::Director::get().replaceScene(createGameScene());
+                            })));
+}
+
+eng::Scene* MenuScene::createGameScene() { return GameScene::createScene(); }

@@ -1,0 +1,153 @@
+#include "scenes/ResultScene.h"
+
+#include "battle/BoardBg.h"
+#include "battle/DiceTower.h"
+#include "bridge/GSCommunicator.h"
+#include "model/GameData.h"
+#include "model/TransUtils.h"
+#include "scenes/MenuDoc.h"
+#include "scenes/MenuScene.h"
+#include "scenes/ResultBg.h"
+#include "scenes/SceneDecor.h"
+#include "store/UserData.h"
+
+eng::Scene* ResultScene::createScene() {
+    auto* scene = eng::create<eng::Scene>();
+    scene->addChild(eng::create<ResultScene>());
+    return scene;
+}
+
+ResultScene::ResultScene() : visibleSize(eng::Director::get().visibleSize()) {
+    GameData::getInstance()->isCountDot = false;
+    isSceneChange = false;
+    SceneDecor::playEffect(kResultSound);
+    recordBestScore();
+    generateBg();
+    generateBoard();
+    generateDice();
+    generateMenuDoc();
+    generateHomeBtn();
+    generateLabel();
+    renewNightModeBg();
+    spawnAction();
+    generateKeyListener();
+}
+
+ResultScene::~ResultScene() = default;
+
+void ResultScene::recordBestScore() {
+    int64_t stage = GameData::getInstance()->stageNum->getNum();
+    if (stage > kMaxBestWave) {
+        storeAndSubmitBest(kMaxBestWave);
+        return;
+    }
+    int64_t best = UserData::getInstance()->getSystemData(UserData::kBestStage);
+    if (best < stage) storeAndSubmitBest(stage);
+}
+
+void ResultScene::storeAndSubmitBest(int64_t best) {
+    UserData* store = UserData::getInstance();
+    store->setSystemDataTable(UserData::kBestStage, best);
+    GSCommunicator::submitScore(static_cast<int>(store->getSystemData(UserData::kBestStage)), 0);
+}
+
+void ResultScene::generateBg() {
+    resultBg = eng::create<ResultBg>();
+    addChild(resultBg);
+}
+
+void ResultScene::generateBoard() {
+    boardBg = eng::create<BoardBg>();
+    addChild(boardBg);
+}
+
+void ResultScene::generateDice() {
+    GameRecordData* record = GameData::getInstance()->gameRecordData;
+    const std::vector<DiceData*>* cells = record ? record->getDiceDatas() : nullptr;
+    if (cells == nullptr) return;
+    for (int cell = 0; cell < TransUtils::kCellCount && cell < static_cast<int>(cells->size());
+         ++cell) {
+        const DiceData* data = (*cells)[static_cast<size_t>(cell)];
+        if (data == nullptr || !data->isExist) continue;
+        auto* die = eng::create<DiceTower>(data->colorType, data->level);
+        die->setPosition(TransUtils::diceIndexToWorldPos(cell));
+        die->setPosIndex(cell);
+        addChild(die, TransUtils::kCellCount - cell);
+        resultDices.push_back(die);
+    }
+}
+
+void ResultScene::generateMenuDoc() {
+    menuDoc = eng::create<MenuDoc>();
+    addChild(menuDoc);
+}
+
+void ResultScene::generateHomeBtn() {
+    auto* menu = eng::create<eng::ButtonMenu>();
+    menu->setPosition(0, 0);
+    addChild(menu);
+    homeBtn = eng::create<eng::ImageButton>("texture/ui/homebtn.png", "texture/ui/homebtn_s.png",
+                                            [this](eng::ImageButton*) {
+                                                SceneDecor::playButtonSound();
+                                                changeToMenuScene();
+                                            });
+    homeBtn->setAnchor({0.5f, 1.0f});
+    homeBtn->setPosition(visibleSize.width / 2, visibleSize.height - SceneDecor::kTopButtonDrop);
+    homeBtn->setImageGlobalOrder(SceneDecor::kTopButtonGlobalOrder);
+    homeBtn->setGlobalOrder(SceneDecor::kTopButtonGlobalOrder);
+    menu->addChild(homeBtn, 2);
+
+    resultLabel = SceneDecor::generateLabel(
+        "Result", SceneDecor::kTitleFontSize,
+        {visibleSize.width / 2, visibleSize.height - SceneDecor::kTitleDrop});
+    addChild(resultLabel);
+}
+
+void ResultScene::generateLabel() {
+    int64_t stage = GameData::getInstance()->stageNum->getNum();
+    waveLabel = SceneDecor::generateLabel("Wave " + TransUtils::NumCovertDotString(stage),
+                                          SceneDecor::kTitleFontSize,
+                                          {visibleSize.width / 2, SceneDecor::kWaveLabelY});
+    addChild(waveLabel);
+    topWaveLabel = SceneDecor::generateTopWaveLabel(visibleSize);
+    addChild(topWaveLabel);
+}
+
+void ResultScene::renewNightModeBg() {
+    nightBg = SceneDecor::generateNightBg(visibleSize);
+    if (nightBg) addChild(nightBg);
+}
+
+void ResultScene::spawnAction() {
+    float drop = visibleSize.height + kDropExtra;
+    std::vector<eng::Node*> falling(resultDices.begin(), resultDices.end());
+    falling.insert(falling.begin(), boardBg);
+    for (eng::Node* node : falling) {
+        eng::Vec2 place = node->position();
+        node->setPosition(place.x, place.y + drop);
+        node->runAction(eng::act::ease(eng::Ease::ExpoInOut,
+                                       eng::act::moveBy(kSpawnSeconds, {0, -drop})));
+    }
+    for (eng::Node* node : std::vector<eng::Node*>{homeBtn, resultLabel, waveLabel, topWaveLabel}) {
+        node->setOpacity(0);
+        node->runAction(eng::act::fadeIn(kSpawnSeconds));
+    }
+    menuDoc->spawnAction(kSpawnSeconds);
+}
+
+void ResultScene::generateKeyListener() {
+    keyListener = std::make_shared<eng::KeyListener>();
+    keyListener->released = [this](int code) { onKeyReleased(code); };
+    addKeyListener(keyListener);
+}
+
+void ResultScene::onKeyReleased(int code) {
+    if (code == eng::kKeyBack) changeToMenuScene();
+}
+
+void ResultScene::changeToMenuScene() {
+    if (isSceneChange) return;
+    isSceneChange = true;
+    menuDoc->unableMenu();
+    eng::Director::get().replaceScene(MenuScene::createScene(), kMenuFadeSeconds);
+}

@@ -1,0 +1,63 @@
+#include "scenes/SceneDecor.h"
+
+#include "model/TransUtils.h"
+#include "store/UserData.h"
+
+eng::Sprite* SceneDecor::generateWhiteBg(eng::Size visible) {
+    auto* bg = eng::create<eng::Sprite>(kPixel);
+    bg->setAnchor({0.5f, 0.5f});
+    bg->setPosition(visible.width / 2, visible.height / 2);
+    bg->setScale(visible.width / kPixelSize, visible.height / kPixelSize);
+    int64_t hidden = UserData::getInstance()->getSystemData(UserData::kHidden);
+    bg->setTint(TransUtils::hiddenColor(static_cast<int>(hidden)));
+    return bg;
+}
+
+eng::Sprite* SceneDecor::generateBanner(eng::Size visible) {
+    auto* banner = eng::create<eng::Sprite>(kBannerImage);
+    banner->setGlobalOrder(kBannerGlobalOrder);
+    banner->setAnchor({0.5f, 1.0f});
+    banner->setPosition(visible.width / 2, visible.height);
+
+    eng::Size size = banner->contentSize();
+    auto* title = eng::create<eng::Label>(kBannerText, kFont, kBannerFontSize);
+    title->setAnchor({0.5f, 0.5f});
+    title->setPosition(size.width / 2, size.height / 2);
+    title->setTint(eng::kWhite);
+    title->setGlobalOrder(kBannerTextGlobalOrder);
+    banner->addChild(title);
+    return banner;
+}
+
+eng::Sprite* SceneDecor::generateNightBg(eng::Size visible) {
+    if (UserData::getInstance()->getSystemData(UserData::kNightMode) == 0) return nullptr;
+    auto* night = eng::create<eng::Sprite>(kPixel);
+    night->setAnchor({0.5f, 0.0f});
+    night->setPosition(visible.width / 2, 0);
+    night->setScale(visible.width / kPixelSize, visible.height / 2);
+    night->setTint(eng::kBlack);
+    night->setOpacity(kNightOpacity);
+    night->setGlobalOrder(kNightGlobalOrder);
+    return night;
+}
+
+eng::Label* SceneDecor::generateLabel(const std::string& text, float size, eng::Vec2 pos) {
+    auto* label = eng::create<eng::Label>(text, kFont, size);
+    label->setAnchor({0.5f, 0.5f});
+    label->setPosition(pos);
+    label->setTint(eng::kBlack);
+    return label;
+}
+
+eng::Label* SceneDecor::generateTopWaveLabel(eng::Size visible) {
+    int64_t best = UserData::getInstance()->getSystemData(UserData::kBestStage);
+    return generateLabel("Top Wave " + TransUtils::NumCovertDotString(best), kTopWaveFontSize,
+                         {visible.width / 2, kTopWaveLabelY});
+}
+
+void SceneDecor::playButtonSound() { playEffect(kButtonSound); }
+
+void SceneDecor::playEffect(const std::string& path) {
+    // WIRING: SoundManager::effectSound(path, false) once bridge/SoundManager lands.
+    eng::Audio::get().playEffect(path, false);
+}

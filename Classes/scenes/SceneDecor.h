@@ -1,0 +1,46 @@
+// The pieces the menu and the result scene draw alike: the full-screen background in the player's
+// background colour, the title banner, the night-mode overlay, the labels of the wave reached and
+// the best wave, and the button sound.
+#pragma once
+
+#include <string>
+
+#include "engine/Engine.h"
+
+class SceneDecor {
+public:
+    static constexpr const char* kFont = "fonts/roboto.ttf";
+    static constexpr const char* kPixel = "texture/share/pixel.png";
+    // The pixel image is 4 by 4 units: a rectangle's scale is its size divided by this.
+    static constexpr float kPixelSize = 4;
+    static constexpr const char* kBannerImage = "texture/bg/banner.png";
+    static constexpr const char* kBannerText = "T A L V E X";
+    static constexpr float kBannerFontSize = 80;
+    static constexpr float kBannerGlobalOrder = 3;
+    static constexpr float kBannerTextGlobalOrder = 4;
+    static constexpr float kNightGlobalOrder = 2;
+    static constexpr int kNightOpacity = 140;
+    static constexpr float kTitleFontSize = 80;
+    static constexpr float kTopWaveFontSize = 60;
+    // Heights of the wave label and the best-wave label.
+    static constexpr float kWaveLabelY = 540;
+    static constexpr float kTopWaveLabelY = 430;
+    // The start and home buttons hang this far below the top; the title label stands lower.
+    static constexpr float kTopButtonDrop = 200;
+    static constexpr float kTitleDrop = 550;
+    static constexpr float kTopButtonGlobalOrder = 2;
+    static constexpr const char* kButtonSound = "sound/btn.mp3";
+
+    // The full-screen rectangle in the colour of the stored background choice ("HIDDEN").
+    static eng::Sprite* generateWhiteBg(eng::Size visible);
+    // The banner at the top centre, with the title at its centre.
+    static eng::Sprite* generateBanner(eng::Size visible);
+    // The black overlay of night mode, or null when the stored night mode ("NIDASDWE") is off.
+    static eng::Sprite* generateNightBg(eng::Size visible);
+    // A black label of the scenes' font, centred at `pos`.
+    static eng::Label* generateLabel(const std::string& text, float size, eng::Vec2 pos);
+    // "Top Wave " and the stored best wave, digits grouped.
+    static eng::Label* generateTopWaveLabel(eng::Size visible);
+    static void playButtonSound();
+    static void playEffect(const std::string& path);
+};
