@@ -6,6 +6,7 @@
 #include "Palette.h"
 
 #include <array>
+#include <numbers>
 #include <string>
 
 namespace assetgen {
@@ -37,10 +38,16 @@ void enemy(cairo_t* cr, double cx, double cy, double s) {
 }
 
 void balloonShape(cairo_t* cr, Rgb colour) {
-    roundRect(cr, 5, 5, kW - 10, kBodyBottom - 5, 30);
-    cairo_move_to(cr, kW / 2.0 - 22, kBodyBottom - 2);
-    cairo_line_to(cr, kW / 2.0, kH - 4);
-    cairo_line_to(cr, kW / 2.0 + 22, kBodyBottom - 2);
+    constexpr double pi = std::numbers::pi;
+    constexpr double l = 5, t = 5, r = kW - 5, b = kBodyBottom, rad = 30, cx = kW / 2.0;
+    cairo_move_to(cr, l + rad, t);
+    cairo_arc(cr, r - rad, t + rad, rad, -pi / 2, 0);
+    cairo_arc(cr, r - rad, b - rad, rad, 0, pi / 2);
+    cairo_line_to(cr, cx + 22, b);
+    cairo_line_to(cr, cx, kH - 4);
+    cairo_line_to(cr, cx - 22, b);
+    cairo_arc(cr, l + rad, b - rad, rad, pi / 2, pi);
+    cairo_arc(cr, l + rad, t + rad, rad, pi, 3 * pi / 2);
     cairo_close_path(cr);
     setColour(cr, palette::white);
     cairo_fill_preserve(cr);
@@ -48,10 +55,6 @@ void balloonShape(cairo_t* cr, Rgb colour) {
     cairo_set_line_width(cr, 6);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_stroke(cr);
-    // Cover the seam between the body and the tail.
-    cairo_rectangle(cr, kW / 2.0 - 18, kBodyBottom - 8, 36, 10);
-    setColour(cr, palette::white);
-    cairo_fill(cr);
 }
 
 void splashPicture(cairo_t* cr, Rgb colour) {

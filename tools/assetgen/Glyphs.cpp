@@ -282,13 +282,25 @@ void podium(cairo_t* cr, double cx, double cy, double s) {
     star(cr, cx, cy - 0.42 * s, 0.26 * s, 5, 0.45);
 }
 
+void heart(cairo_t* cr, double cx, double cy, double s) {
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, cx, cy + 0.4 * s);
+    cairo_curve_to(cr, cx - 0.5 * s, cy + 0.02 * s, cx - 0.42 * s, cy - 0.46 * s, cx, cy - 0.2 * s);
+    cairo_curve_to(cr, cx + 0.42 * s, cy - 0.46 * s, cx + 0.5 * s, cy + 0.02 * s, cx, cy + 0.4 * s);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+}
+
 void bubbles(cairo_t* cr, double cx, double cy, double s) {
-    roundRect(cr, cx - 0.42 * s, cy - 0.34 * s, 0.6 * s, 0.42 * s, 0.12 * s);
-    polygon(cr, cx, cy, s, {{-0.3, 0.04}, {-0.3, 0.2}, {-0.14, 0.06}});
-    cairo_fill(cr);
-    roundRect(cr, cx - 0.06 * s, cy - 0.04 * s, 0.48 * s, 0.36 * s, 0.1 * s);
-    polygon(cr, cx, cy, s, {{0.3, 0.26}, {0.32, 0.42}, {0.16, 0.3}});
-    cairo_fill(cr);
+    withHole(
+        cr,
+        [&] {
+            roundRect(cr, cx - 0.42 * s, cy - 0.36 * s, 0.84 * s, 0.6 * s, 0.16 * s);
+            cairo_fill(cr);
+            polygon(cr, cx, cy, s, {{-0.24, 0.16}, {-0.28, 0.42}, {0.02, 0.16}});
+            cairo_fill(cr);
+        },
+        [&] { heart(cr, cx, cy - 0.06 * s, 0.42 * s); });
 }
 
 void plus(cairo_t* cr, double cx, double cy, double s) {
@@ -302,63 +314,6 @@ void plus(cairo_t* cr, double cx, double cy, double s) {
 void arrowRight(cairo_t* cr, double cx, double cy, double s) {
     polygon(cr, cx, cy, s, {{-0.4, -0.1}, {0.06, -0.1}, {0.06, -0.28}, {0.42, 0}, {0.06, 0.28}, {0.06, 0.1}, {-0.4, 0.1}});
     softFill(cr, s * 0.05);
-}
-
-void die(cairo_t* cr, double cx, double cy, double s, Rgb colour, int pips) {
-    const double k = s / 150.0;
-    roundRect(cr, cx - 72 * k, cy - 72 * k, 144 * k, 144 * k, 28 * k);
-    setColour(cr, palette::white);
-    cairo_fill_preserve(cr);
-    setColour(cr, colour);
-    cairo_set_line_width(cr, 10 * k);
-    cairo_stroke(cr);
-    static const std::vector<std::vector<std::pair<double, double>>> layout = {
-        {{0, 0}},
-        {{-28, 28}, {28, -28}},
-        {{-28, 28}, {0, 0}, {28, -28}},
-        {{-28, 28}, {28, 28}, {-28, -28}, {28, -28}},
-        {{-28, 28}, {28, 28}, {0, 0}, {-28, -28}, {28, -28}},
-        {{-28, 45}, {28, 45}, {-28, 0}, {28, 0}, {-28, -45}, {28, -45}},
-    };
-    if (pips >= 1 && pips <= 6) {
-        for (const auto& [x, y] : layout[pips - 1]) {
-            circle(cr, cx + x * k, cy - y * k, 15 * k);
-        }
-        cairo_fill(cr);
-    } else {
-        logo(cr, cx, cy, 90 * k);
-    }
-}
-
-void coin(cairo_t* cr, double cx, double cy, double r) {
-    circle(cr, cx, cy, r);
-    setColour(cr, palette::goldDark);
-    cairo_fill(cr);
-    circle(cr, cx, cy - r * 0.06, r * 0.9);
-    setColour(cr, palette::gold);
-    cairo_fill(cr);
-    circle(cr, cx, cy - r * 0.06, r * 0.62);
-    setColour(cr, shade(palette::gold, 1.3));
-    cairo_fill(cr);
-    setColour(cr, palette::goldDark);
-    star(cr, cx, cy - r * 0.06, r * 0.9, 5, 0.45);
-}
-
-void logo(cairo_t* cr, double cx, double cy, double s) {
-    for (int i = 0; i < 6; ++i) {
-        const double a = i * pi / 3 - pi / 2;
-        cairo_save(cr);
-        cairo_translate(cr, cx + std::cos(a) * 0.24 * s, cy + std::sin(a) * 0.24 * s);
-        cairo_rotate(cr, a);
-        cairo_scale(cr, 1.0, 0.62);
-        circle(cr, 0, 0, 0.22 * s);
-        cairo_restore(cr);
-        setColour(cr, palette::dice[i]);
-        cairo_fill(cr);
-    }
-    circle(cr, cx, cy, 0.1 * s);
-    setColour(cr, palette::white);
-    cairo_fill(cr);
 }
 
 }  // namespace assetgen::glyph

@@ -26,7 +26,8 @@ void sun(cairo_t* cr, double cx, double cy, double s);
 void moon(cairo_t* cr, double cx, double cy, double s);
 void share(cairo_t* cr, double cx, double cy, double s);
 void podium(cairo_t* cr, double cx, double cy, double s);
-void bubbles(cairo_t* cr, double cx, double cy, double s);
+void bubbles(cairo_t* cr, double cx, double cy, double s);  // a speech balloon with a heart
+void heart(cairo_t* cr, double cx, double cy, double s);
 void plus(cairo_t* cr, double cx, double cy, double s);
 void arrowRight(cairo_t* cr, double cx, double cy, double s);
 

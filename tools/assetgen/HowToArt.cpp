@@ -75,6 +75,11 @@ void mergePanel(cairo_t* cr, double y0) {
     cairo_set_line_width(cr, 8);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
+    cairo_move_to(cr, 252, cy - 62);
+    cairo_line_to(cr, 222, cy - 80);
+    cairo_line_to(cr, 254, cy - 96);
+    cairo_close_path(cr);
+    cairo_fill(cr);
     glyph::arrowRight(cr, 372, cy, 70);
     glyph::die(cr, 480, cy, 120, palette::dice[2], 3);
     panelText(cr, y0, palette::dice[0], "Merge", {"Drag a die onto its twin:", "same colour, same pips.", "You get one pip more", "and a new colour."});
@@ -100,7 +105,7 @@ void wavePanel(cairo_t* cr, double y0) {
     cairo_fill(cr);
     setColour(cr, palette::white);
     glyph::play(cr, kMid + 230, cy - 20, 60);
-    panelText(cr, y0, palette::go, "Waves", {"Press Play to start a wave.", "Dice fire on their own.", "Stop every enemy on the path;", "every 10th wave brings a boss."});
+    panelText(cr, y0, palette::go, "Waves", {"Press Play to start a wave.", "Dice fire on their own.", "Stop every enemy on", "the path. Every 10th", "wave brings a boss."});
 }
 
 void upgradePanel(cairo_t* cr, double y0) {

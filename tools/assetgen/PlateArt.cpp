@@ -33,7 +33,7 @@ void drawBoardShadow(AssetWriter& out) {
     out.png(c, "texture/board/shadow.png");
 }
 
-// Dark so the white title and pip totals read on it; a strip of the six colours below.
+// Darker than the death colour, so all six colours of the strip below stand out.
 void drawBanner(AssetWriter& out) {
     constexpr int w = 1242;
     constexpr int h = 200;
@@ -41,7 +41,7 @@ void drawBanner(AssetWriter& out) {
     Canvas c(w, h);
     cairo_t* cr = c.cr();
     cairo_rectangle(cr, 0, 0, w, h - strip);
-    setColour(cr, palette::night);
+    setColour(cr, shade(palette::night, 0.7));
     cairo_fill(cr);
     for (int i = 0; i < 6; ++i) {
         const double x0 = w * i / 6.0;
