@@ -1,0 +1,295 @@
+#include "game/GameScene.h"
+
+#include "battle/Board.h"
+#include "battle/DiceTower.h"
+#include "battle/EnemyWay.h"
+#include "battle/LinkControl.h"
+#include "bridge/SoundManager.h"
+#include "bridge/UpjuckCheck.h"
+#include "game/GameBg.h"
+#include "game/GameUiLayer.h"
+#include "model/GameData.h"
+#include "scenes/ResultScene.h"
+#include "scenes/SplashLayer.h"
+#include "store/UserData.h"
+
+namespace {
+constexpr int kSlot = UserData::kRecordSlot;
+constexpr int kBoardOrder = 2;
+// A new run shows the how-to popup while the best wave is at most this.
+constexpr int64_t kHowToBestStageMax = 20;
+constexpr float kWaveClearUiTime = 0.5f;
+constexpr float kAllRecordDelay = 0.6f;
+constexpr float kGameOverTime = 1.0f;
+constexpr float kBoardSlideExtra = 400;  // the board slides this far below the bottom edge
+constexpr float kResultDelay = 2.0f;
+constexpr float kOneMoreFadeTime = 0.7f;
+constexpr float kOneMorePlayDelay = 1.5f;
+
+GameData* gameData() { return GameData::getInstance(); }
+UserData* store() { return UserData::getInstance(); }
+
+// A stored run that was never written, or written by a faulty build, can hold levels and counters
+// below their starting value of 1; a level of 0 would make every missile harmless.
+int64_t atLeastOne(int64_t v) { return v < 1 ? 1 : v; }
+}  // namespace
+
+eng::Scene* GameScene::createScene() {
+    auto* scene = eng::create<eng::Scene>();
+    scene->addChild(eng::create<GameScene>());
+    return scene;
+}
+
+GameScene::GameScene() {
+    visibleSize = eng::Director::get().visibleSize();
+    if (gameData()->isSplash) {
+        initSplash();
+    } else {
+        buildBattle();
+    }
+}
+
+GameScene::~GameScene() = default;
+
+bool GameScene::initSplash() {
+    coverWithSplash(this, [this] { buildBattle(); });
+    return true;
+}
+
+bool GameScene::checkNewGame() { return store()->getSystemData(UserData::kNewGame) != 0; }
+
+void GameScene::buildBattle() {
+    if (isBuilt) return;
+    isBuilt = true;
+    GameData* gd = gameData();
+    gd->dataInit();
+    gd->isCountDot = true;
+    const bool isNewRun = checkNewGame();
+    if (isNewRun) {
+        store()->setSystemDataTable(UserData::kOneMore, 0);
+    } else {
+        pastDataInit();
+    }
+    generateGameNode();
+    generateUiNode();
+    generateUiLayer();
+    generateGameBg();
+    generateBoard();
+    generateEnemyWay();
+    generateLinkCon();
+
+    gd->playState = 1;
+    enableUpdate();
+    if (isNewRun && store()->getSystemData(UserData::kBestStage) <= kHowToBestStageMax) {
+        gameUiLayer->showHowTo();
+    }
+    generateBackKey();
+    // Dice built from here to the first timer tick (scene change) do not count their pips.
+    gd->isCountDot = false;
+    scheduleOnce(kCountDotTimer, 0, [] { GameData::getInstance()->isCountDot = true; });
+}
+
+void GameScene::generateGameNode() {
+    gameNode = eng::create<eng::Node>();
+    addChild(gameNode);
+}
+
+void GameScene::generateUiNode() {
+    uiNode = eng::create<eng::Node>();
+    addChild(uiNode);
+}
+
+void GameScene::generateUiLayer() {
+    gameUiLayer = eng::create<GameUiLayer>();
+    gameUiLayer->setStartFunc([this] { stageStart(); });
+    gameUiLayer->setSpawnFunc([this] { return board->spawnDice(); });
+    uiNode->addChild(gameUiLayer);
+}
+
+void GameScene::generateGameBg() {
+    gameBg = eng::create<GameBg>();
+    gameNode->addChild(gameBg);
+}
+
+void GameScene::generateBoard() {
+    board = eng::create<Board>();
+    gameNode->addChild(board, kBoardOrder);
+}
+
+void GameScene::generateEnemyWay() {
+    enemyWay = eng::create<EnemyWay>();
+    gameNode->addChild(enemyWay);
+}
+
+void GameScene::generateLinkCon() {
+    linkControl = std::make_unique<LinkControl>();
+    linkControl->setLink(enemyWay, board);
+}
+
+void GameScene::generateBackKey() {
+    keyListener = std::make_shared<eng::KeyListener>();
+    keyListener->released = [this](int code) {
+        if (code == eng::kKeyBack) gameUiLayer->backBtn();
+    };
+    addKeyListener(keyListener);
+}
+
+void GameScene::update(float dt) {
+    GameData* gd = gameData();
+    if (gd->playState != 1) return;
+    if (gd->gameSpeed > 1.0f) dt *= gd->gameSpeed;
+    enemyWay->update(dt);
+    board->update(dt);
+    linkControl->updateBoardAttackToEnemy();
+    gameUiLayer->update(dt);
+    if (!gd->isWave) return;
+    // A frame in which the last enemy died and one reached the end counts as cleared.
+    if (enemyWay->isClear()) {
+        stageClear();
+    } else if (enemyWay->isFail()) {
+        stageFail();
+    }
+}
+
+void GameScene::stageStart() {
+    GameData* gd = gameData();
+    // Not while the cleared wave's save is pending either: the next wave must not start under it.
+    if (gd->playState != 1 || gd->isWave || gd->isWaveClear) return;
+    enemyWay->waveStart();
+    board->waveStart();
+    gameUiLayer->changeUi(true);
+    gd->isWave = true;
+}
+
+void GameScene::stageClear() {
+    GameData* gd = gameData();
+    const bool wasNewRun = checkNewGame();
+    gd->isWave = false;
+    gd->isWaveClear = true;
+    gd->stageNum->sumNum(1);
+    {
+        // The new wave number, the coins, the board and the upgrades reach the file together, so a
+        // launch never pairs this wave's progress with the previous wave's board.
+        UserData::Transaction batch;
+        if (wasNewRun) store()->setSystemDataTable(UserData::kNewGame, 0);
+        allDataRecord();
+    }
+    gameUiLayer->changeUi(false);
+    gameUiLayer->waveClearUi(kWaveClearUiTime);
+    enemyWay->showOffWay();
+    scheduleOnce(kAllRecordTimer, kAllRecordDelay, [this] {
+        // Again, whole: a drag that began before the clear may have merged dice since.
+        allDataRecord();
+        checkWaveAchievements();
+        gameData()->isWaveClear = false;
+    });
+}
+
+void GameScene::allDataRecord() {
+    recordLiveRun();
+    store()->setGameRecrodData(kSlot, gameData()->gameRecordData);
+}
+
+void GameScene::recordLiveRun() {
+    GameData* gd = gameData();
+    GameRecordData* record = gd->gameRecordData;
+    record->inputProgressData(
+        new ProgressData(gd->stageNum->getNum(), gd->coin->getNum(), gd->diceSpawnCnt->getNum()));
+    std::vector<DiceData*>& cells = *record->getDiceDatas();
+    for (int cell = 0; cell < TransUtils::kCellCount; ++cell) {
+        DiceData* data = cells[cell];
+        if (DiceTower* die = board->getDiceFromPosIndex(cell)) {
+            data->isExist = true;
+            data->colorType = die->getColorIndex();
+            data->level = die->getDiceDotNum();
+        } else {
+            data->isExist = false;
+        }
+    }
+    std::vector<int64_t>& upgrade = *record->getUpgrade();
+    for (int c = 0; c < TransUtils::kColorCount; ++c) upgrade[c] = gd->upgradeLevel[c]->getNum();
+}
+
+void GameScene::pastDataInit() {
+    GameData* gd = gameData();
+    gd->setGameRecordData(store()->getGameRecrodData(kSlot));
+    const ProgressData* progress = gd->gameRecordData->getProgressData();
+    gd->stageNum->renewNum(atLeastOne(progress->stageNum));
+    gd->diceSpawnCnt->renewNum(atLeastOne(progress->diceSpawnCnt));
+    gd->coin->renewNum(progress->coin);
+    const std::vector<int64_t>& upgrade = *gd->gameRecordData->getUpgrade();
+    for (int c = 0; c < TransUtils::kColorCount; ++c) gd->upgradeLevel[c]->renewNum(atLeastOne(upgrade[c]));
+}
+
+void GameScene::stageFail() {
+    GameData* gd = gameData();
+    if (gd->playState == 2) return;  // the run is already over
+    store()->setSystemDataTable(UserData::kNewGame, 1);
+    gd->isWave = false;
+    if (store()->getSystemData(UserData::kOneMore) == 0) {
+        store()->setSystemDataTable(UserData::kOneMore, 1);
+        gd->playState = 0;
+        gameUiLayer->showOneMore([this] { oneMoreGame(); }, [this] { stageFail(); });
+        return;
+    }
+    runGameOver();
+}
+
+void GameScene::runGameOver() {
+    GameData* gd = gameData();
+    gd->playState = 2;
+    disableUpdate();
+    recordFinalBoard();
+    clearStoredBoard();
+    SoundManager::effectSound(SoundManager::kGameOverSound, false);
+    gameUiLayer->gameOverAction(kGameOverTime);
+    enemyWay->gameOverAction(kGameOverTime);
+    enemyWay->showOffWay();
+    using namespace eng::act;
+    board->runAction(seq(delay(kGameOverTime),
+                         ease(eng::Ease::ExpoInOut,
+                              moveBy(kGameOverTime, {0, -(visibleSize.height + kBoardSlideExtra)}))));
+    runAction(seq(delay(kResultDelay), call([this] { goToResult(); })));
+}
+
+void GameScene::recordFinalBoard() {
+    GameRecordData* record = gameData()->gameRecordData;
+    for (int cell = 0; cell < TransUtils::kCellCount; ++cell) {
+        DiceTower* die = board->getDiceFromPosIndex(cell);
+        record->inputDiceData(cell, die ? new DiceData(true, die->getColorIndex(), die->getDiceDotNum())
+                                        : new DiceData(false, 1, 1));
+    }
+}
+
+void GameScene::clearStoredBoard() {
+    UserData::Transaction batch;
+    const DiceData empty(false, 1, 1);
+    for (int cell = 0; cell < TransUtils::kCellCount; ++cell) {
+        store()->setGameRecrodDiceData(kSlot, cell, &empty);
+    }
+}
+
+void GameScene::oneMoreGame() {
+    {
+        // The run is in progress again from here: store it whole with the flag, so a launch resumes
+        // this run's board and progress and never a stale row left by an earlier run.
+        UserData::Transaction batch;
+        allDataRecord();
+        store()->setSystemDataTable(UserData::kNewGame, 0);
+    }
+    enemyWay->showOffWay();
+    enemyWay->gameOverAction(kOneMoreFadeTime);
+    board->gameOverAction(kOneMoreFadeTime);
+    scheduleOnce(kOneMoreUiTimer, kOneMoreFadeTime, [this] { gameUiLayer->changeUi(false); });
+    scheduleOnce(kOneMorePlayTimer, kOneMorePlayDelay, [] { GameData::getInstance()->playState = 1; });
+}
+
+void GameScene::checkWaveAchievements() {
+    UpjuckCheck::scoreUpjuckCheck(static_cast<int>(gameData()->stageNum->getNum()));
+}
+
+void GameScene::goToResult() {
+    if (isSceneChange) return;
+    isSceneChange = true;
+    eng::Director::get().replaceScene(ResultScene::createScene(), 0.0f);
+}
