@@ -10,13 +10,13 @@
 #include <system_error>
 #include <vector>
 
-#include "AppFactory.h"
 #include "Backend.h"
 #include "DriverOptions.h"
 #include "RunSummary.h"
 #include "StateDump.h"
 #include "engine/Engine.h"
 #include "engine/platform/headless/HeadlessScript.h"
+#include "scenes/AppDelegate.h"
 
 #ifndef TALVEX_ASSET_DIR
 #define TALVEX_ASSET_DIR "assets"
@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
     bool standIn = backend.standIn;
     eng::Platform::install(std::move(backend.platform));
 
-    std::unique_ptr<eng::App> app = makeApp();
-    int status = eng::Platform::get().run(*app);
+    AppDelegate app;
+    int status = eng::Platform::get().run(app);
     if (headless && !headless->launched()) return status;
 
     if (!opt.dump.empty() && !StateDump::write(opt.dump)) status = kFailure;
