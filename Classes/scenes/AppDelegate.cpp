@@ -4,8 +4,10 @@
 #include "engine/core/Platform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
+#include "game/GameScene.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
+#include "scenes/MenuScene.h"
 #include "store/UserData.h"
 
 namespace {
@@ -47,7 +49,7 @@ void AppDelegate::prepareStore() {
 
 // The first scene: the menu while no run is in progress (stored "NEWGAMEMAN" non-zero), otherwise the
 // battle, which resumes the saved run. Either one shows the splash first, since isSplash is set.
-// Until the menu and battle scenes are part of the build this runs an empty scene; switch to
-//     UserData::getInstance()->getSystemData(UserData::kNewGame) != 0 ? MenuScene::createScene()
-//                                                                     : GameScene::createScene()
-void AppDelegate::runFirstScene() { eng::Director::get().runWithScene(eng::create<eng::Scene>()); }
+void AppDelegate::runFirstScene() {
+    const bool isNewGame = UserData::getInstance()->getSystemData(UserData::kNewGame) != 0;
+    eng::Director::get().runWithScene(isNewGame ? MenuScene::createScene() : GameScene::createScene());
+}
