@@ -78,6 +78,7 @@ public:
     ProgressNoads* getProgressNoads() const { return progressNoads; }
     bool getIsHowToOn() const { return isHowToOn; }
     bool getIsFast() const { return isFast; }
+    bool getIsWaveClearBand() const { return isWaveClearBand; }
 
     // The fast label's text for a speed factor: "x" and the factor ("x1", "x4", "x12").
     static std::string fastText(float speed);
@@ -119,6 +120,8 @@ private:
     void changeToInGame();
     void stargBtnChange();
     void scrollView(float dy);
+    void setWaveInputsEnabled(bool on);
+    eng::Sprite* makeBand();
 
     // --- pause overlay ---
     void generateBlackBg();
@@ -153,4 +156,6 @@ private:
     std::function<bool()> spawnFunc;
     bool isHowToOn = false;
     bool isFast = false;
+    // From the start of the wave-clear band to its callback: the player's inputs are locked.
+    bool isWaveClearBand = false;
 };
