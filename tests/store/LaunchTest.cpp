@@ -1,0 +1,81 @@
+#include "scenes/AppDelegate.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/Director.h"
+#include "engine/core/Platform.h"
+#include "engine/core/View.h"
+#include "store/StoreTestFixture.h"
+
+namespace {
+
+class LaunchTest : public StoreTest {
+protected:
+    void SetUp() override {
+        eng::Director::get().reset();
+        eng::Director::get().setView(nullptr);
+        GameData::getInstance()->isSplash = false;
+    }
+    void TearDown() override {
+        eng::Director::get().reset();
+        eng::Director::get().setView(nullptr);
+    }
+
+    AppDelegate app;
+};
+
+TEST_F(LaunchTest, SetsUpTheViewAndTheFrameLoop) {
+    eng::Director& director = eng::Director::get();
+    director.setShowStats(true);
+    ASSERT_TRUE(app.launch());
+
+    ASSERT_NE(director.view(), nullptr);
+    EXPECT_EQ(director.view()->title(), "Talvex");
+    EXPECT_EQ(director.view()->designSize(), eng::Size(1242, 2208));
+    EXPECT_TRUE(director.view()->keepScreenOn());
+    EXPECT_FALSE(director.showStats());
+    EXPECT_EQ(director.frameInterval(), 1.0f / 60.0f);
+    EXPECT_NE(director.runningScene(), nullptr);
+}
+
+TEST_F(LaunchTest, KeepsAViewThePlatformAlreadyMade) {
+    auto view = eng::Platform::get().createView("window of the platform");
+    eng::Director::get().setView(view);
+    ASSERT_TRUE(app.launch());
+    EXPECT_EQ(eng::Director::get().view(), view.get());
+    EXPECT_EQ(view->designSize(), eng::Size(1242, 2208));
+}
+
+TEST_F(LaunchTest, PreparesTheStoreAndMarksTheSplash) {
+    ASSERT_TRUE(app.launch());
+    EXPECT_TRUE(GameData::getInstance()->isSplash);
+    EXPECT_EQ(store->getSystemData("DATAVDSADQW"), 4);
+    EXPECT_EQ(store->getSystemData("NEWGAMEMAN"), 1);
+    RawDb raw(dir.databaseFile());
+    EXPECT_EQ(raw.value("select STAGE from GRDTBLE where ID = 0"), 1);
+}
+
+TEST_F(LaunchTest, RequestsTheContextAttributes) {
+    eng::View::setGLAttributes({5, 6, 5, 0, 16, 0});
+    app.initGLContextAttributes();
+    const eng::GLAttributes a = eng::View::glAttributes();
+    EXPECT_EQ(a.red, 8);
+    EXPECT_EQ(a.green, 8);
+    EXPECT_EQ(a.blue, 8);
+    EXPECT_EQ(a.alpha, 8);
+    EXPECT_EQ(a.depth, 24);
+    EXPECT_EQ(a.stencil, 8);
+}
+
+TEST_F(LaunchTest, BackgroundStopsTheFrameLoopAndForegroundRestartsIt) {
+    ASSERT_TRUE(app.launch());
+    eng::Director::get().startAnimation();
+    app.enterBackground();
+    EXPECT_FALSE(eng::Director::get().isAnimating());
+    app.enterForeground();
+    EXPECT_TRUE(eng::Director::get().isAnimating());
+}
+
+}  // namespace
