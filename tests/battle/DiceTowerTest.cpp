@@ -1,0 +1,221 @@
+// The die's attack clock, its pips, the logo die and the pip totals it keeps in the game state.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "battle/BaseMissile.h"
+#include "battle/BoardFixture.h"
+#include "battle/DiceDot.h"
+#include "battle/DiceTower.h"
+
+namespace {
+
+class DiceTowerTest : public BoardFixture {
+protected:
+    DiceTower* addDie(int colour, int pips) {
+        auto* die = eng::create<DiceTower>(colour, pips);
+        die->setPosition(TransUtils::diceIndexToWorldPos(12));
+        scene->addChild(die);
+        return die;
+    }
+
+    // Fires while the die is ready; the number of shots.
+    int fireAll(DiceTower* die) {
+        int shots = 0;
+        while (die->getIsCanAttack() && shots < 100) {
+            die->attackEnemy(&enemies);
+            ++shots;
+        }
+        return shots;
+    }
+};
+
+struct IntervalCase {
+    int colour;
+    int pips;
+    int64_t speedLevel;
+    float interval;
+    int shownPips;
+};
+
+class DiceIntervalTest : public DiceTowerTest, public ::testing::WithParamInterface<IntervalCase> {};
+
+TEST_P(DiceIntervalTest, IntervalIsTheColourBaseOverThePips) {
+    const IntervalCase& c = GetParam();
+    setLevel(TransUtils::kColorSpeed, c.speedLevel);
+    DiceTower* die = addDie(c.colour, c.pips);
+    die->update(0);
+    EXPECT_EQ(die->getDiceDotNum(), c.shownPips);
+    EXPECT_EQ(die->getDiceDots().size(), static_cast<size_t>(c.shownPips));
+    EXPECT_FLOAT_EQ(die->getAttackDelay(), c.interval);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dice, DiceIntervalTest,
+                         ::testing::Values(IntervalCase{0, 1, 1, 1.0f, 1}, IntervalCase{0, 6, 1, 1.0f / 6, 6},
+                                           IntervalCase{3, 6, 1, 2.0f / 6, 6}, IntervalCase{3, 1, 1, 2.0f, 1},
+                                           IntervalCase{5, 1, 1, 0.5f, 1}, IntervalCase{5, 1, 6, 1.0f / 3, 1},
+                                           IntervalCase{5, 2, 11, 1.0f / 8, 2},
+                                           // more than seven pips: a seven-pip die
+                                           IntervalCase{1, 9, 1, 1.0f / 7, 7},
+                                           // a damaged save: no pips, or fewer than none
+                                           IntervalCase{0, 0, 1, 1.0f, 1}, IntervalCase{2, -4, 1, 1.0f, 1},
+                                           // a colour outside the six: interval 1.0
+                                           IntervalCase{17, 2, 1, 0.5f, 2}, IntervalCase{-1, 1, 1, 1.0f, 1}));
+
+TEST_F(DiceTowerTest, SpeedColourIntervalFollowsItsUpgradeAtOnce) {
+    setLevel(TransUtils::kColorSpeed, 5);
+    DiceTower* die = addDie(TransUtils::kColorSpeed, 1);
+    die->update(0);
+    EXPECT_FLOAT_EQ(die->getAttackDelay(), 0.5f);
+    setLevel(TransUtils::kColorSpeed, 6);
+    die->update(0);
+    EXPECT_FLOAT_EQ(die->getAttackDelay(), 1.0f / 3);
+}
+
+TEST_F(DiceTowerTest, OneFrameOfTwoSecondsFiresFourTimesAndEmptiesTheTimer) {
+    addEnemy({600, 1800});
+    DiceTower* die = addDie(0, 2);  // 0.5 s
+    die->update(2.0f);
+    EXPECT_TRUE(die->getIsCanAttack());
+    EXPECT_FLOAT_EQ(die->getAttackTimer(), 1.5f);
+    EXPECT_EQ(fireAll(die), 4);
+    EXPECT_FLOAT_EQ(die->getAttackTimer(), 0.0f);
+    EXPECT_EQ(missilesPerDot(die), (std::vector<size_t>{2, 2}));
+}
+
+TEST_F(DiceTowerTest, TimerRunsWithoutEnemiesAndKeepsOneShotDue) {
+    DiceTower* die = addDie(0, 1);
+    die->update(0.6f);
+    EXPECT_FALSE(die->getIsCanAttack());
+    die->update(0.6f);
+    EXPECT_TRUE(die->getIsCanAttack());
+    EXPECT_NEAR(die->getAttackTimer(), 0.2f, 1e-5);
+    die->waveStart();
+    EXPECT_EQ(die->getAttackTimer(), 0.0f);
+    EXPECT_TRUE(die->getIsCanAttack()) << "a new wave restarts the clock but keeps the due shot";
+}
+
+TEST_F(DiceTowerTest, PipsFireInOrderAndWrapAround) {
+    addEnemy({600, 1800});
+    DiceTower* die = addDie(2, 3);
+    std::vector<std::vector<size_t>> seen;
+    for (int shot = 0; shot < 5; ++shot) {
+        die->attackEnemy(&enemies);
+        seen.push_back(missilesPerDot(die));
+    }
+    std::vector<std::vector<size_t>> expected{{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 1, 1}, {2, 2, 1}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(die->getShotIndex(), 2);
+}
+
+TEST_F(DiceTowerTest, EachColourFiresItsOwnMissileKind) {
+    const char* kinds[] = {"FireMissile", "ElecMissile", "IceMissile", "PoisonMissile", "DeathMissile",
+                           "SpeedMissile"};
+    addEnemy({600, 1800});
+    for (int colour = -1; colour <= 6; ++colour) {
+        DiceTower* die = addDie(colour, 1);
+        die->attackEnemy(&enemies);
+        ASSERT_EQ(die->getDiceDots()[0]->getMissiles().size(), 1u);
+        const BaseMissile* m = die->getDiceDots()[0]->getMissiles()[0];
+        const char* expected = colour >= 0 && colour < 6 ? kinds[colour] : "FireMissile";
+        EXPECT_EQ(m->className(), expected) << "colour " << colour;
+    }
+}
+
+TEST_F(DiceTowerTest, LogoDieShowsTheLogoAndTakesANewColourAfterEveryShot) {
+    gd->isCountDot = true;
+    addEnemy({600, 1800});
+    DiceTower* die = addDie(0, 7);
+    EXPECT_TRUE(die->isTalvex());
+    EXPECT_EQ(die->getBodySpr()->image(), "texture/icon/talvex.png");
+    for (const DiceDot* dot : die->getDiceDots()) EXPECT_FALSE(dot->visible());
+    std::set<int> colours;
+    for (int shot = 0; shot < 30; ++shot) {
+        die->attackEnemy(&enemies);
+        int c = die->getColorIndex();
+        colours.insert(c);
+        ASSERT_GE(c, 0);
+        ASSERT_LT(c, TransUtils::kColorCount);
+        EXPECT_EQ(die->getEdgeSpr()->tint(), TransUtils::diceTypeToDiceColor(c));
+        for (const DiceDot* dot : die->getDiceDots()) EXPECT_EQ(dot->getType(), c);
+    }
+    EXPECT_GT(colours.size(), 2u);
+    for (int32_t count : gd->colorDotCnt) EXPECT_EQ(count, 0);
+}
+
+TEST_F(DiceTowerTest, LogoDieIntervalFollowsItsCurrentColour) {
+    addEnemy({600, 1800});
+    DiceTower* die = addDie(0, 7);
+    for (int shot = 0; shot < 20; ++shot) {
+        die->attackEnemy(&enemies);
+        die->update(0);
+        EXPECT_FLOAT_EQ(die->getAttackDelay(), TransUtils::diceTypeToActtackDelay(die->getColorIndex()) / 7);
+    }
+}
+
+struct CountCase {
+    const char* name;
+    int colour;
+    int pips;
+    bool countAtBirth;
+    bool countAtDeath;
+    int32_t afterBirth;
+    int32_t afterDeath;
+};
+
+class DiceCountTest : public DiceTowerTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(DiceCountTest, PipTotalsChangeOnlyWhileCounting) {
+    const CountCase& c = GetParam();
+    gd->isCountDot = c.countAtBirth;
+    {
+        eng::RefPtr<DiceTower> die(eng::create<DiceTower>(c.colour, c.pips));
+        eng::ReleasePool::drain();
+        EXPECT_EQ(gd->colorDotCnt[2], c.afterBirth);
+        gd->isCountDot = c.countAtDeath;
+    }
+    eng::ReleasePool::drain();
+    EXPECT_EQ(gd->colorDotCnt[2], c.afterDeath);
+    int32_t others = 0;
+    for (int colour = 0; colour < TransUtils::kColorCount; ++colour) {
+        if (colour != 2) others += gd->colorDotCnt[static_cast<size_t>(colour)];
+    }
+    EXPECT_EQ(others, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dice, DiceCountTest,
+    ::testing::Values(CountCase{"Counting", 2, 4, true, true, 4, 0},
+                      CountCase{"NeverCounting", 2, 4, false, false, 0, 0},
+                      CountCase{"StoppedCounting", 2, 4, true, false, 4, 4},
+                      CountCase{"LogoDie", 2, 7, true, true, 0, 0},
+                      CountCase{"ColourOutsideTheSix", 17, 3, true, true, 0, 0}),
+    [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DiceTowerTest, ColourOutsideTheSixIsABlackDieThatFiresFire) {
+    addEnemy({600, 1800});
+    DiceTower* die = addDie(9, 1);
+    EXPECT_EQ(die->getEdgeSpr()->tint(), eng::kBlack);
+    die->attackEnemy(&enemies);
+    EXPECT_EQ(die->getDiceDots()[0]->getMissiles()[0]->getType(), TransUtils::kColorFire);
+}
+
+TEST_F(DiceTowerTest, GameOverFadesEveryMissileAndEmptiesThePips) {
+    addEnemy({600, 1800});
+    DiceTower* die = addDie(0, 3);
+    for (int shot = 0; shot < 3; ++shot) die->attackEnemy(&enemies);
+    std::vector<eng::RefPtr<BaseMissile>> flying;
+    for (const DiceDot* dot : die->getDiceDots()) {
+        for (BaseMissile* m : dot->getMissiles()) flying.emplace_back(m);
+    }
+    ASSERT_EQ(flying.size(), 3u);
+    die->gameOverAction(0.7f);
+    EXPECT_EQ(missilesPerDot(die), (std::vector<size_t>{0, 0, 0}));
+    frames(0.6f);
+    for (auto& m : flying) EXPECT_NE(m->parent(), nullptr) << "still fading";
+    frames(0.2f);
+    for (auto& m : flying) EXPECT_EQ(m->parent(), nullptr);
+    EXPECT_EQ(enemies[0]->getHp(), 1000) << "no missile struck";
+}
+
+}  // namespace

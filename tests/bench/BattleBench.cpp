@@ -1,0 +1,111 @@
+// The battle frame at its heaviest for the dice: 25 six-pip dice in every colour at upgrade level 20,
+// 60 slowed enemies on the path, the fast button at 12 times speed. Each iteration is one whole engine
+// frame (1/60 s): the path, the board with every pip and missile, the link step, then the engine's
+// timers, actions (the fire rings, bolts and marks the missiles leave) and the draw list.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "battle/Board.h"
+#include "battle/Enemy.h"
+#include "battle/EnemyWay.h"
+#include "battle/LinkControl.h"
+#include "engine/Engine.h"
+#include "model/DiceData.h"
+#include "model/GameData.h"
+#include "model/TransUtils.h"
+#include "store/UserData.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kFastSpeed = 12.0f;
+constexpr int64_t kLevel = 20;
+constexpr int kEnemies = 60;
+constexpr int kPips = 6;
+
+// Steps the battle objects with the scaled frame step, in the battle scene's order.
+class BattleStepper : public eng::Node {
+public:
+    BattleStepper(EnemyWay* way, Board* board) : way(way), board(board) {
+        link.setLink(way, board);
+        enableUpdate();
+    }
+    void update(float dt) override {
+        float scaled = dt * GameData::getInstance()->gameSpeed;
+        way->update(scaled);
+        board->update(scaled);
+        link.updateBoardAttackToEnemy();
+    }
+
+private:
+    EnemyWay* way;
+    Board* board;
+    LinkControl link;
+};
+
+std::string makeDataDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "talvex-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern + "/";
+}
+
+void BM_BattleFrameDiceAndMissiles(benchmark::State& state) {
+    eng::Director::get().reset();
+    eng::Files::setAssetDir(TALVEX_ASSET_DIR);
+    std::string dataDir = makeDataDir();
+    eng::Files::setWritableDir(dataDir);
+    auto view = eng::Platform::get().createView("Talvex");
+    view->setDesignResolution(TransUtils::kDesignWidth, TransUtils::kDesignHeight, eng::ResolutionPolicy::ShowAll);
+    eng::Director::get().setView(view);
+    UserData* store = UserData::getInstance();
+    store->generateSystemData();
+    store->generateGameRecordDataTable();
+    store->setSystemDataTable(UserData::kNewGame, 0);
+    eng::Random::seed(7);
+
+    GameData* gd = GameData::getInstance();
+    gd->dataInit();
+    for (ShieldData* level : gd->upgradeLevel) level->initNum(kLevel);
+    // Bosses cannot be killed outright, so the 60 enemies stay on the path for the whole run.
+    gd->isBossWave->initNum(1);
+    for (int cell = 0; cell < TransUtils::kCellCount; ++cell) {
+        gd->gameRecordData->inputDiceData(cell, new DiceData(true, cell % TransUtils::kColorCount, kPips));
+    }
+
+    auto* scene = eng::create<eng::Scene>();
+    auto* way = eng::create<EnemyWay>();
+    scene->addChild(way);
+    auto* board = eng::create<Board>();
+    scene->addChild(board, 2);
+    for (int i = 0; i < kEnemies; ++i) {
+        auto* e = eng::create<Enemy>();
+        e->setPosition(123.5f, 2008.0f - 20.0f * static_cast<float>(i));
+        e->setHp(1e9f);
+        e->addIced(1.0f);
+        way->addChild(e);
+        way->getEnemies()->push_back(e);
+    }
+    scene->addChild(eng::create<BattleStepper>(way, board));
+    gd->isWave = true;
+    gd->playState = 1;
+    gd->gameSpeed = kFastSpeed;
+    eng::Director::get().runWithScene(scene);
+    eng::Director::get().mainLoop(0);
+
+    for (auto _ : state) eng::Director::get().mainLoop(kFrame);
+
+    state.counters["enemies"] = static_cast<double>(way->getEnemies()->size());
+    eng::Director::get().reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+}
+
+}  // namespace
+
+BENCHMARK(BM_BattleFrameDiceAndMissiles)->Unit(benchmark::kMicrosecond);
