@@ -3,6 +3,7 @@
 #include "battle/BoardBg.h"
 #include "battle/DiceTower.h"
 #include "bridge/GSCommunicator.h"
+#include "bridge/SoundManager.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
 #include "scenes/MenuDoc.h"
@@ -20,7 +21,7 @@ eng::Scene* ResultScene::createScene() {
 ResultScene::ResultScene() : visibleSize(eng::Director::get().visibleSize()) {
     GameData::getInstance()->isCountDot = false;
     isSceneChange = false;
-    SceneDecor::playEffect(kResultSound);
+    SoundManager::effectSound(SoundManager::kResultSound, false);
     recordBestScore();
     generateBg();
     generateBoard();

@@ -23,7 +23,6 @@ public:
     static constexpr float kDropExtra = 400;
     static constexpr float kSpawnSeconds = 1.0f;
     static constexpr float kMenuFadeSeconds = 1.5f;
-    static constexpr const char* kResultSound = "sound/result.mp3";
 
     // A scene holding one ResultScene, built at once.
     static eng::Scene* createScene();

@@ -1,5 +1,6 @@
 #include "scenes/SceneDecor.h"
 
+#include "bridge/SoundManager.h"
 #include "model/TransUtils.h"
 #include "store/UserData.h"
 
@@ -55,9 +56,4 @@ eng::Label* SceneDecor::generateTopWaveLabel(eng::Size visible) {
                          {visible.width / 2, kTopWaveLabelY});
 }
 
-void SceneDecor::playButtonSound() { playEffect(kButtonSound); }
-
-void SceneDecor::playEffect(const std::string& path) {
-    // WIRING: SoundManager::effectSound(path, false) once bridge/SoundManager lands.
-    eng::Audio::get().playEffect(path, false);
-}
+void SceneDecor::playButtonSound() { SoundManager::effectSound(SoundManager::kBtnSound, false); }

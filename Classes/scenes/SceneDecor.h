@@ -29,7 +29,6 @@ public:
     static constexpr float kTopButtonDrop = 200;
     static constexpr float kTitleDrop = 550;
     static constexpr float kTopButtonGlobalOrder = 2;
-    static constexpr const char* kButtonSound = "sound/btn.mp3";
 
     // The full-screen rectangle in the colour of the stored background choice ("HIDDEN").
     static eng::Sprite* generateWhiteBg(eng::Size visible);
@@ -42,5 +41,4 @@ public:
     // "Top Wave " and the stored best wave, digits grouped.
     static eng::Label* generateTopWaveLabel(eng::Size visible);
     static void playButtonSound();
-    static void playEffect(const std::string& path);
 };

@@ -1,14 +1,21 @@
 #include "scenes/SplashLayer.h"
 
 #include "bridge/GSCommunicator.h"
+#include "bridge/SoundManager.h"
 #include "model/GameData.h"
 
-#ifndef TALVEX_ACHIEVEMENT_IDS
-#define TALVEX_ACHIEVEMENT_IDS                                                                      \
-    "achievement-id-0-unset", "achievement-id-1-unset", "achievement-id-2-unset",                  \
-        "achievement-id-3-unset", "achievement-id-4-unset", "achievement-id-5-unset",              \
-        "achievement-id-6-unset", "achievement-id-7-unset", "achievement-id-8-unset",              \
-        "achievement-id-9-unset"
+// The game service's identifiers come from the build (BridgeSettings.cmake); these stand in without it.
+#ifndef TALVEX_ACHIEVEMENT_ID_0
+#define TALVEX_ACHIEVEMENT_ID_0 "achievement-id-0-unset"
+#define TALVEX_ACHIEVEMENT_ID_1 "achievement-id-1-unset"
+#define TALVEX_ACHIEVEMENT_ID_2 "achievement-id-2-unset"
+#define TALVEX_ACHIEVEMENT_ID_3 "achievement-id-3-unset"
+#define TALVEX_ACHIEVEMENT_ID_4 "achievement-id-4-unset"
+#define TALVEX_ACHIEVEMENT_ID_5 "achievement-id-5-unset"
+#define TALVEX_ACHIEVEMENT_ID_6 "achievement-id-6-unset"
+#define TALVEX_ACHIEVEMENT_ID_7 "achievement-id-7-unset"
+#define TALVEX_ACHIEVEMENT_ID_8 "achievement-id-8-unset"
+#define TALVEX_ACHIEVEMENT_ID_9 "achievement-id-9-unset"
 #endif
 
 SplashLayer::SplashLayer() : visibleSize(eng::Director::get().visibleSize()) {
@@ -26,18 +33,7 @@ void SplashLayer::generateSpr() {
     addChild(iconSpr);
 }
 
-const std::vector<std::string>& SplashLayer::effectFiles() {
-    static const std::vector<std::string> files = {
-        "sound/attack1.mp3", "sound/attack2.mp3", "sound/attack3.mp3", "sound/btn.mp3",
-        "sound/enemydie.mp3", "sound/gameover.mp3", "sound/mix.mp3", "sound/result.mp3",
-        "sound/swipe.mp3", "sound/wavestart.mp3"};
-    return files;
-}
-
-void SplashLayer::preloadEffects() {
-    // WIRING: SoundManager::effectLoad once bridge/SoundManager lands.
-    for (const auto& file : effectFiles()) eng::Audio::get().preloadEffect(file);
-}
+void SplashLayer::preloadEffects() { SoundManager::preloadCatalogue(); }
 
 std::vector<AchievementPopupData> achievementCatalogue() {
     return {
@@ -54,7 +50,12 @@ std::vector<AchievementPopupData> achievementCatalogue() {
     };
 }
 
-std::vector<std::string> achievementServiceIds() { return {TALVEX_ACHIEVEMENT_IDS}; }
+std::vector<std::string> achievementServiceIds() {
+    return {TALVEX_ACHIEVEMENT_ID_0, TALVEX_ACHIEVEMENT_ID_1, TALVEX_ACHIEVEMENT_ID_2,
+            TALVEX_ACHIEVEMENT_ID_3, TALVEX_ACHIEVEMENT_ID_4, TALVEX_ACHIEVEMENT_ID_5,
+            TALVEX_ACHIEVEMENT_ID_6, TALVEX_ACHIEVEMENT_ID_7, TALVEX_ACHIEVEMENT_ID_8,
+            TALVEX_ACHIEVEMENT_ID_9};
+}
 
 void AllCommunicatorSetting(eng::Node* owner) {
     GSCommunicator::addPopupMessage(achievementCatalogue());

@@ -26,9 +26,6 @@ public:
     void generateSpr();
     eng::Sprite* getIconSpr() const { return iconSpr; }
 
-    // The ten effects, in the order they are preloaded.
-    static const std::vector<std::string>& effectFiles();
-
 private:
     void preloadEffects();
 
