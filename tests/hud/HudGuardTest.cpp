@@ -1,0 +1,298 @@
+// The HUD's input guards: nothing the player does acts during the wave-clear band, the pause button
+// waits for its fade-in, the pause overlay swallows every other touch, the back key does what the
+// situation asks, and the extra-chance offer gives exactly one answer.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/HowToPopUp.h"
+#include "game/OptionLayer.h"
+#include "game/UpgradeDoc.h"
+#include "hud/HudFixture.h"
+
+namespace {
+
+class HudGuardTest : public HudFixture {
+public:
+    void SetUp() override {
+        HudFixture::SetUp();
+        buildHud();
+        setCoins(1000);
+        frames(0.6f);
+    }
+
+    void startWave() { tap(hud->getStartBtn()); }
+
+    // What the battle scene does when a wave is cleared: the HUD returns to between waves and shows the
+    // band, and the save clears isWaveClear 0.6 s later.
+    void clearWave() {
+        gd->isWave = false;
+        gd->isWaveClear = true;
+        gd->stageNum->sumNum(1);
+        hud->changeUi(false);
+        hud->waveClearUi(0.5f);
+        scene->scheduleOnce("all record", 0.6f, [this] { gd->isWaveClear = false; });
+    }
+
+    // Everything a player's input can change, to see whether an input acted.
+    struct Snapshot {
+        int startCalls, spawnCalls, playState;
+        int64_t coins, level0;
+        bool paused;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot snapshot() const {
+        return {startCalls, spawnCalls, gd->playState, gd->coin->getNum(), gd->upgradeLevel[0]->getNum(),
+                eng::Director::get().isPaused()};
+    }
+};
+
+struct InputCase {
+    const char* name;
+    std::function<void(HudGuardTest*)> press;
+};
+
+class WaveClearBandTest : public HudGuardTest, public ::testing::WithParamInterface<InputCase> {
+public:
+    void press() { GetParam().press(this); }
+};
+
+TEST_P(WaveClearBandTest, NoInputActsUntilTheBandsCallback) {
+    startWave();
+    frames(0.6f);
+    clearWave();
+    const Snapshot before = snapshot();
+
+    frames(0.3f);
+    press();
+    EXPECT_EQ(snapshot(), before) << GetParam().name << " acted while the save was pending";
+
+    // The save is done but the band has not given the inputs back yet.
+    gd->isWaveClear = false;
+    scene->unschedule("all record");
+    press();
+    EXPECT_EQ(snapshot(), before) << GetParam().name << " acted before the band's callback";
+
+    frames(0.35f);
+    ASSERT_FALSE(hud->getIsWaveClearBand());
+    press();
+    EXPECT_NE(snapshot(), before) << GetParam().name << " did not act after the band";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, WaveClearBandTest,
+    ::testing::Values(
+        InputCase{"start", [](HudGuardTest* t) { t->tap(t->hud->getStartBtn()); }},
+        InputCase{"mini start", [](HudGuardTest* t) { t->tap(t->hud->getMiniStartBtn()); }},
+        InputCase{"spawn", [](HudGuardTest* t) { t->tap(t->hud->getSpawnBtn()); }},
+        InputCase{"options", [](HudGuardTest* t) { t->tap(t->hud->getOptionBtn()); }},
+        InputCase{"upgrade", [](HudGuardTest* t) { t->tap(t->hud->getUpgradeDoc()->getColorBtn(0)); }},
+        InputCase{"back key", [](HudGuardTest* t) { t->back(); }}),
+    [](const ::testing::TestParamInfo<InputCase>& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (ch == ' ') ch = '_';
+        return n;
+    });
+
+TEST_F(HudGuardTest, WaveClearBandShowsItsTextsAndGoesAway) {
+    startWave();
+    frames(0.6f);
+    clearWave();
+    frames(0.5f);
+    std::vector<std::string> texts;
+    for (eng::Node* n : hud->children())
+        if (auto* l = dynamic_cast<eng::Label*>(n)) texts.push_back(l->text());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Wave Clear"), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Save Game"), texts.end());
+    EXPECT_EQ(hud->getWaveLabel()->text(), "Wave 2");
+    frames(1.0f);
+    for (eng::Node* n : hud->children())
+        if (auto* l = dynamic_cast<eng::Label*>(n)) {
+            EXPECT_NE(l->text(), "Wave Clear");
+        }
+}
+
+TEST_F(HudGuardTest, PauseActsOnlyOnceItsFadeInHasFinished) {
+    startWave();
+    frames(0.25f);
+    ASSERT_LT(hud->getPauseBtn()->opacity(), 255);
+    tap(hud->getPauseBtn());
+    EXPECT_FALSE(eng::Director::get().isPaused());
+
+    frames(0.3f);
+    ASSERT_EQ(hud->getPauseBtn()->opacity(), 255);
+    tap(hud->getPauseBtn());
+    EXPECT_TRUE(eng::Director::get().isPaused());
+    ASSERT_NE(hud->getBlackBg(), nullptr);
+    EXPECT_EQ(hud->getBlackBg()->opacity(), 180);
+    EXPECT_EQ(hud->getPauseLabel()->text(), "Pause");
+    EXPECT_EQ(hud->getPauseBtn()->normalImage(), "texture/ui/playbtn.png");
+}
+
+TEST_F(HudGuardTest, WhilePausedOnlyThePauseButtonReacts) {
+    startWave();
+    frames(0.6f);
+    tap(hud->getPauseBtn());
+    ASSERT_TRUE(eng::Director::get().isPaused());
+    const Snapshot before = snapshot();
+    tap(hud->getSpawnBtn());
+    tap(hud->getUpgradeDoc()->getColorBtn(0));
+    EXPECT_EQ(snapshot(), before);
+
+    tap(hud->getPauseBtn());
+    EXPECT_FALSE(eng::Director::get().isPaused());
+    EXPECT_EQ(hud->getBlackBg(), nullptr);
+    EXPECT_EQ(hud->getPauseBtn()->normalImage(), "texture/ui/pausebtn.png");
+    tap(hud->getSpawnBtn());
+    EXPECT_EQ(spawnCalls, before.spawnCalls + 1) << "the touch guard must go with the pause";
+}
+
+TEST_F(HudGuardTest, PauseButtonBetweenWavesDoesNothing) {
+    tap(hud->getPauseBtn());
+    EXPECT_FALSE(eng::Director::get().isPaused());
+}
+
+struct BackCase {
+    const char* name;
+    std::function<void(HudGuardTest*)> arrange;
+    int playState;
+    bool paused;
+    bool howToOn;
+};
+
+class BackKeyTest : public HudGuardTest, public ::testing::WithParamInterface<BackCase> {};
+
+TEST_P(BackKeyTest, BackKeyDoesWhatTheSituationAsks) {
+    const BackCase& c = GetParam();
+    c.arrange(this);
+    back();
+    EXPECT_EQ(gd->playState, c.playState) << c.name;
+    EXPECT_EQ(eng::Director::get().isPaused(), c.paused) << c.name;
+    EXPECT_EQ(hud->getIsHowToOn(), c.howToOn) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Situations, BackKeyTest,
+    ::testing::Values(
+        BackCase{"between waves opens the options", [](HudGuardTest*) {}, 3, false, false},
+        BackCase{"options view scrolls back",
+                 [](HudGuardTest* t) {
+                     auto* b = t;
+                     b->tap(b->hud->getOptionBtn());
+                     b->frames(0.6f);
+                 },
+                 1, false, false},
+        BackCase{"wave running pauses", [](HudGuardTest* t) { t->startWave(); }, 1, true,
+                 false},
+        BackCase{"paused resumes",
+                 [](HudGuardTest* t) {
+                     auto* b = t;
+                     b->startWave();
+                     b->hud->backBtn();
+                 },
+                 1, false, false},
+        BackCase{"wave clear does nothing",
+                 [](HudGuardTest* t) {
+                     auto* b = t;
+                     b->startWave();
+                     b->frames(0.6f);
+                     b->clearWave();
+                 },
+                 1, false, false},
+        BackCase{"how-to from the HUD closes it",
+                 [](HudGuardTest* t) { t->hud->showHowTo(); }, 1, false, false},
+        BackCase{"how-to from the options does nothing",
+                 [](HudGuardTest* t) {
+                     auto* b = t;
+                     b->tap(b->hud->getOptionBtn());
+                     b->frames(0.6f);
+                     b->hud->getOptionLayer()->openHowTo();
+                 },
+                 0, false, false},
+        BackCase{"extra-chance offer does nothing",
+                 [](HudGuardTest* t) {
+                     auto* b = t;
+                     b->gd->playState = 0;
+                     b->hud->showOneMore([] {}, [] {});
+                 },
+                 0, false, false},
+        BackCase{"run over does nothing", [](HudGuardTest* t) { t->gd->playState = 2; },
+                 2, false, false}),
+    [](const ::testing::TestParamInfo<BackCase>& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (ch == ' ' || ch == '-') ch = '_';
+        return n;
+    });
+
+TEST_F(HudGuardTest, BackKeyClosingTheHowToGivesTheStartButtonBackSilently) {
+    hud->showHowTo();
+    EXPECT_EQ(gd->playState, 0);
+    EXPECT_FALSE(hud->getStartBtn()->isEnabled());
+    const int clicks = soundCount("sound/btn.mp3");
+    back();
+    EXPECT_TRUE(hud->getStartBtn()->isEnabled());
+    EXPECT_EQ(soundCount("sound/btn.mp3"), clicks);
+    frames(0.3f);
+    EXPECT_EQ(hud->getHowToPopUp()->parent(), nullptr) << "the popup removes itself after its fade";
+    tap(hud->getStartBtn());
+    EXPECT_EQ(startCalls, 1);
+}
+
+TEST_F(HudGuardTest, ClosingTheHowToFromTheHudReturnsToPlay) {
+    hud->showHowTo();
+    frames(0.3f);
+    const int clicks = soundCount("sound/btn.mp3");
+    tap(hud->getHowToPopUp()->getCloseBtn());
+    EXPECT_EQ(gd->playState, 1);
+    EXPECT_FALSE(hud->getIsHowToOn());
+    EXPECT_TRUE(hud->getStartBtn()->isEnabled());
+    EXPECT_EQ(soundCount("sound/btn.mp3"), clicks + 1);
+}
+
+TEST_F(HudGuardTest, HowToSwallowsTouchesMeantForTheBattle) {
+    bool reached = false;
+    auto below = std::make_shared<eng::TouchListener>();
+    below->began = [&](const eng::Touch&) {
+        reached = true;
+        return true;
+    };
+    auto* battle = eng::create<eng::Node>();
+    root->addChild(battle, -1);
+    battle->addTouchListener(below);
+    hud->showHowTo();
+    tap(eng::Vec2{621, 1104});
+    EXPECT_FALSE(reached);
+}
+
+struct OfferCase {
+    const char* name;
+    bool pressYes;
+};
+
+class OfferTest : public HudGuardTest, public ::testing::WithParamInterface<OfferCase> {};
+
+TEST_P(OfferTest, TheOfferGivesExactlyOneAnswer) {
+    int yes = 0, no = 0;
+    gd->playState = 0;
+    hud->showOneMore([&] { ++yes; }, [&] { ++no; });
+    frames(1.0f);
+    const eng::Vec2 at{621.0f + (GetParam().pressYes ? -180.0f : 180.0f), 1104};
+    tap(at);
+    tap(at);
+    tap(eng::Vec2{621.0f + (GetParam().pressYes ? 180.0f : -180.0f), 1104});
+    EXPECT_EQ(yes, GetParam().pressYes ? 1 : 0);
+    EXPECT_EQ(no, GetParam().pressYes ? 0 : 1);
+    frames(0.1f);
+    tap(at);
+    EXPECT_EQ(yes + no, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, OfferTest,
+                         ::testing::Values(OfferCase{"one_more", true}, OfferCase{"end", false}),
+                         [](const ::testing::TestParamInfo<OfferCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
