@@ -1,0 +1,201 @@
+// Whole runs of the real game through `talvex --headless`, driven only by scripted taps, drags and
+// the back key: from the first launch through the menu into a new run, waves started with the start
+// button and sped up with the fast button, dice bought and merged and upgrades bought between waves.
+// The dump at the end must agree with what the store file holds, read here with SQLite itself.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/JsonReader.h"
+#include "driver/Subprocess.h"
+
+namespace {
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+std::string fmt(double v) {
+    std::ostringstream s;
+    s.precision(3);
+    s << std::fixed << v;
+    return s.str();
+}
+
+Json parseOrFail(const std::string& text) {
+    Json j;
+    std::string error;
+    EXPECT_TRUE(JsonReader::parse(text, j, error)) << error;
+    return j;
+}
+
+// The centre of the first visible button whose image starts with `prefix`.
+bool findButton(const Json& dump, const std::string& prefix, Point& at) {
+    for (const Json& b : dump["buttons"].items) {
+        if (b["image"].string.rfind(prefix, 0) == 0 && b["visible"].boolean) {
+            at = {b["x"].number, b["y"].number};
+            return true;
+        }
+    }
+    return false;
+}
+
+// The cell centres of the board, in scene units.
+Point cellCentre(int cell) { return {311.0 + 155.0 * (cell % 5), 794.0 + 155.0 * (cell / 5)}; }
+
+// One column of the stored run.
+class StoredRun {
+public:
+    explicit StoredRun(const std::string& file) { ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK; }
+    ~StoredRun() { sqlite3_close(db); }
+    StoredRun(const StoredRun&) = delete;
+    StoredRun& operator=(const StoredRun&) = delete;
+
+    bool isOpen() const { return ok; }
+    int64_t column(const std::string& name) const { return query("select " + name + " from GRDTBLE where ID = 0"); }
+    int64_t setting(int id) const { return query("select DATA from JINGUENMAN where ID = " + std::to_string(id)); }
+
+private:
+    int64_t query(const std::string& sql) const {
+        sqlite3_stmt* st = nullptr;
+        int64_t v = -999999;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+            v = sqlite3_column_int64(st, 0);
+        }
+        sqlite3_finalize(st);
+        return v;
+    }
+    sqlite3* db = nullptr;
+    bool ok = false;
+};
+
+class RunE2e : public ::testing::Test {
+protected:
+    static constexpr const char* kSeed = "20";
+    static constexpr double kSplash = 2.5;     // the splash covers the first scene for 2 s
+    static constexpr double kSpeed = 12;       // the fast button with the stored speed mode on
+    static constexpr double kBoardIn = 5.0;    // the battle is built and its how-to popup is up
+
+    RunResult run(const std::string& name, const std::string& script, double seconds) {
+        dir.write(name + ".txt", script);
+        return runTalvex({"--headless", "--data", dir.file(name + "-data"), "--seed", kSeed, "--seconds",
+                          fmt(seconds), "--script", dir.file(name + ".txt"), "--dump", dir.file(name + ".json")},
+                         dir.path(), 600);
+    }
+
+    // Where the menu's and the battle HUD's controls are, read from the game's own dumps.
+    void findControls() {
+        RunResult menu = run("menu", "", kSplash);
+        ASSERT_EQ(menu.status, 0) << menu.err;
+        Json m = parseOrFail(dir.read("menu.json"));
+        ASSERT_EQ(m["scene"].string, "MenuScene") << "a first launch opens the menu";
+        ASSERT_TRUE(findButton(m, "texture/ui/playbtn", menuPlay));
+
+        RunResult hud = run("hud", tapLine(kSplash, menuPlay) + fmt(kBoardIn) + " back\n", kBoardIn + 0.5);
+        ASSERT_EQ(hud.status, 0) << hud.err;
+        Json h = parseOrFail(dir.read("hud.json"));
+        ASSERT_EQ(h["scene"].string, "GameScene");
+        ASSERT_TRUE(findButton(h, "texture/ui/playbtn", start));
+        ASSERT_TRUE(findButton(h, "texture/ui/spawnbtn", spawn));
+        ASSERT_TRUE(findButton(h, "texture/ui/fastbtn", fast));
+        for (const Json& b : h["buttons"].items) {
+            if (std::fabs(b["y"].number - 130) < 1) upgrades.push_back({b["x"].number, b["y"].number});
+        }
+        std::sort(upgrades.begin(), upgrades.end(), [](Point a, Point b) { return a.x < b.x; });
+        ASSERT_EQ(upgrades.size(), 6u) << "one upgrade button per colour";
+    }
+
+    static std::string tapLine(double t, Point p) { return fmt(t) + " tap " + fmt(p.x) + " " + fmt(p.y) + "\n"; }
+
+    // A simple player: before each wave it buys dice, tries every merge of neighbouring cells and buys
+    // upgrades; it starts the wave and holds the fast button until the wave must be over.
+    std::string strategy(int waves, double& end) {
+        std::string s = tapLine(kSplash, menuPlay) + fmt(kBoardIn) + " back\n";
+        double t = kBoardIn + 0.5;
+        for (int wave = 1; wave <= waves; ++wave) {
+            for (int i = 0; i < 8; ++i, t += 0.1) s += tapLine(t, spawn);
+            for (int cell = 0; cell < 25; ++cell) {
+                for (int next : {cell + 1, cell + 5}) {
+                    if (next >= 25 || (next == cell + 1 && next % 5 == 0)) continue;
+                    const Point a = cellCentre(cell), b = cellCentre(next);
+                    s += fmt(t) + " drag " + fmt(a.x) + " " + fmt(a.y) + " " + fmt(b.x) + " " + fmt(b.y) + " 0.1\n";
+                    t += 0.25;
+                }
+            }
+            for (int round = 0; round < 2; ++round) {
+                for (const Point& u : upgrades) s += tapLine(t, u), t += 0.1;
+            }
+            s += tapLine(t, start);
+            t += 0.2;
+            s += fmt(t) + " down " + fmt(fast.x) + " " + fmt(fast.y) + "\n";
+            t += (wave + 17.0) / kSpeed + 0.5;
+            s += fmt(t) + " up " + fmt(fast.x) + " " + fmt(fast.y) + "\n";
+            t += 1.2;  // the clear, its save and the band
+        }
+        end = t + 0.2;
+        return s;
+    }
+
+    TempDir dir;
+    Point menuPlay, start, spawn, fast;
+    std::vector<Point> upgrades;
+};
+
+TEST_F(RunE2e, ThirtyWavesPlayedThroughTheHudAndTheDumpAgreesWithTheStoredRun) {
+    findControls();
+    if (HasFatalFailure()) return;
+    constexpr int kWaves = 32;
+    double end = 0;
+    const std::string script = strategy(kWaves, end);
+    RunResult r = run("run", script, end);
+    ASSERT_FALSE(r.timedOut);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json dump = parseOrFail(dir.read("run.json"));
+    const Json& game = dump["game"];
+
+    ASSERT_EQ(dump["scene"].string, "GameScene");
+    EXPECT_EQ(game["playState"].number, 1);
+    EXPECT_FALSE(game["isWave"].boolean);
+    EXPECT_FALSE(game["isWaveClear"].boolean);
+    const int64_t stage = static_cast<int64_t>(game["stageNum"].number);
+    EXPECT_GE(stage, 31) << "at least thirty waves cleared";
+
+    StoredRun stored(dir.file("run-data") + "/UserData.sqlite");
+    ASSERT_TRUE(stored.isOpen());
+    EXPECT_EQ(stored.setting(3), 0) << "a run is in progress";
+    EXPECT_EQ(stored.column("STAGE"), stage);
+    EXPECT_EQ(stored.column("COIN"), static_cast<int64_t>(game["coin"].number));
+    EXPECT_EQ(stored.column("SPAWNCNT"), static_cast<int64_t>(game["diceSpawnCnt"].number));
+    ASSERT_EQ(game["upgradeLevel"].size(), 6u);
+    int64_t upgraded = 0;
+    for (int c = 0; c < 6; ++c) {
+        const auto level = static_cast<int64_t>(game["upgradeLevel"][c].number);
+        EXPECT_EQ(stored.column("UPGRADE" + std::to_string(c)), level) << "colour " << c;
+        upgraded += level - 1;
+    }
+    EXPECT_GT(upgraded, 0) << "the strategy bought upgrades";
+
+    std::vector<bool> seen(25, false);
+    for (const Json& d : dump["board"].items) {
+        const int cell = static_cast<int>(d["cell"].number);
+        ASSERT_TRUE(cell >= 0 && cell < 25);
+        seen[cell] = true;
+        const std::string c = "DICE" + std::to_string(cell);
+        EXPECT_EQ(stored.column(c + "EXIST"), 1) << "cell " << cell;
+        EXPECT_EQ(stored.column(c + "COLORTYPE"), static_cast<int64_t>(d["color"].number)) << "cell " << cell;
+        EXPECT_EQ(stored.column(c + "LEVEL"), static_cast<int64_t>(d["pips"].number)) << "cell " << cell;
+    }
+    EXPECT_GT(dump["board"].size(), 10u) << "the strategy bought dice";
+    for (int cell = 0; cell < 25; ++cell) {
+        if (!seen[cell]) {
+            EXPECT_EQ(stored.column("DICE" + std::to_string(cell) + "EXIST"), 0) << "cell " << cell;
+        }
+    }
+}
+
+}  // namespace
