@@ -140,7 +140,7 @@ void GameScene::update(float dt) {
     if (gd->gameSpeed > 1.0f) dt *= gd->gameSpeed;
     enemyWay->update(dt);
     board->update(dt);
-    linkControl->updateBoardAttackToEnemy();
+    linkControl->update(dt);
     gameUiLayer->update(dt);
     if (!gd->isWave) return;
     // A frame in which the last enemy died and one reached the end counts as cleared.
