@@ -46,22 +46,28 @@ TEST_F(TransUtilsTest, EveryCentrePicksItsCell) {
     for (int i = 0; i < 25; ++i) EXPECT_EQ(TransUtils::WorldPosToDiceIndex(TransUtils::diceIndexToWorldPos(i)), i);
 }
 
+// The point at `offset` from a cell's centre, or with `beyond` the nearest scene point just outside it.
+eng::Vec2 pointNear(int cell, eng::Vec2 offset, bool beyond) {
+    const eng::Vec2 c = TransUtils::diceIndexToWorldPos(cell);
+    eng::Vec2 p = c + offset;
+    if (beyond) {
+        if (offset.x != 0) p.x = std::nextafter(p.x, offset.x > 0 ? 1e9f : -1e9f);
+        if (offset.y != 0) p.y = std::nextafter(p.y, offset.y > 0 ? 1e9f : -1e9f);
+    }
+    return p;
+}
+
 TEST_F(TransUtilsTest, PickingAtTheRadiusAndJustBeyond) {
-    const float beyond = std::nextafter(75.0f, 100.0f);
     struct Case {
         int cell;
-        eng::Vec2 offset;
-        int expected;
+        eng::Vec2 offset;  // exactly 75 long
     };
-    const Case cases[] = {
-        {0, {75, 0}, 0},        {0, {-75, 0}, 0},       {0, {0, 75}, 0},        {12, {0, -75}, 12},
-        {12, {45, 60}, 12},     {24, {-60, -45}, 24},   {0, {beyond, 0}, -1},   {12, {0, -beyond}, -1},
-        {0, {-beyond, 0}, -1},  {12, {45, 60.01f}, -1}, {24, {75, 75}, -1},     {6, {77.5f, 0}, -1},
-    };
+    const Case cases[] = {{0, {75, 0}},    {0, {-75, 0}},  {0, {0, 75}},     {12, {0, -75}},
+                          {12, {45, 60}},  {24, {-60, -45}}, {4, {75, 0}},    {20, {-45, 60}}};
     for (const Case& c : cases) {
-        const eng::Vec2 p = TransUtils::diceIndexToWorldPos(c.cell) + c.offset;
-        EXPECT_EQ(TransUtils::WorldPosToDiceIndex(p), c.expected)
-            << "cell " << c.cell << " offset " << c.offset.x << "," << c.offset.y;
+        SCOPED_TRACE(testing::Message() << "cell " << c.cell << " offset " << c.offset.x << "," << c.offset.y);
+        EXPECT_EQ(TransUtils::WorldPosToDiceIndex(pointNear(c.cell, c.offset, false)), c.cell);
+        EXPECT_EQ(TransUtils::WorldPosToDiceIndex(pointNear(c.cell, c.offset, true)), -1);
     }
 }
 

@@ -62,14 +62,16 @@ protected:
         delete expected;
         delete stored;
     }
+    // The file of the store in use (a case may switch to a directory of its own).
+    static std::string currentFile() { return eng::Files::writableDir() + "UserData.sqlite"; }
     // Makes every later update of one column fail, as a full disk or a damaged page would.
     void breakColumn(const std::string& column) {
-        RawDb raw(dir.databaseFile());
+        RawDb raw(currentFile());
         raw.exec("CREATE TRIGGER broken BEFORE UPDATE OF " + column +
                  " ON GRDTBLE BEGIN SELECT RAISE(ABORT, 'broken column'); END;");
     }
     int64_t stored(const std::string& column) {
-        RawDb raw(dir.databaseFile());
+        RawDb raw(currentFile());
         return raw.value("select " + column + " from GRDTBLE where ID = 0");
     }
 
