@@ -1,12 +1,13 @@
 // Packs every image and glyph the game draws into a few large GL textures, so a whole frame draws in a
 // handful of batches. Images are premultiplied on upload; glyphs are white with coverage as alpha.
-// Images too large to share a page get a texture of their own.
+//
+// Each region sits in a one-pixel border. Around an image the border repeats the image's edge pixels,
+// so a magnified image (a 4-pixel plate scaled to a full-screen dimmer) keeps a hard edge instead of
+// fading into its neighbour; around a glyph it stays transparent, which is what lies outside a glyph.
+// Images too large for a page get a texture of their own.
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace eng {
@@ -21,20 +22,26 @@ struct AtlasRegion {
 class GlAtlas {
 public:
     static constexpr int kPageSize = 2048;
-    static constexpr int kOwnTextureAbove = 1024;
 
+    GlAtlas() = default;
+    GlAtlas(const GlAtlas&) = delete;
+    GlAtlas& operator=(const GlAtlas&) = delete;
     ~GlAtlas();
+
     // Places pixels (straight alpha RGBA, top row first) and returns where they went.
-    AtlasRegion add(int w, int h, const uint8_t* rgba, bool premultiply);
+    AtlasRegion add(int w, int h, const uint8_t* rgba);
     // Places an 8-bit coverage bitmap as white.
     AtlasRegion addCoverage(int w, int h, const uint8_t* coverage, int stride);
-    int pageCount() const { return static_cast<int>(pages_.size()); }
+    // Pages plus own textures: the GL textures this atlas holds.
+    int textureCount() const { return static_cast<int>(pages_.size() + ownTextures_.size()); }
 
 private:
     struct Page {
         unsigned texture = 0;
         int shelfX = 0, shelfY = 0, shelfH = 0;
     };
+    // Places a (w + 2) by (h + 2) block whose inner w by h part is the region.
+    AtlasRegion place(int w, int h, const std::vector<uint8_t>& bordered);
     bool reserve(Page& p, int w, int h, int& x, int& y);
     Page& newPage();
 

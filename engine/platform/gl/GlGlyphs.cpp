@@ -1,5 +1,6 @@
 #include "engine/platform/gl/GlGlyphs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,25 @@
 #include <stb_truetype.h>
 
 namespace eng {
+
+namespace {
+
+std::vector<std::vector<int>> splitLines(const std::string& text) {
+    std::vector<std::vector<int>> lines(1);
+    for (int cp : decodeUtf8(text)) {
+        if (cp == '\n') lines.emplace_back();
+        else lines.back().push_back(cp);
+    }
+    return lines;
+}
+
+// Magnification steps at which glyphs are rasterised: a scale animation reuses a few bitmaps.
+float rasterStep(float pixelsPerUnit) {
+    if (!(pixelsPerUnit > 0)) return 1;
+    return std::clamp(std::round(pixelsPerUnit * 4) / 4, 0.25f, 8.0f);
+}
+
+}  // namespace
 
 struct GlGlyphs::Font {
     std::vector<unsigned char> data;
@@ -27,7 +47,9 @@ std::vector<int> decodeUtf8(const std::string& s) {
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > s.size()) {
+        bool ok = len > 0 && i + len <= s.size();
+        for (int k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (!ok) {
             out.push_back(0xFFFD);
             ++i;
             continue;
@@ -53,12 +75,12 @@ GlGlyphs::Font* GlGlyphs::font(const std::string& path) {
     return slot->ok ? slot.get() : nullptr;
 }
 
-const GlGlyphs::Glyph& GlGlyphs::glyph(Font& f, float size, int codepoint) {
-    auto key = std::make_tuple(static_cast<const Font*>(&f), static_cast<int>(std::lround(size * 4)), codepoint);
+const GlGlyphs::Glyph& GlGlyphs::glyph(Font& f, float pixelSize, int codepoint) {
+    auto key = std::make_tuple(static_cast<const Font*>(&f), pixelSize, codepoint);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return it->second;
     Glyph g;
-    float scale = stbtt_ScaleForMappingEmToPixels(&f.info, size);
+    float scale = stbtt_ScaleForMappingEmToPixels(&f.info, pixelSize);
     int w = 0, h = 0;
     unsigned char* bmp = stbtt_GetCodepointBitmap(&f.info, scale, scale, codepoint, &w, &h, &g.xoff, &g.yoff);
     if (bmp && w > 0 && h > 0) g.region = atlas_.addCoverage(w, h, bmp, w);
@@ -66,37 +88,53 @@ const GlGlyphs::Glyph& GlGlyphs::glyph(Font& f, float size, int codepoint) {
     return glyphs_.emplace(key, g).first->second;
 }
 
-void GlGlyphs::layout(const std::string& fontPath, float size, const std::string& text, float boxWidth,
-                      float boxHeight, int align, std::vector<GlyphQuad>& out) {
+float GlGlyphs::lineWidth(const Font& f, float scale, const std::vector<int>& line) {
+    float width = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        int adv = 0, lsb = 0;
+        stbtt_GetCodepointHMetrics(&f.info, line[i], &adv, &lsb);
+        width += adv * scale;
+        if (i + 1 < line.size()) width += stbtt_GetCodepointKernAdvance(&f.info, line[i], line[i + 1]) * scale;
+    }
+    return width;
+}
+
+Size GlGlyphs::measure(const std::string& fontPath, float size, const std::string& text) {
     Font* f = font(fontPath);
-    if (!f || size <= 0) return;
+    if (!f || size <= 0) return {};
     float scale = stbtt_ScaleForMappingEmToPixels(&f->info, size);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&f->info, &ascent, &descent, &gap);
-    const float lineHeight = (ascent - descent) * scale;
+    auto lines = splitLines(text);
+    float width = 0;
+    for (const auto& line : lines) width = std::max(width, lineWidth(*f, scale, line));
+    return {width, (ascent - descent) * scale * lines.size()};
+}
 
-    std::vector<std::vector<int>> lines(1);
-    for (int cp : decodeUtf8(text)) {
-        if (cp == '\n') lines.emplace_back();
-        else lines.back().push_back(cp);
-    }
+void GlGlyphs::layout(const std::string& fontPath, float size, const std::string& text, float boxWidth,
+                      float boxHeight, int align, float pixelsPerUnit, std::vector<GlyphQuad>& out) {
+    Font* f = font(fontPath);
+    if (!f || size <= 0) return;
+    const float scale = stbtt_ScaleForMappingEmToPixels(&f->info, size);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&f->info, &ascent, &descent, &gap);
+    const float lineHeight = (ascent - descent) * scale;
+    // Glyph bitmaps are rasterised `k` pixels per local unit and placed on that pixel grid.
+    const float k = rasterStep(pixelsPerUnit);
+    const float unit = 1 / k;
+
+    const auto lines = splitLines(text);
     for (size_t li = 0; li < lines.size(); ++li) {
         const auto& line = lines[li];
-        float width = 0;
-        for (size_t i = 0; i < line.size(); ++i) {
-            int adv = 0, lsb = 0;
-            stbtt_GetCodepointHMetrics(&f->info, line[i], &adv, &lsb);
-            width += adv * scale;
-            if (i + 1 < line.size()) width += stbtt_GetCodepointKernAdvance(&f->info, line[i], line[i + 1]) * scale;
-        }
+        const float width = lineWidth(*f, scale, line);
         float x = align == 0 ? 0 : align == 1 ? (boxWidth - width) / 2 : boxWidth - width;
-        float baseline = boxHeight - li * lineHeight - ascent * scale;
+        const float baseline = std::round((boxHeight - li * lineHeight - ascent * scale) * k) * unit;
         for (size_t i = 0; i < line.size(); ++i) {
-            const Glyph& g = glyph(*f, size, line[i]);
+            const Glyph& g = glyph(*f, size * k, line[i]);
             if (g.region.valid()) {
-                float gx = std::floor(x + 0.5f) + g.xoff;
-                float top = std::floor(baseline + 0.5f) - g.yoff;
-                out.push_back({g.region, gx, top - g.region.height, gx + g.region.width, top});
+                float gx = std::round(x * k) * unit + g.xoff * unit;
+                float top = baseline - g.yoff * unit;
+                out.push_back({g.region, gx, top - g.region.height * unit, gx + g.region.width * unit, top});
             }
             int adv = 0, lsb = 0;
             stbtt_GetCodepointHMetrics(&f->info, line[i], &adv, &lsb);

@@ -1,6 +1,9 @@
 // Text for the GL renderer: glyphs rasterised once per font, size and character into the atlas, and
-// laid out the way labels measure themselves (em size in design units, lines of ascent + descent),
-// so a text that changes every frame costs only quads.
+// laid out the way labels measure themselves (em size in design units, advances plus kerning, lines of
+// ascent minus descent), so the drawn text fills exactly the box the label's anchor placed.
+//
+// A label drawn magnified gets its glyphs rasterised at the magnified size (in quarter steps), so
+// scaled text stays sharp instead of stretching small bitmaps.
 #pragma once
 
 #include <map>
@@ -23,9 +26,12 @@ class GlGlyphs {
 public:
     explicit GlGlyphs(GlAtlas& atlas);
     ~GlGlyphs();
-    // Quads for the text laid out in a box of the given height; align 0 left, 1 centre, 2 right.
+    // Quads for the text laid out in a box of the given size; align 0 left, 1 centre, 2 right. Lines
+    // start at the top of the box. `pixelsPerUnit` is how many target pixels one local unit covers.
     void layout(const std::string& font, float size, const std::string& text, float boxWidth,
-                float boxHeight, int align, std::vector<GlyphQuad>& out);
+                float boxHeight, int align, float pixelsPerUnit, std::vector<GlyphQuad>& out);
+    // The size the same text would measure to: widest line by number of lines.
+    Size measure(const std::string& font, float size, const std::string& text);
 
 private:
     struct Font;
@@ -34,11 +40,12 @@ private:
         int xoff = 0, yoff = 0;
     };
     Font* font(const std::string& path);
-    const Glyph& glyph(Font& f, float size, int codepoint);
+    const Glyph& glyph(Font& f, float pixelSize, int codepoint);
+    static float lineWidth(const Font& f, float scale, const std::vector<int>& line);
 
     GlAtlas& atlas_;
     std::map<std::string, std::unique_ptr<Font>> fonts_;
-    std::map<std::tuple<const Font*, int, int>, Glyph> glyphs_;  // (font, size in 1/4 units, codepoint)
+    std::map<std::tuple<const Font*, float, int>, Glyph> glyphs_;  // (font, pixel size, code point)
 };
 
 // Decodes UTF-8 into code points; malformed bytes become U+FFFD.
