@@ -2,11 +2,12 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Platform.h"
-#include "engine/core/Scene.h"
 #include "engine/core/View.h"
+#include "game/GameScene.h"
 #include "game/GameScene.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
+#include "scenes/MenuScene.h"
 #include "scenes/MenuScene.h"
 #include "store/UserData.h"
 
@@ -48,7 +49,7 @@ void AppDelegate::prepareStore() {
 }
 
 // The first scene: the menu while no run is in progress (stored "NEWGAMEMAN" non-zero), otherwise the
-// battle, which resumes the saved run. Either one shows the splash first, since isSplash is set.
+// battle, which resumes the saved run at once. Either one shows the splash first, since isSplash is set.
 void AppDelegate::runFirstScene() {
     const bool isNewGame = UserData::getInstance()->getSystemData(UserData::kNewGame) != 0;
     eng::Director::get().runWithScene(isNewGame ? MenuScene::createScene() : GameScene::createScene());

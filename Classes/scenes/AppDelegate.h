@@ -21,6 +21,6 @@ public:
 private:
     void setupView();
     static void prepareStore();
-    // Chooses and runs the scene shown first; see the comment in the source.
+    // The menu, or the battle when a saved run is in progress.
     static void runFirstScene();
 };

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "engine/core/Director.h"
 #include "engine/core/Platform.h"
+#include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "store/StoreTestFixture.h"
 
@@ -55,6 +57,25 @@ TEST_F(LaunchTest, PreparesTheStoreAndMarksTheSplash) {
     EXPECT_EQ(store->getSystemData("NEWGAMEMAN"), 1);
     RawDb raw(dir.databaseFile());
     EXPECT_EQ(raw.value("select STAGE from GRDTBLE where ID = 0"), 1);
+}
+
+// Class name of the layer the first scene holds.
+std::string firstLayer() {
+    eng::Scene* scene = eng::Director::get().runningScene();
+    if (scene == nullptr || scene->children().empty()) return "none";
+    return scene->children().front()->className();
+}
+
+TEST_F(LaunchTest, ShowsTheMenuFirstUnlessARunIsInProgress) {
+    ASSERT_TRUE(app.launch());
+    EXPECT_EQ(firstLayer(), "MenuScene");
+}
+
+TEST_F(LaunchTest, ResumesASavedRunInTheBattle) {
+    launch();
+    store->setSystemDataTable("NEWGAMEMAN", 0);
+    ASSERT_TRUE(app.launch());
+    EXPECT_EQ(firstLayer(), "GameScene");
 }
 
 TEST_F(LaunchTest, RequestsTheContextAttributes) {
