@@ -17,6 +17,11 @@ namespace {
 
 constexpr const char* kOpener = "xdg-open";
 
+std::vector<int>& spawned() {
+    static std::vector<int> pids;
+    return pids;
+}
+
 }  // namespace
 
 bool UrlOpener::canOpen() {
@@ -37,6 +42,26 @@ bool UrlOpener::open(const std::string& url) {
         eng::log("Open link (not started): %s", url.c_str());
         return false;
     }
+    reapOpeners();
+    int pid = spawnOpener(url);
+    if (pid < 0) return false;
+    spawned().push_back(pid);
+    return true;
+}
+
+void UrlOpener::reapOpeners() {
+#ifdef TALVEX_HAS_SPAWN
+    std::vector<int>& pids = spawned();
+    std::vector<int> running;
+    for (int pid : pids) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == 0) running.push_back(pid);
+    }
+    pids.swap(running);
+#endif
+}
+
+int UrlOpener::spawnOpener(const std::string& url) {
 #ifdef TALVEX_HAS_SPAWN
     std::vector<char> prog(kOpener, kOpener + std::char_traits<char>::length(kOpener) + 1);
     std::vector<char> arg(url.begin(), url.end());
@@ -45,14 +70,11 @@ bool UrlOpener::open(const std::string& url) {
     pid_t pid = 0;
     if (posix_spawnp(&pid, kOpener, nullptr, nullptr, argv, environ) != 0) {
         eng::log("Open link: could not start %s", kOpener);
-        return false;
+        return -1;
     }
-    // The opener hands the address to the browser and exits; reap it so no zombie stays behind.
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return true;
+    return static_cast<int>(pid);
 #else
     eng::log("Open link: %s", url.c_str());
-    return false;
+    return -1;
 #endif
 }

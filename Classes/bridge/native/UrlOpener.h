@@ -14,4 +14,12 @@ public:
     // Only http and https addresses go to the opener; anything else (a file path, an option) is not
     // a web page.
     static bool isWebAddress(const std::string& url);
+    // Starts the opener found on PATH with `url` as its only argument, without waiting for it (an
+    // opener may keep running as long as the browser does); its process id, or -1. No checks of its
+    // own.
+    static int spawnOpener(const std::string& url);
+
+private:
+    // Collects the openers that have ended since, so none stays behind as a zombie.
+    static void reapOpeners();
 };

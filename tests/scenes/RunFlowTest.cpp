@@ -1,0 +1,83 @@
+// Whole runs through the scenes, in process: menu, battle, a lost run with and without the extra
+// chance, the result scene that records the best wave, and home to a menu without a saved run.
+
+#include <gmock/gmock.h>
+
+#include "SceneFixture.h"
+#include "game/GameScene.h"
+
+namespace {
+
+using testing::ElementsAre;
+
+struct FlowCase {
+    const char* name;
+    bool takeExtraChance;
+};
+
+class RunFlowTest : public SceneFixture, public testing::WithParamInterface<FlowCase> {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        store()->setSystemDataTable(UserData::kRateRate, 0);
+        // Past the beginner's how-to page, which would hold the battle; below any stored best.
+        store()->setSystemDataTable(UserData::kBestStage, 1);
+    }
+
+    std::vector<int> submitted() const {
+        std::vector<int> out;
+        for (const auto& c : Communicator::calls())
+            if (c.method == "submitScore") out.push_back(std::get<int>(c.args.at(1)));
+        return out;
+    }
+};
+
+TEST_P(RunFlowTest, ALostRunEndsOnTheResultSceneAndHomeShowsNoSavedRun) {
+    MenuScene* menu = showMenu();
+    tap(centreOf(menu->getPlayBtn()));
+    frames(0.6f);
+    game = runningLayer<GameScene>();
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->getBoard()->getDices()->size(), 1u);
+
+    ASSERT_TRUE(winWave());
+    frames(0.7f);
+    ASSERT_TRUE(winWave());
+    frames(0.7f);
+    const int64_t stage = gd->stageNum->getNum();
+    ASSERT_EQ(stage, 3);
+    ASSERT_TRUE(loseWave());
+    if (GetParam().takeExtraChance) {
+        tap(kOneMoreBtn);
+        frames(1.6f);
+        ASSERT_TRUE(loseWave());
+    } else {
+        tap(kEndBtn);
+    }
+    frames(2.3f);
+    ResultScene* result = runningLayer<ResultScene>();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getWaveLabel()->text(), "Wave 3");
+    EXPECT_EQ(result->getTopWaveLabel()->text(), "Top Wave 3");
+    EXPECT_EQ(result->getResultLabel()->text(), "Result");
+    EXPECT_EQ(store()->getSystemData(UserData::kBestStage), 3);
+    EXPECT_THAT(submitted(), ElementsAre(3));
+    // The final board is shown.
+    EXPECT_EQ(result->getResultDices().size(), 1u);
+
+    frames(1.1f);
+    tap(centreOf(result->getHomeBtn()));
+    frames(1.6f);
+    MenuScene* home = runningLayer<MenuScene>();
+    ASSERT_NE(home, nullptr);
+    EXPECT_TRUE(home->getIsBuilt());
+    EXPECT_EQ(home->getWaveLabel(), nullptr);
+    EXPECT_EQ(home->getTopWaveLabel()->text(), "Top Wave 3");
+    EXPECT_TRUE(showsLabel("Top Wave 3"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ExtraChance, RunFlowTest,
+                         testing::Values(FlowCase{"Taken", true}, FlowCase{"Declined", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
