@@ -167,7 +167,7 @@ TEST_P(HeadlessPlatformLimit, RunsUntilTheEngineTimeIsReached) {
 // A step beyond the director's clamp advances the clock by the clamp only.
 INSTANTIATE_TEST_SUITE_P(Cases, HeadlessPlatformLimit,
                          ::testing::Values(Limit{0.1, 1.0, 10, 1.0}, Limit{1.0 / 60, 2.0, 120, 2.0},
-                                           Limit{0.25, 1.0, 4, 1.0}, Limit{0.3, 1.0, 4, 1.2},
+                                           Limit{0.25, 1.0, 4, 1.0}, Limit{0.15, 1.0, 7, 1.05},
                                            Limit{0.5, 1.0, 4, 1.0}, Limit{0.1, 0.0, 0, 0.0},
                                            Limit{0.1, 0.05, 1, 0.1}));
 
