@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "battle/Board.h"
@@ -87,6 +90,45 @@ protected:
         t.location = t.location + offset;
         board->onTouchMoved(t);
         board->onTouchEnded(t);
+    }
+
+    static std::set<int> occupiedCells(Board* board) {
+        std::set<int> cells;
+        for (DiceTower* die : *board->getDices()) cells.insert(die->getPosIndex());
+        return cells;
+    }
+
+    // The children of `parent` that are sprites of `image`.
+    static std::vector<eng::Sprite*> spritesOf(const eng::Node* parent, const std::string& image) {
+        std::vector<eng::Sprite*> found;
+        for (eng::Node* n : parent->children()) {
+            auto* s = dynamic_cast<eng::Sprite*>(n);
+            if (s != nullptr && s->image() == image) found.push_back(s);
+        }
+        return found;
+    }
+
+    static int countChildren(const eng::Node* parent, const std::string& image) {
+        return static_cast<int>(spritesOf(parent, image).size());
+    }
+
+    static std::vector<std::string> labelTexts(Board* board) {
+        std::vector<std::string> texts;
+        for (eng::Node* n : board->children()) {
+            if (auto* l = dynamic_cast<eng::Label*>(n)) texts.push_back(l->text());
+        }
+        return texts;
+    }
+
+    static int mixSoundsPlayed() {
+        const auto& started = eng::Audio::get().started();
+        return static_cast<int>(std::count_if(started.begin(), started.end(),
+                                              [](const eng::Audio::Started& s) { return s.path == "sound/mix.mp3"; }));
+    }
+
+    void setCoins(int64_t coins, int64_t spawnCnt) {
+        gd->coin->initNum(coins);
+        gd->diceSpawnCnt->initNum(spawnCnt);
     }
 
     // Missiles in flight, per pip of the die.

@@ -50,13 +50,7 @@ protected:
         return false;
     }
 
-    int countBoardSprites(const std::string& image) const {
-        return static_cast<int>(std::count_if(boardNode->children().begin(), boardNode->children().end(),
-                                              [&](eng::Node* n) {
-                                                  auto* s = dynamic_cast<eng::Sprite*>(n);
-                                                  return s != nullptr && s->image() == image;
-                                              }));
-    }
+    int countBoardSprites(const std::string& image) const { return countChildren(boardNode, image); }
 
     eng::Node* boardNode = nullptr;
 };
@@ -372,12 +366,9 @@ TEST_F(MissileTest, BoltSpansTheDistanceToTheVictim) {
     addEnemy(kTargetPos + eng::Vec2{0, -300}, 1000);
     DiceTower* die = addDie(1);
     ASSERT_TRUE(flyUntilSpent(die, fire(die, target)));
-    auto found = std::find_if(boardNode->children().begin(), boardNode->children().end(), [](eng::Node* n) {
-        auto* s = dynamic_cast<eng::Sprite*>(n);
-        return s != nullptr && s->image() == "texture/share/pixel.png";
-    });
-    ASSERT_NE(found, boardNode->children().end());
-    eng::Node* bolt = *found;
+    std::vector<eng::Sprite*> bolts = spritesOf(boardNode, "texture/share/pixel.png");
+    ASSERT_EQ(bolts.size(), 1u);
+    eng::Node* bolt = bolts[0];
     EXPECT_NEAR(bolt->scaleX() * bolt->contentSize().width, 22.0f, 1e-3);
     EXPECT_NEAR(bolt->scaleY() * bolt->contentSize().height, 300.0f, 1e-3);
     // Straight down: the bolt, drawn upwards from its anchor, is turned half a turn.

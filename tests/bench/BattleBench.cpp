@@ -1,17 +1,22 @@
-// The battle frame at its heaviest for the dice: 25 six-pip dice in every colour at upgrade level 20,
-// 60 slowed enemies on the path, the fast button at 12 times speed. Each iteration is one whole engine
-// frame (1/60 s): the path, the board with every pip and missile, the link step, then the engine's
-// timers, actions (the fire rings, bolts and marks the missiles leave) and the draw list.
+// The dice and missiles' share of the battle frame at its heaviest: 25 six-pip dice in every colour at
+// upgrade level 20, 60 slowed enemies on the path, the fast button at 12 times speed. The timed part
+// is the board's step (every die, pip and missile, with the hits and their effects) and the link step
+// (every shot fired), as the battle scene runs them once per frame; the path's step and the rest of
+// the engine frame (actions of the rings, bolts and marks, the draw list) run untimed in between.
+// BattleFrameBench times the battle scene's whole step around the same board.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "battle/Board.h"
+#include "battle/DiceDot.h"
+#include "battle/DiceTower.h"
 #include "battle/Enemy.h"
 #include "battle/EnemyWay.h"
 #include "battle/LinkControl.h"
@@ -29,25 +34,7 @@ constexpr int64_t kLevel = 20;
 constexpr int kEnemies = 60;
 constexpr int kPips = 6;
 
-// Steps the battle objects with the scaled frame step, in the battle scene's order.
-class BattleStepper : public eng::Node {
-public:
-    BattleStepper(EnemyWay* way, Board* board) : way(way), board(board) {
-        link.setLink(way, board);
-        enableUpdate();
-    }
-    void update(float dt) override {
-        float scaled = dt * GameData::getInstance()->gameSpeed;
-        way->update(scaled);
-        board->update(scaled);
-        link.updateBoardAttackToEnemy();
-    }
-
-private:
-    EnemyWay* way;
-    Board* board;
-    LinkControl link;
-};
+using Clock = std::chrono::steady_clock;
 
 std::string makeDataDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "talvex-bench-XXXXXX").string();
@@ -91,15 +78,31 @@ void BM_BattleFrameDiceAndMissiles(benchmark::State& state) {
         way->addChild(e);
         way->getEnemies()->push_back(e);
     }
-    scene->addChild(eng::create<BattleStepper>(way, board));
+    LinkControl link;
+    link.setLink(way, board);
     gd->isWave = true;
     gd->playState = 1;
     gd->gameSpeed = kFastSpeed;
     eng::Director::get().runWithScene(scene);
     eng::Director::get().mainLoop(0);
 
-    for (auto _ : state) eng::Director::get().mainLoop(kFrame);
+    const float step = kFrame * kFastSpeed;
+    int64_t shots = 0;
+    for (auto _ : state) {
+        way->update(step);
+        const auto t0 = Clock::now();
+        board->update(step);
+        link.update(step);
+        const auto t1 = Clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        eng::Director::get().mainLoop(kFrame);
+        for (DiceTower* die : *board->getDices()) {
+            for (DiceDot* dot : die->getDiceDots()) shots += static_cast<int64_t>(dot->getMissiles().size());
+        }
+    }
 
+    state.counters["missiles_in_flight"] =
+        benchmark::Counter(static_cast<double>(shots), benchmark::Counter::kAvgIterations);
     state.counters["enemies"] = static_cast<double>(way->getEnemies()->size());
     eng::Director::get().reset();
     std::error_code ignored;
@@ -108,4 +111,4 @@ void BM_BattleFrameDiceAndMissiles(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BattleFrameDiceAndMissiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleFrameDiceAndMissiles)->UseManualTime()->Unit(benchmark::kMicrosecond);
