@@ -2,12 +2,16 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/View.h"
+#include "engine/platform/desktop/DesktopScript.h"
 #include "engine/platform/desktop/SdlAudio.h"
 #include "engine/platform/gl/GlRenderer.h"
 #include "engine/render/DrawList.h"
@@ -17,15 +21,21 @@ namespace eng {
 
 namespace {
 
-// A window's view: reports the window's size so touches map into the design area.
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A window's view. Mouse and finger positions arrive in window coordinates, not drawable pixels, so
+// the frame is the window's size even where a high-DPI drawable is larger.
 class DesktopView : public View {
 public:
     DesktopView(std::string title, SDL_Window* w) : View(std::move(title)), window_(w) {}
     Size frameSize() const override {
         int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
+        if (window_) SDL_GetWindowSize(window_, &w, &h);
         return {float(w), float(h)};
     }
+    void detach() { window_ = nullptr; }
 
 private:
     SDL_Window* window_;
@@ -33,6 +43,8 @@ private:
 
 SDL_Window* openWindow(const std::string& title, int w, int h, bool withDepth) {
     GLAttributes a = View::glAttributes();
+    SDL_GL_ResetAttributes();
+    // Profile, major and minor all set: the minor version SDL assumes otherwise fails under GLX.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -53,24 +65,31 @@ struct DesktopPlatform::Window {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::unique_ptr<GlRenderer> renderer;
+    std::shared_ptr<DesktopView> view;
     bool mouseDown = false;
     ~Window() {
-        renderer.reset();
+        if (view) view->detach();
+        renderer.reset();  // its GL objects go while the context is still there
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
     }
 };
 
-DesktopPlatform::DesktopPlatform(Options o) : options_(o) {}
+DesktopPlatform::DesktopPlatform() : DesktopPlatform(Options{}) {}
+
+DesktopPlatform::DesktopPlatform(Options o) : options_(std::move(o)), created_(steadySeconds()) {}
 
 DesktopPlatform::~DesktopPlatform() {
     window_.reset();
+    // The mixer must close before SDL does; the silent backend takes over for whatever runs after.
+    if (dynamic_cast<SdlAudio*>(&Audio::get())) Audio::install(std::make_unique<NullAudio>());
     SDL_Quit();
 }
 
 GlRenderer* DesktopPlatform::renderer() const { return window_ ? window_->renderer.get() : nullptr; }
 
 std::shared_ptr<View> DesktopPlatform::createView(const std::string& title) {
+    if (window_) return window_->view;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("video could not start: %s\n", SDL_GetError());
         return nullptr;
@@ -79,7 +98,8 @@ std::shared_ptr<View> DesktopPlatform::createView(const std::string& title) {
     w->window = openWindow(title, options_.windowWidth, options_.windowHeight, true);
     if (w->window) w->context = SDL_GL_CreateContext(w->window);
     if (!w->context) {
-        // Some drivers refuse the depth or stencil size; the game draws without them.
+        // Some drivers refuse the depth or stencil size (at the window under GLX, at the context under
+        // EGL); the game draws without them.
         log("GL context with depth and stencil refused (%s); trying without\n", SDL_GetError());
         if (w->window) SDL_DestroyWindow(w->window);
         w->window = openWindow(title, options_.windowWidth, options_.windowHeight, false);
@@ -90,11 +110,11 @@ std::shared_ptr<View> DesktopPlatform::createView(const std::string& title) {
         return nullptr;
     }
     SDL_GL_SetSwapInterval(1);
+    w->view = std::make_shared<DesktopView>(title, w->window);
     w->renderer = std::make_unique<GlRenderer>();
-    auto view = std::make_shared<DesktopView>(title, w->window);
-    if (!w->renderer->init(int(view->designSize().width), int(view->designSize().height))) return nullptr;
+    if (!w->renderer->init(int(w->view->designSize().width), int(w->view->designSize().height))) return nullptr;
     window_ = std::move(w);
-    return view;
+    return window_->view;
 }
 
 bool DesktopPlatform::captureFrame(const DrawList& list, const std::string& path) {
@@ -104,6 +124,22 @@ bool DesktopPlatform::captureFrame(const DrawList& list, const std::string& path
     return writePng(path, window_->renderer->designWidth(), window_->renderer->designHeight(), px);
 }
 
+Size DesktopPlatform::windowSize() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GetWindowSize(window_->window, &w, &h);
+    return {float(w), float(h)};
+}
+
+Size DesktopPlatform::drawableSize() const {
+    int w = 0, h = 0;
+    if (window_) SDL_GL_GetDrawableSize(window_->window, &w, &h);
+    return {float(w), float(h)};
+}
+
+void DesktopPlatform::resizeWindow(int w, int h) {
+    if (window_) SDL_SetWindowSize(window_->window, w, h);
+}
+
 bool DesktopPlatform::pumpEvents(App& app) {
     Director& d = Director::get();
     View* view = d.view();
@@ -111,52 +147,60 @@ bool DesktopPlatform::pumpEvents(App& app) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT:
-                return false;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                window_->mouseDown = true;
-                d.input().touchDown(0, toDesign(float(e.button.x), float(e.button.y)));
+        case SDL_QUIT:
+            return false;
+        case SDL_MOUSEBUTTONDOWN:
+            // Touch screens also send emulated mouse events; the finger events below carry those touches.
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            window_->mouseDown = true;
+            d.input().touchDown(0, toDesign(float(e.button.x), float(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !window_->mouseDown) break;
+            d.input().touchMove(0, toDesign(float(e.motion.x), float(e.motion.y)));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !window_->mouseDown)
                 break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || !window_->mouseDown) break;
-                d.input().touchMove(0, toDesign(float(e.motion.x), float(e.motion.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                window_->mouseDown = false;
-                d.input().touchUp(0, toDesign(float(e.button.x), float(e.button.y)));
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                Size fs = view ? view->frameSize() : Size{1, 1};
-                Vec2 p = toDesign(e.tfinger.x * fs.width, e.tfinger.y * fs.height);
-                int id = int(e.tfinger.fingerId % 1000) + 1;  // 0 is the mouse
-                if (e.type == SDL_FINGERDOWN) d.input().touchDown(id, p);
-                else if (e.type == SDL_FINGERMOTION) d.input().touchMove(id, p);
-                else d.input().touchUp(id, p);
-                break;
+            window_->mouseDown = false;
+            d.input().touchUp(0, toDesign(float(e.button.x), float(e.button.y)));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            Size fs = view ? view->frameSize() : Size{1, 1};
+            Vec2 p = toDesign(e.tfinger.x * fs.width, e.tfinger.y * fs.height);
+            int id = int(e.tfinger.fingerId % 1000) + 1;  // 0 is the mouse
+            if (e.type == SDL_FINGERDOWN) d.input().touchDown(id, p);
+            else if (e.type == SDL_FINGERMOTION) d.input().touchMove(id, p);
+            else d.input().touchUp(id, p);
+            break;
+        }
+        case SDL_KEYUP:
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                e.key.keysym.sym == SDLK_AC_BACK)
+                d.input().keyReleased(kKeyBack);
+            break;
+        case SDL_WINDOWEVENT:
+            // Shown and restored also arrive at start and after un-maximising: only a real return
+            // from the background is reported.
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                if (!inBackground_) app.enterBackground();
+                inBackground_ = true;
+            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                if (inBackground_) app.enterForeground();
+                inBackground_ = false;
             }
-            case SDL_KEYUP:
-                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                    e.key.keysym.sym == SDLK_AC_BACK)
-                    d.input().keyReleased(kKeyBack);
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
-                    app.enterBackground();
-                else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
-                    app.enterForeground();
-                break;
-            default:
-                break;
+            break;
+        default:
+            break;
         }
     }
     return true;
 }
 
 void DesktopPlatform::drawFrame() {
+    if (!window_) return;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_->window, &w, &h);
     window_->renderer->render(Director::get().drawList());
@@ -170,8 +214,6 @@ int DesktopPlatform::run(App& app) {
         return 1;
     }
     installSdlAudio();
-    const Uint64 start = SDL_GetPerformanceCounter();
-    const double freq = double(SDL_GetPerformanceFrequency());
     app.initGLContextAttributes();
     if (!app.launch()) return 1;
     if (!window_) {
@@ -179,25 +221,33 @@ int DesktopPlatform::run(App& app) {
         return 1;
     }
     Director& d = Director::get();
+    DesktopScript script(options_.script, options_.dump);
+    const double freq = double(SDL_GetPerformanceFrequency());
+    double clock = 0;  // engine seconds, clamped like the director's, so script times match headless
     Uint64 last = SDL_GetPerformanceCounter();
     while (!d.isEnding()) {
         if (!pumpEvents(app)) break;
+        if (options_.seconds >= 0 && clock >= options_.seconds - 1e-5) break;
+        if (!script.replayDue(clock)) break;
         if (!d.isAnimating()) {
             SDL_WaitEventTimeout(nullptr, 100);
             last = SDL_GetPerformanceCounter();
             continue;
         }
         Uint64 now = SDL_GetPerformanceCounter();
-        d.mainLoop(float((now - last) / freq));
+        float step = options_.frameStep > 0 ? float(options_.frameStep) : float((now - last) / freq);
         last = now;
+        d.mainLoop(step);
+        clock += std::min(step, Director::kMaxFrameStep);
         drawFrame();
-        if (firstFrameSeconds_ < 0) firstFrameSeconds_ = (SDL_GetPerformanceCounter() - start) / freq;
-        // Without vsync (a virtual display) keep to the frame interval instead of spinning.
-        double spent = (SDL_GetPerformanceCounter() - now) / freq;
-        double rest = d.frameInterval() - spent;
+        if (firstFrameSeconds_ < 0) firstFrameSeconds_ = steadySeconds() - created_;
+        // A fixed step is for scripted runs, which go as fast as they can. Otherwise, without vsync (a
+        // virtual display), keep to the frame interval instead of spinning.
+        if (options_.frameStep > 0) continue;
+        double rest = d.frameInterval() - (SDL_GetPerformanceCounter() - now) / freq;
         if (rest > 0.001) SDL_Delay(Uint32(rest * 1000));
     }
-    return 0;
+    return script.failed() ? 1 : 0;
 }
 
 }  // namespace eng

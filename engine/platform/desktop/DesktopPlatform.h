@@ -1,13 +1,19 @@
 // The desktop backend: an SDL2 window with a GL ES 2 context, mouse and touch as touches, Escape and
 // Backspace as the back key, minimising as going to the background, and the GL renderer drawing each
 // frame. Sound goes through SDL2_mixer when a device opens, and stays silent otherwise.
+//
+// Given a script, a window run replays it like the headless driver does (by engine time), and with a
+// fixed frame step it steps the game exactly as headless does while still drawing every frame.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Platform.h"
 #include "engine/core/Types.h"
+#include "engine/platform/headless/HeadlessScript.h"
 
 namespace eng {
 
@@ -18,27 +24,46 @@ public:
     struct Options {
         int windowWidth = 414;
         int windowHeight = 736;
+        // Seconds handed to each frame; 0 or less steps by the real time between frames.
+        double frameStep = 0;
+        // Stop after this much engine time; negative runs until the window closes or the game ends.
+        double seconds = -1;
+        std::vector<ScriptEvent> script;
+        // Writes the state dump for the script's "dump FILE"; false when it could not.
+        std::function<bool(const std::string& path)> dump;
     };
+    DesktopPlatform();
     explicit DesktopPlatform(Options o);
     ~DesktopPlatform() override;
 
+    // Opens the window and its GL context (once); null, logged, when no GL ES 2 context can be made.
     std::shared_ptr<View> createView(const std::string& title) override;
+    // 0 after a normal end; 1 when SDL, the launch or the window fails, or a scripted file could
+    // not be written.
     int run(App& app) override;
     bool captureFrame(const DrawList& list, const std::string& path) override;
 
     // For tests and benchmarks: the renderer behind the window (null before the view exists).
     GlRenderer* renderer() const;
-    // Seconds from launch to the first frame drawn after the splash-free start, for measurements.
+    // Draws the director's last draw list and shows it, as each frame of run() does.
+    void drawFrame();
+    // The window's size in window coordinates and in drawable pixels (they differ on high-DPI screens).
+    Size windowSize() const;
+    Size drawableSize() const;
+    void resizeWindow(int w, int h);
+    // Seconds from the platform's construction to the end of the first frame run() drew, for
+    // measurements; negative before that frame.
     double firstFrameSeconds() const { return firstFrameSeconds_; }
 
 private:
     struct Window;
     bool pumpEvents(App& app);
-    void drawFrame();
 
     Options options_;
     std::unique_ptr<Window> window_;
+    double created_ = 0;  // seconds on the steady clock at construction
     double firstFrameSeconds_ = -1;
+    bool inBackground_ = false;
 };
 
 }  // namespace eng

@@ -19,6 +19,7 @@ SdlAudio::~SdlAudio() {
     for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
     Mix_CloseAudio();
     Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudio::open() {
@@ -26,7 +27,7 @@ bool SdlAudio::open() {
         log("no audio: %s\n", SDL_GetError());
         return false;
     }
-    Mix_Init(MIX_INIT_MP3);
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("no MP3 decoder: %s\n", Mix_GetError());
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         log("no audio device: %s\n", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

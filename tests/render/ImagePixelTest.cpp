@@ -1,0 +1,119 @@
+// What the GL renderer puts on screen for images: tint, opacity, premultiplied blending, hard edges of
+// magnified plates, sub-rectangles, orientation and the draw list's order, read back at known pixels.
+
+#include <algorithm>
+
+#include "GlFixture.h"
+
+namespace {
+
+using rt::Rgb;
+
+constexpr eng::Color3 kRed{255, 0, 0}, kBlue{0, 0, 255}, kBlack{0, 0, 0};
+
+struct Probe {
+    int x, y;
+    Rgb expect;
+};
+
+struct PixelCase {
+    const char* name;
+    std::vector<eng::DrawItem> items;
+    std::vector<Probe> probes;
+};
+
+class ImagePixelTest : public rt::GlFixture {
+protected:
+    void check(const std::vector<PixelCase>& cases, int tolerance = 1) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            rt::Frame f = render(c.items);
+            for (const auto& p : c.probes) {
+                Rgb got = f.at(p.x, p.y);
+                EXPECT_TRUE(got.near(p.expect, tolerance))
+                    << "at (" << p.x << ", " << p.y << ") got " << got << ", expected " << p.expect;
+            }
+        }
+    }
+};
+
+TEST_F(ImagePixelTest, TintAndOpacityBlendOverWhatIsBelow) {
+    const auto white = rt::plate(0, 0, 1242, 2208, eng::kWhite);
+    check({
+        {"tint alone", {rt::plate(100, 100, 500, 500, {200, 100, 50})}, {{300, 300, {200, 100, 50}}}},
+        {"opacity over white", {white, rt::plate(100, 100, 500, 500, kBlack, 64)}, {{300, 300, {191, 191, 191}}}},
+        {"tinted half opacity over black", {rt::plate(100, 100, 500, 500, kRed, 128)}, {{300, 300, {128, 0, 0}}}},
+        {"tinted quarter opacity over blue",
+         {rt::plate(0, 0, 1242, 2208, kBlue), rt::plate(100, 100, 500, 500, {0, 255, 0}, 64)},
+         {{300, 300, {0, 64, 191}}}},
+        {"zero opacity draws nothing", {white, rt::plate(100, 100, 500, 500, kBlack, 0)}, {{300, 300, {255, 255, 255}}}},
+    });
+}
+
+TEST_F(ImagePixelTest, MagnifiedPlatesKeepHardEdges) {
+    // A 4-pixel plate scaled a hundredfold: its edges must not fade into the atlas around it.
+    check({{"plate edges",
+            {rt::plate(100, 100, 500, 500, kRed)},
+            {{100, 100, {255, 0, 0}}, {499, 499, {255, 0, 0}}, {100, 300, {255, 0, 0}}, {99, 300, {0, 0, 0}},
+             {500, 300, {0, 0, 0}}, {300, 99, {0, 0, 0}}, {300, 500, {0, 0, 0}}}}},
+          0);
+}
+
+TEST_F(ImagePixelTest, LaterItemsCoverEarlierOnes) {
+    check({{"blue drawn after red",
+            {rt::plate(100, 100, 500, 500, kRed), rt::plate(300, 300, 700, 700, kBlue)},
+            {{200, 200, {255, 0, 0}}, {400, 400, {0, 0, 255}}, {600, 600, {0, 0, 255}}}},
+           {"red drawn after blue",
+            {rt::plate(300, 300, 700, 700, kBlue), rt::plate(100, 100, 500, 500, kRed)},
+            {{400, 400, {255, 0, 0}}, {600, 600, {0, 0, 255}}}}});
+}
+
+TEST_F(ImagePixelTest, SoftEdgesShowNoDarkFringe) {
+    // White fading into transparent black: blended as premultiplied colour the row stays white over
+    // white; filtering straight alpha would darken the middle of the fade.
+    const std::string fade = addImage("fade.png", 2, 1, {255, 255, 255, 255, 0, 0, 0, 0});
+    rt::Frame f = render({rt::plate(0, 0, 1242, 2208, eng::kWhite),
+                          rt::image(fade, {2, 1}, {200, 0, 0, 100, 100, 100})});
+    int darkest = 255;
+    for (int x = 100; x < 500; ++x) darkest = std::min(darkest, f.at(x, 150).r);
+    EXPECT_GE(darkest, 253);
+    // Over black the same row does fade, so the image was drawn at all.
+    f = render({rt::image(fade, {2, 1}, {200, 0, 0, 100, 100, 100})});
+    EXPECT_EQ(f.at(150, 150).r, 255);
+    EXPECT_GT(f.at(300, 150).r, 60);
+    EXPECT_LT(f.at(300, 150).r, 200);
+    EXPECT_EQ(f.at(480, 150).r, 0);
+}
+
+TEST_F(ImagePixelTest, SourceRectanglesAndOrientation) {
+    // Quadrants, top row first: red, green / blue, yellow.
+    const std::string quads = addImage("quads.png", 2, 2,
+                                       {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255});
+    auto part = [&](float sx, float sy) {
+        eng::DrawItem i = rt::image(quads, {1, 1}, {400, 0, 0, 400, 100, 100});
+        i.source = {{sx, sy}, {1, 1}};
+        return i;
+    };
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, yellow{255, 255, 0};
+    check({
+        {"whole image, y up", {rt::image(quads, {2, 2}, {200, 0, 0, 200, 100, 100})},
+         {{150, 450, red}, {450, 450, green}, {150, 150, blue}, {450, 150, yellow}}},
+        {"mirrored in x", {rt::image(quads, {2, 2}, {-200, 0, 0, 200, 500, 100})},
+         {{150, 450, green}, {450, 450, red}, {150, 150, yellow}, {450, 150, blue}}},
+        {"rotated a quarter turn clockwise", {rt::image(quads, {2, 2}, {0, -200, 200, 0, 100, 500})},
+         {{150, 450, blue}, {450, 450, red}, {150, 150, yellow}, {450, 150, green}}},
+        {"source top right", {part(1, 0)}, {{300, 300, green}}},
+        {"source bottom left", {part(0, 1)}, {{300, 300, blue}}},
+        {"source bottom right, tinted", {[&] { auto i = part(1, 1); i.color = {255, 0, 255}; return i; }()},
+         {{300, 300, {255, 0, 0}}}},
+    });
+}
+
+TEST_F(ImagePixelTest, MissingImagesDrawNothingAndDoNotStopTheFrame) {
+    check({{"missing then present",
+            {rt::image("texture/none/such.png", {4, 4}, {100, 0, 0, 100, 100, 100}),
+             rt::plate(300, 300, 700, 700, kBlue)},
+            {{200, 200, {0, 0, 0}}, {500, 500, {0, 0, 255}}}}});
+}
+
+}  // namespace

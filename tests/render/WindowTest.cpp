@@ -1,0 +1,119 @@
+// The window side of the desktop backend: a whole battle frame in a handful of draw calls, the design
+// area letter-boxed into windows of other shapes, touches mapped back through the letter-box, and
+// (under a virtual X server) the same drawing through an X11 window.
+
+#include <GLES2/gl2.h>
+
+#include "GlFixture.h"
+#include "WorstFrame.h"
+
+namespace {
+
+using rt::Rgb;
+
+// The window's back buffer after present(), bottom row first as GL reads it.
+rt::Frame readWindow(int w, int h) {
+    rt::Frame f{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, f.rgba.data());
+    // Frame::at counts rows from the top of the buffer; flip so it addresses y up like the design.
+    std::vector<uint8_t> flipped(f.rgba.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) std::copy_n(&f.rgba[y * row], row, &flipped[(h - 1 - y) * row]);
+    f.rgba.swap(flipped);
+    return f;
+}
+
+using WindowTest = rt::GlFixture;
+
+TEST_F(WindowTest, TheWorstBattleFrameTakesAHandfulOfDrawCalls) {
+    eng::DrawList frame = rt::worstBattleFrame();
+    render(frame);
+    EXPECT_LE(renderer().lastDrawCalls(), 8);
+    // Every sprite went out (labels add one quad per glyph on top).
+    EXPECT_GE(renderer().lastQuads(), static_cast<int>(frame.items().size()) - 70);
+    // A second frame, with every texture already in the atlas, batches the same way.
+    render(frame);
+    EXPECT_LE(renderer().lastDrawCalls(), 8);
+}
+
+TEST_F(WindowTest, TheDesignAreaIsLetterBoxedIntoAnyWindowShape) {
+    struct Case {
+        int w, h;
+    };
+    for (Case c : {Case{1000, 600}, Case{400, 1000}, Case{414, 736}, Case{621, 1104}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        eng::DesktopPlatform::Options o;
+        o.windowWidth = c.w;
+        o.windowHeight = c.h;
+        open(o);
+        if (IsSkipped()) return;
+        const eng::Size d = platform_->drawableSize();
+        const int dw = static_cast<int>(d.width), dh = static_cast<int>(d.height);
+        renderer().render([] {
+            eng::DrawList l;
+            l.add(rt::plate(0, 0, 1242, 2208, {250, 250, 250}));
+            l.add(rt::plate(0, 0, 621, 1104, {200, 0, 0}));  // the lower-left quarter marks orientation
+            return l;
+        }());
+        renderer().present(dw, dh);
+        rt::Frame f = readWindow(dw, dh);
+        const float scale = std::min(d.width / 1242, d.height / 2208);
+        const float cw = 1242 * scale, ch = 2208 * scale;
+        const int ox = static_cast<int>((d.width - cw) / 2), oy = static_cast<int>((d.height - ch) / 2);
+        EXPECT_TRUE(f.at(ox + static_cast<int>(cw * 0.75f), oy + static_cast<int>(ch * 0.75f)).near({250, 250, 250}, 2));
+        EXPECT_TRUE(f.at(ox + static_cast<int>(cw * 0.25f), oy + static_cast<int>(ch * 0.25f)).near({200, 0, 0}, 2));
+        // The content's corners are just inside, the bars just outside.
+        EXPECT_TRUE(f.at(ox + 2, oy + static_cast<int>(ch) - 3).near({250, 250, 250}, 6));
+        const Rgb black{0, 0, 0};
+        if (ox >= 3) {
+            EXPECT_TRUE(f.at(ox - 3, dh / 2).near(black, 0));
+            EXPECT_TRUE(f.at(dw - 2, dh / 2).near(black, 0));
+        }
+        if (oy >= 3) {
+            EXPECT_TRUE(f.at(dw / 2, oy - 3).near(black, 0));
+            EXPECT_TRUE(f.at(dw / 2, dh - 2).near(black, 0));
+        }
+    }
+}
+
+TEST_F(WindowTest, TouchesMapThroughTheLetterBoxInWindowCoordinates) {
+    eng::DesktopPlatform::Options o;
+    o.windowWidth = 1000;
+    o.windowHeight = 600;
+    open(o);
+    if (IsSkipped()) return;
+    view_->setDesignResolution(1242, 2208, eng::ResolutionPolicy::ShowAll);
+    const eng::Size frame = view_->frameSize();
+    EXPECT_EQ(frame, platform_->windowSize());
+    const eng::Vec2 centre = view_->frameToDesign({frame.width / 2, frame.height / 2});
+    EXPECT_NEAR(centre.x, 621, 1);
+    EXPECT_NEAR(centre.y, 1104, 1);
+    // The top-left corner of the picture (window y runs down) is the design area's top-left.
+    const float scale = frame.height / 2208;
+    const eng::Vec2 corner = view_->frameToDesign({(frame.width - 1242 * scale) / 2, 0});
+    EXPECT_NEAR(corner.x, 0, 1);
+    EXPECT_NEAR(corner.y, 2208, 1);
+}
+
+TEST(X11Smoke, AWindowOnAnXServerDrawsTheFrame) {
+    if (!rt::wantsX11()) GTEST_SKIP() << "runs under xvfb-run through the render_x11_smoke test";
+    eng::DesktopPlatform platform;
+    auto view = platform.createView("x11 smoke");
+    ASSERT_NE(view, nullptr) << "no GL ES 2 context on the X server";
+    eng::DrawList l;
+    l.add(rt::plate(0, 0, 1242, 2208, {10, 120, 240}));
+    platform.renderer()->render(l);
+    auto px = platform.renderer()->readPixels();
+    ASSERT_EQ(px.size(), size_t(1242) * 2208 * 4);
+    EXPECT_EQ(px[0], 10);
+    EXPECT_EQ(px[1], 120);
+    EXPECT_EQ(px[2], 240);
+    const eng::Size d = platform.drawableSize();
+    platform.renderer()->present(static_cast<int>(d.width), static_cast<int>(d.height));
+    rt::Frame f = readWindow(static_cast<int>(d.width), static_cast<int>(d.height));
+    EXPECT_TRUE(f.at(f.width / 2, f.height / 2).near({10, 120, 240}, 2));
+}
+
+}  // namespace
