@@ -17,6 +17,7 @@ class Scene;
 class DrawList;
 class View;
 class Scheduler;
+class ActionManager;
 
 class Director {
 public:
@@ -58,6 +59,7 @@ public:
 
     InputDispatcher& input();
     Scheduler& scheduler();
+    ActionManager& actions();
     // The draw list of the last frame.
     const DrawList& drawList() const;
 
@@ -73,6 +75,8 @@ public:
 
 private:
     Director();
+    // The waiting scene becomes the running one; the old one leaves the tree.
+    void swapScenes();
     struct State;
     std::unique_ptr<State> s_;
 };

@@ -61,8 +61,12 @@ public:
     bool isEnabled() const { return enabled_; }
 
 private:
+    // The enabled, visible button under a point, the one drawn on top first; null when none.
+    ImageButton* buttonAt(Vec2 world) const;
+
     std::shared_ptr<TouchListener> listener_;
-    ImageButton* active_ = nullptr;
+    // The button the claimed touch began on; counted, so removing it mid-touch is harmless.
+    RefPtr<ImageButton> active_;
     bool enabled_ = true;
 };
 

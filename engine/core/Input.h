@@ -6,6 +6,9 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <vector>
 
 #include "engine/core/Types.h"
 
@@ -41,6 +44,9 @@ public:
 };
 
 // Delivers events to the listeners of the running scene. The director owns one.
+//
+// Events are delivered at once, when the backend reports them (between frames): a touch that begins
+// before a frame is seen by that frame's timers and updates.
 class InputDispatcher {
 public:
     void touchDown(int id, Vec2 p);
@@ -48,6 +54,18 @@ public:
     void touchUp(int id, Vec2 p);
     void touchCancel(int id);
     void keyReleased(int code);
+
+    // Forgets every touch in progress without telling anyone (the director's reset).
+    void clear() { touches_.clear(); }
+
+private:
+    struct Active {
+        Touch touch;
+        std::vector<std::shared_ptr<TouchListener>> claimed;  // in the order they claimed it
+    };
+    void finish(int id, Vec2 p, bool cancelled);
+
+    std::map<int, Active> touches_;
 };
 
 }  // namespace eng

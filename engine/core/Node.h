@@ -133,6 +133,9 @@ public:
     virtual void draw(DrawList& list, const Affine& world, int opacity) const;
 
 private:
+    friend class Director;         // enters and leaves scenes
+    friend class InputDispatcher;  // reads the listeners
+
     void insertChild(Node* child);
     void setRunningTree(bool running);
 
@@ -152,6 +155,9 @@ private:
     float globalOrder_ = 0;
     unsigned long long arrival_ = 0;  // insertion stamp that keeps equal local orders stable
     bool updateEnabled_ = false;
+    // Set once the node has had actions or timers, so freeing a node that never had any stays cheap.
+    bool hadActions_ = false;
+    bool hadTimers_ = false;
     std::vector<std::shared_ptr<TouchListener>> touchListeners_;
     std::vector<std::shared_ptr<KeyListener>> keyListeners_;
 };

@@ -27,6 +27,7 @@ protected:
 private:
     friend class ReleasePool;
     int refs_ = 1;
+    bool queued_ = false;  // waiting in the pool's list of objects whose count reached 0
 };
 
 // Creates an engine object whose first reference belongs to the current frame.

@@ -1,0 +1,69 @@
+#include "engine/core/Files.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace eng {
+
+namespace {
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+struct Dirs {
+    std::string assets;
+    std::string writable;
+};
+
+Dirs& dirs() {
+    static Dirs d = [] {
+        Dirs init;
+        // The environment names the asset folder for tests and tools run outside the build tree.
+        if (const char* env = std::getenv("TALVEX_ASSET_DIR"); env && *env) init.assets = withSlash(env);
+        return init;
+    }();
+    return d;
+}
+
+}  // namespace
+
+void Files::setAssetDir(const std::string& dir) { dirs().assets = withSlash(dir); }
+
+const std::string& Files::assetDir() { return dirs().assets; }
+
+std::string Files::assetPath(const std::string& relative) {
+    if (!relative.empty() && relative.front() == '/') return relative;
+    return dirs().assets + relative;
+}
+
+bool Files::assetExists(const std::string& relative) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(assetPath(relative), ec);
+}
+
+bool Files::setWritableDir(const std::string& dir) {
+    if (dir.empty()) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!std::filesystem::is_directory(dir, ec)) return false;
+    dirs().writable = withSlash(dir);
+    return true;
+}
+
+const std::string& Files::writableDir() {
+    Dirs& d = dirs();
+    if (d.writable.empty()) {
+        // Nobody chose one: a folder in the system's temporary directory, made on first use.
+        std::error_code ec;
+        std::filesystem::path p = std::filesystem::temp_directory_path(ec) / "talvex";
+        if (ec) p = "talvex-data";
+        std::filesystem::create_directories(p, ec);
+        d.writable = withSlash(p.string());
+    }
+    return d.writable;
+}
+
+}  // namespace eng

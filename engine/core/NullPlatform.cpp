@@ -1,0 +1,26 @@
+#include "engine/core/NullPlatform.h"
+
+#include "engine/core/App.h"
+#include "engine/core/Director.h"
+#include "engine/core/View.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Images.h"
+
+namespace eng {
+
+std::shared_ptr<View> NullPlatform::createView(const std::string& title) { return std::make_shared<View>(title); }
+
+int NullPlatform::run(App& app) {
+    app.initGLContextAttributes();
+    if (!app.launch()) return 1;
+    if (!Director::get().view()) Director::get().setView(createView("talvex"));
+    return 0;
+}
+
+bool NullPlatform::captureFrame(const DrawList& list, const std::string& path) {
+    const Size design = Director::get().visibleSize();
+    const int w = static_cast<int>(design.width), h = static_cast<int>(design.height);
+    return writePng(path, w, h, rasterise(list, w, h));
+}
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+#include "engine/core/Sprite.h"
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Images.h"
+
+namespace eng {
+
+Sprite::Sprite(const std::string& image) {
+    setAnchor({0.5f, 0.5f});
+    setImage(image);
+}
+
+void Sprite::setImage(const std::string& image) {
+    image_ = image;
+    setContentSize(image.empty() ? Size{} : Images::size(image));
+}
+
+void Sprite::draw(DrawList& list, const Affine& world, int opacity) const {
+    const Size s = contentSize();
+    if (image_.empty() || s.width <= 0 || s.height <= 0) return;
+    const Size px = Images::size(image_);
+    if (px.width <= 0 || px.height <= 0) return;
+    DrawItem item;
+    item.kind = DrawItem::Kind::Image;
+    item.image = image_;
+    item.source = {{0, 0}, px};
+    item.size = s;
+    item.world = world;
+    item.color = tint();
+    item.opacity = opacity;
+    list.add(std::move(item));
+}
+
+}  // namespace eng

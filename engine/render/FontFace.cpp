@@ -1,0 +1,102 @@
+#include "engine/render/FontFace.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "engine/core/Files.h"
+#include "engine/core/Log.h"
+
+// Static, so the desktop backend's own copy of the library does not clash with this one.
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb_truetype.h>
+
+namespace eng {
+
+struct FontFace::Info {
+    stbtt_fontinfo font;
+};
+
+namespace {
+
+struct FontCache {
+    std::map<std::string, std::shared_ptr<const FontFace>> faces;  // null entries: unreadable
+};
+
+FontCache& cache() {
+    static FontCache* c = new FontCache;
+    return *c;
+}
+
+}  // namespace
+
+FontFace::~FontFace() = default;
+
+std::shared_ptr<const FontFace> FontFace::load(const std::string& relative) {
+    const std::string path = Files::assetPath(relative);
+    auto& faces = cache().faces;
+    auto it = faces.find(path);
+    if (it != faces.end()) return it->second;
+    std::shared_ptr<FontFace> face(new FontFace);
+    std::ifstream in(path, std::ios::binary);
+    face->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    face->info_ = std::make_unique<Info>();
+    const bool ok = !face->data_.empty() &&
+                    stbtt_InitFont(&face->info_->font, face->data_.data(),
+                                   stbtt_GetFontOffsetForIndex(face->data_.data(), 0)) != 0;
+    if (!ok) {
+        log("font: cannot read %s", path.c_str());
+        faces[path] = nullptr;
+        return nullptr;
+    }
+    stbtt_GetFontVMetrics(&face->info_->font, &face->ascent_, &face->descent_, &face->gap_);
+    faces[path] = face;
+    return face;
+}
+
+void FontFace::clearCache() { cache().faces.clear(); }
+
+std::vector<std::vector<int>> FontFace::splitLines(const std::string& utf8) {
+    std::vector<std::vector<int>> lines(1);
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        int cp = c, extra = 0;
+        if (c >= 0xF0) { cp = c & 0x07; extra = 3; }
+        else if (c >= 0xE0) { cp = c & 0x0F; extra = 2; }
+        else if (c >= 0xC0) { cp = c & 0x1F; extra = 1; }
+        ++i;
+        for (; extra > 0 && i < utf8.size(); --extra, ++i) cp = (cp << 6) | (utf8[i] & 0x3F);
+        if (cp == '\n') lines.emplace_back();
+        else lines.back().push_back(cp);
+    }
+    return lines;
+}
+
+float FontFace::scaleFor(float em) const { return stbtt_ScaleForMappingEmToPixels(&info_->font, em); }
+
+int FontFace::advance(int cp, int next) const {
+    int adv = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&info_->font, cp, &adv, &lsb);
+    if (next != 0) adv += stbtt_GetCodepointKernAdvance(&info_->font, cp, next);
+    return adv;
+}
+
+int FontFace::lineWidth(const std::vector<int>& line) const {
+    int w = 0;
+    for (size_t i = 0; i < line.size(); ++i) w += advance(line[i], i + 1 < line.size() ? line[i + 1] : 0);
+    return w;
+}
+
+FontFace::Bitmap FontFace::glyph(int cp, float pixelScale) const {
+    Bitmap b;
+    unsigned char* px = stbtt_GetCodepointBitmap(&info_->font, pixelScale, pixelScale, cp, &b.width, &b.height,
+                                                 &b.xoff, &b.yoff);
+    if (px != nullptr) {
+        b.alpha.assign(px, px + static_cast<size_t>(b.width) * static_cast<size_t>(b.height));
+        stbtt_FreeBitmap(px, nullptr);
+    }
+    return b;
+}
+
+}  // namespace eng

@@ -1,0 +1,46 @@
+// One TrueType font file, loaded once and shared by measuring and the software rasteriser. Sizes are
+// em sizes in design units; metrics come back in design units at that size.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class FontFace {
+public:
+    struct Bitmap {
+        int width = 0, height = 0;
+        int xoff = 0, yoff = 0;  // from the pen position on the baseline to the top-left, y down
+        std::vector<uint8_t> alpha;
+    };
+
+    // The font at `relative` in the asset folder, cached; null (logged once) when it cannot be read.
+    static std::shared_ptr<const FontFace> load(const std::string& relative);
+    static void clearCache();
+    // Text split into lines of code points (UTF-8 in, '\n' separates lines).
+    static std::vector<std::vector<int>> splitLines(const std::string& utf8);
+
+    ~FontFace();
+    // Design units per font unit at an em size.
+    float scaleFor(float em) const;
+    int ascent() const { return ascent_; }
+    int descent() const { return descent_; }  // negative: below the baseline
+    // Advance of one code point, plus the kerning towards the next one (0: none), in font units.
+    int advance(int cp, int next) const;
+    // Width of a line in font units: advances with kerning.
+    int lineWidth(const std::vector<int>& line) const;
+    // Coverage bitmap of a code point drawn at `pixelScale` pixels per font unit.
+    Bitmap glyph(int cp, float pixelScale) const;
+
+private:
+    FontFace() = default;
+    std::vector<unsigned char> data_;
+    struct Info;
+    std::unique_ptr<Info> info_;
+    int ascent_ = 0, descent_ = 0, gap_ = 0;
+};
+
+}  // namespace eng
