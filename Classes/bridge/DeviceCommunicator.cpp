@@ -31,7 +31,9 @@ void DeviceCommunicator::onToast(const char* text) {
 }
 
 void DeviceCommunicator::initShare(int score) {
-    eng::Director::get().captureScreen(kScreenshotFile, [score](bool ok, const std::string&) {
+    // The full path, so the image lands in the writable directory whatever the working directory.
+    std::string path = eng::Files::writableDir() + kScreenshotFile;
+    eng::Director::get().captureScreen(path, [score](bool ok, const std::string&) {
         if (!ok) return;
         Communicator::callStatic(classPath(), "initShareIntent", "(I)V", {score});
     });

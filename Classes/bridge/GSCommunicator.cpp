@@ -61,8 +61,15 @@ void GSCommunicator::unLockAchievements(int index) {
                              {ids[static_cast<size_t>(index)]});
 }
 
+void GSCommunicator::adoptTimers(eng::Node* scene) {
+    eng::Node* owner = getInstance()->timerOwner.get();
+    if (scene == nullptr || owner->parent() == scene) return;
+    owner->removeFromParent();
+    // Added last, so the scene's layer stays its first child.
+    scene->addChild(owner);
+}
+
 void GSCommunicator::startReconnectTimer(const std::string& name) {
-    eng::Director::get().scheduler().addTimer(
-        timerOwner.get(), name, kReconnectInterval, 0, false, false,
-        [](float) { GSCommunicator::reconnect(); });
+    if (timerOwner->parent() == nullptr) adoptTimers(eng::Director::get().runningScene());
+    timerOwner->schedule(name, kReconnectInterval, [](float) { GSCommunicator::reconnect(); }, 0, false);
 }

@@ -4,6 +4,7 @@
 
 #include "battle/DiceTower.h"
 #include "bridge/DeviceCommunicator.h"
+#include "bridge/GSCommunicator.h"
 #include "game/GameScene.h"
 #include "model/GameData.h"
 #include "model/GameRecordData.h"
@@ -24,6 +25,7 @@ eng::Scene* MenuScene::createScene() {
         layer->initSplash();
     else
         layer->generateContent();
+    GSCommunicator::adoptTimers(scene);
     return scene;
 }
 
@@ -172,4 +174,8 @@ void MenuScene::changeToGameScene(bool hidden) {
                             })));
 }
 
-eng::Scene* MenuScene::createGameScene() { return GameScene::createScene(); }
+eng::Scene* MenuScene::createGameScene() {
+    eng::Scene* scene = GameScene::createScene();
+    GSCommunicator::adoptTimers(scene);
+    return scene;
+}

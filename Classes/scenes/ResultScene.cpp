@@ -15,6 +15,7 @@
 eng::Scene* ResultScene::createScene() {
     auto* scene = eng::create<eng::Scene>();
     scene->addChild(eng::create<ResultScene>());
+    GSCommunicator::adoptTimers(scene);
     return scene;
 }
 

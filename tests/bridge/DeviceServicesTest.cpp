@@ -32,7 +32,9 @@ TEST_F(DeviceServicesTest, TheShareWaitsForTheScreenshotThenPassesTheScore) {
     EXPECT_THAT(methods(), IsEmpty());
     for (int i = 0; i < 5 && methods().empty(); ++i) {
         eng::Director::get().mainLoop(kFrame);
-        if (!methods().empty()) EXPECT_TRUE(fs::exists(screenshot()));
+        if (!methods().empty()) {
+            EXPECT_TRUE(fs::exists(screenshot()));
+        }
     }
     ASSERT_THAT(methods(), ElementsAre("initShareIntent"));
     EXPECT_EQ(Communicator::calls()[0].args, (std::vector<JavaArg>{321}));
@@ -120,13 +122,17 @@ TEST(UrlOpenerTest, OnlyWebAddressesGoToTheOpener) {
     for (const auto& c : cases) EXPECT_EQ(UrlOpener::isWebAddress(c.url), c.web) << c.url;
 }
 
-TEST(UrlOpenerTest, NothingIsStartedWithoutAWindowOrWhenSwitchedOff) {
-    // The test process runs on the headless backend.
+TEST(UrlOpenerTest, NothingIsStartedUnlessAWindowedRunSwitchesItOn) {
+    // Tests run without a window: links go nowhere.
     EXPECT_FALSE(UrlOpener::canOpen());
     EXPECT_FALSE(UrlOpener::open("https://example.com/"));
+    UrlOpener::setEnabled(true);
+    EXPECT_TRUE(UrlOpener::canOpen());
     setenv("TALVEX_NO_OPEN", "1", 1);
     EXPECT_FALSE(UrlOpener::canOpen());
+    EXPECT_FALSE(UrlOpener::open("https://example.com/"));
     unsetenv("TALVEX_NO_OPEN");
+    UrlOpener::setEnabled(false);
 }
 
 }  // namespace

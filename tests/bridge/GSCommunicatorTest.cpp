@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "BridgeFixture.h"
+#include "scenes/MenuScene.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ TEST_F(GSCommunicatorTest, FailedLeaderboardAndAchievementOpensGiveTwoTimers) {
 TEST_F(GSCommunicatorTest, TheTimersOutliveTheScene) {
     GSCommunicator::openLeaderboard();
     keepDisconnected(0.25f);
-    eng::Director::get().replaceScene(eng::create<eng::Scene>());
+    eng::Director::get().replaceScene(MenuScene::createScene());
     Communicator::clearCalls();
     keepDisconnected(0.5f);
     EXPECT_NEAR(static_cast<double>(methods("reconnect").size()), 5.0, 1.0);

@@ -187,7 +187,9 @@ TEST_P(DriverLossTest, ASavedRunResumesAndItsLossEndsOnTheResultThenHome) {
     double resultAt = firstSecond("loss", script, offerAt + 90,
                                   [](const Json& d) { return d["scene"].string == "ResultScene"; });
     ASSERT_GT(resultAt, 0) << "the run never reached the result scene";
-    if (GetParam().takeExtraChance) EXPECT_GT(resultAt, offerAt + 4) << "the wave was played again";
+    if (GetParam().takeExtraChance) {
+        EXPECT_GT(resultAt, offerAt + 4) << "the wave was played again";
+    }
 
     Json result = dump("loss-" + std::to_string(static_cast<int>(resultAt) + 1) + ".json");
     EXPECT_THAT(labels(result), testing::Contains("Wave 30"));

@@ -20,6 +20,10 @@ namespace {
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+struct SavedDie {
+    int cell, colour, pips;
+};
+
 class MenuSceneTest : public SceneFixture {
 protected:
     // Stores a run in progress on `stage` with the given dice (cell, colour, pips).

@@ -112,7 +112,9 @@ TEST_F(ResultSceneTest, NightModeLaysADarkOverlayOnlyWhenOn) {
         store()->setSystemDataTable(UserData::kNightMode, night);
         ResultScene* result = showResult();
         EXPECT_EQ(result->getNightBg() != nullptr, night == 1);
-        if (result->getNightBg()) EXPECT_EQ(result->getNightBg()->opacity(), 140);
+        if (result->getNightBg()) {
+            EXPECT_EQ(result->getNightBg()->opacity(), 140);
+        }
     }
 }
 

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "engine/platform/headless/HeadlessPlatform.h"
 
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
 #include <spawn.h>
@@ -17,6 +16,8 @@ namespace {
 
 constexpr const char* kOpener = "xdg-open";
 
+bool enabled = false;
+
 std::vector<int>& spawned() {
     static std::vector<int> pids;
     return pids;
@@ -24,10 +25,9 @@ std::vector<int>& spawned() {
 
 }  // namespace
 
-bool UrlOpener::canOpen() {
-    if (std::getenv("TALVEX_NO_OPEN") != nullptr) return false;
-    return dynamic_cast<eng::HeadlessPlatform*>(&eng::Platform::get()) == nullptr;
-}
+bool UrlOpener::canOpen() { return enabled && std::getenv("TALVEX_NO_OPEN") == nullptr; }
+
+void UrlOpener::setEnabled(bool on) { enabled = on; }
 
 bool UrlOpener::isWebAddress(const std::string& url) {
     return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;

@@ -1,14 +1,17 @@
 // Opens a web address in the user's browser on desktop: starts the system opener (xdg-open) with
 // the address as its one argument, never through a shell, so no character of an address can become a
-// command. With no window (headless runs, tests) or with TALVEX_NO_OPEN set, nothing is started.
+// command. Only a windowed run switches it on (setEnabled); headless runs and tests never start
+// anything, and TALVEX_NO_OPEN switches it off everywhere.
 #pragma once
 
 #include <string>
 
 class UrlOpener {
 public:
-    // True when an opener would be started (a windowed platform, TALVEX_NO_OPEN unset).
+    // True when an opener would be started (switched on, TALVEX_NO_OPEN unset).
     static bool canOpen();
+    // The desktop entry point switches it on when it opens a window.
+    static void setEnabled(bool enabled);
     // Starts the opener for `url` and returns at once; false when nothing was started.
     static bool open(const std::string& url);
     // Only http and https addresses go to the opener; anything else (a file path, an option) is not

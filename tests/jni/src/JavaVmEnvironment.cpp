@@ -67,6 +67,7 @@ void JavaVmEnvironment::callVoid(const char* cls, const char* method, const char
     va_start(list, signature);
     e->CallStaticVoidMethodV(c, m, list);
     va_end(list);
+    EXPECT_FALSE(JniHelper::clearException(e)) << method;
     e->DeleteLocalRef(c);
 }
 
@@ -83,6 +84,7 @@ int JavaVmEnvironment::callInt(const char* cls, const char* method, const char* 
     va_start(list, signature);
     jint value = e->CallStaticIntMethodV(c, m, list);
     va_end(list);
+    EXPECT_FALSE(JniHelper::clearException(e)) << method;
     e->DeleteLocalRef(c);
     return value;
 }
@@ -95,11 +97,16 @@ std::vector<std::vector<std::u16string>> JavaVmEnvironment::javaCalls() {
     jmethodID part = e->GetStaticMethodID(c, "part", "(II)Ljava/lang/String;");
     std::vector<std::vector<std::u16string>> calls;
     jint n = e->CallStaticIntMethod(c, count);
+    EXPECT_FALSE(JniHelper::clearException(e));
     for (jint i = 0; i < n; ++i) {
         std::vector<std::u16string> call;
         jint k = e->CallStaticIntMethod(c, parts, i);
-        for (jint j = 0; j < k; ++j)
-            call.push_back(toU16(e, static_cast<jstring>(e->CallStaticObjectMethod(c, part, i, j))));
+        EXPECT_FALSE(JniHelper::clearException(e));
+        for (jint j = 0; j < k; ++j) {
+            auto text = static_cast<jstring>(e->CallStaticObjectMethod(c, part, i, j));
+            EXPECT_FALSE(JniHelper::clearException(e));
+            call.push_back(toU16(e, text));
+        }
         calls.push_back(call);
     }
     e->DeleteLocalRef(c);
