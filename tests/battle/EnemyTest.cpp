@@ -30,11 +30,20 @@ protected:
         return e;
     }
 
+    void SetUp() override {
+        WaveFixture::SetUp();
+        soundsBefore = eng::Audio::get().started().size();
+    }
+
+    // Sounds started by this test whose path begins with `prefix`.
     int soundsStarted(const std::string& prefix) const {
+        const auto& started = eng::Audio::get().started();
         int n = 0;
-        for (const auto& s : eng::Audio::get().started()) n += s.path.rfind(prefix, 0) == 0 ? 1 : 0;
+        for (size_t i = soundsBefore; i < started.size(); ++i) n += started[i].path.rfind(prefix, 0) == 0 ? 1 : 0;
         return n;
     }
+
+    size_t soundsBefore = 0;
 
     eng::Node* holder = nullptr;
 };
@@ -109,11 +118,11 @@ TEST_F(EnemyTest, HitPointsFollowTheWaveAndTheBossWave) {
 }
 
 TEST_F(EnemyTest, ColourGoesFromRedToYellowAsHitPointsFall) {
-    Enemy* e = spawn(20);  // 40 hit points
+    Enemy* e = spawn(20);  // 60 hit points
     e->update(kFrame);
     EXPECT_EQ(e->getHpColor(), (eng::Color3{255, 0, 58}));
     EXPECT_EQ(e->getBodySpr()->tint(), (eng::Color3{255, 0, 58}));
-    e->demaged(20, false);
+    e->demaged(30, false);
     e->update(kFrame);
     EXPECT_EQ(e->getHpColor(), (eng::Color3{255, 124, 58}));
     EXPECT_EQ(e->getBodySpr()->tint(), (eng::Color3{255, 124, 58}));

@@ -126,7 +126,8 @@ TEST_F(GameSceneTest, ReadyDiceKeepTheirShotWithoutEnemiesAndFireEveryDueShotInO
     gd->gameSpeed = 120.0f;  // a 2 s step: four intervals at once
     frames(kFrame);
     gd->gameSpeed = 1.0f;
-    EXPECT_EQ(missilesInFlight(), 5u);
+    // The missile in flight strikes within that step; the four new ones are still on their way.
+    EXPECT_EQ(missilesInFlight(), 4u);
     EXPECT_FALSE(die->getIsCanAttack());
 }
 

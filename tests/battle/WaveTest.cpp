@@ -49,7 +49,8 @@ TEST_F(WaveTest, WaveOneSpawnsOneEnemyAfterOneSecondAndIsClearedWhenItDies) {
     EXPECT_EQ(gd->waveEnemyCnt, 1);
     step(0.95f);
     EXPECT_TRUE(way->getEnemies()->empty());
-    step(0.1f);
+    while (way->getEnemies()->empty() && clock < 1.1f) step(kFrame);
+    EXPECT_NEAR(clock, 1.0f, 1.5f * kFrame);
     ASSERT_EQ(way->getEnemies()->size(), 1u);
     Enemy* e = way->getEnemies()->front();
     EXPECT_EQ(e->position(), eng::Vec2(123.5f, 2008.0f));
@@ -188,7 +189,7 @@ TEST_F(WaveTest, PathBarsAreInvisibleUntilTheWaveStartsAndFadeAwayAfter) {
 
 TEST_F(WaveTest, GameOverEmptiesTheListAtOnceAndTheEnemiesHopAwayOverThreeTimesT) {
     startWave(4);
-    step(4.05f);
+    step(4.3f);
     std::vector<eng::RefPtr<Enemy>> hopping(way->getEnemies()->begin(), way->getEnemies()->end());
     ASSERT_EQ(hopping.size(), 4u);
     std::vector<eng::Vec2> before;
