@@ -246,22 +246,30 @@ TEST_F(Driver, WithoutHeadlessItRunsAWhileAndSummarises) {
     EXPECT_NE(r.out.find("sounds started:"), std::string::npos) << r.out;
 }
 
-// The same seed and script give the same run: every byte of the dumps, at the end and midway.
+// The same seed and script give the same run: every byte of the dumps, at the end and midway. The
+// script plays two waves (start, close the how-to, start the wave, buy a die, start the next), so the
+// random first die, the bought die's cell and colour and the missiles' targets all take part.
 TEST_F(Driver, SameSeedAndScriptGiveIdenticalDumps) {
     const std::string script =
-        "0.5 tap 621 1104\n1.0 drag 311 794 466 794 0.3\n2.2 tap 621 1800\n2.5 dump MID\n"
-        "3.0 down 400 900\n3.2 move 500 950\n3.4 up 500 950\n3.6 back\n";
+        "0.5 tap 621 1104\n1.0 drag 311 794 466 794 0.3\n"  // during the splash: must change nothing
+        "2.2 tap 621 1800\n3.5 tap 621 1948\n4.0 tap 621 1878\n7.0 tap 621 435\n7.5 tap 621 1878\n"
+        "8.8 dump MID\n10 drag 311 794 466 949 0.3\n11 down 400 900\n11.2 move 500 950\n11.4 up 500 950\n";
     auto withMid = [&](const std::string& name) {
         std::string s = script;
         s.replace(s.find("MID"), 3, dir.file(name + "-mid.json"));
         return s;
     };
-    std::string a = scripted("a", withMid("a"), 5);
-    std::string b = scripted("b", withMid("b"), 5);
+    std::string a = scripted("a", withMid("a"), 14);
+    std::string b = scripted("b", withMid("b"), 14);
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(a, b);
     EXPECT_EQ(dir.read("a-mid.json"), dir.read("b-mid.json"));
-    parseOrFail(a);
+    // The run did reach a battle with a wave on, or the comparison would prove little.
+    Json mid = parseOrFail(dir.read("a-mid.json"));
+    EXPECT_EQ(mid["scene"].string, "GameScene");
+    EXPECT_TRUE(mid["game"]["isWave"].boolean);
+    EXPECT_FALSE(mid["board"].items.empty());
+    EXPECT_FALSE(mid["enemies"].items.empty());
 }
 
 // A tap on the menu's play button (found in a first run's dump) reaches it: its sound starts as the
@@ -272,7 +280,7 @@ TEST_F(Driver, AScriptedTapReachesAButton) {
     const Json* play = nullptr;
     for (const Json& b : look["buttons"].items)
         if (b["image"].string == "texture/ui/playbtn.png") play = &b;
-    if (!play) GTEST_SKIP() << "the menu's play button is not on screen at 3 s yet";
+    ASSERT_NE(play, nullptr) << "the menu's play button is not on screen at 3 s";
     ASSERT_TRUE((*play)["enabled"].boolean);
     char line[96];
     std::snprintf(line, sizeof line, "3 tap %.2f %.2f\n", (*play)["x"].number, (*play)["y"].number);
