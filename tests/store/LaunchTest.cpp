@@ -50,15 +50,6 @@ TEST_F(LaunchTest, KeepsAViewThePlatformAlreadyMade) {
     EXPECT_EQ(view->designSize(), eng::Size(1242, 2208));
 }
 
-TEST_F(LaunchTest, PreparesTheStoreAndMarksTheSplash) {
-    ASSERT_TRUE(app.launch());
-    EXPECT_TRUE(GameData::getInstance()->isSplash);
-    EXPECT_EQ(store->getSystemData("DATAVDSADQW"), 4);
-    EXPECT_EQ(store->getSystemData("NEWGAMEMAN"), 1);
-    RawDb raw(dir.databaseFile());
-    EXPECT_EQ(raw.value("select STAGE from GRDTBLE where ID = 0"), 1);
-}
-
 // Class name of the layer the first scene holds.
 std::string firstLayer() {
     eng::Scene* scene = eng::Director::get().runningScene();
@@ -66,16 +57,32 @@ std::string firstLayer() {
     return scene->children().front()->className();
 }
 
-TEST_F(LaunchTest, ShowsTheMenuFirstUnlessARunIsInProgress) {
-    ASSERT_TRUE(app.launch());
-    EXPECT_EQ(firstLayer(), "MenuScene");
+// The splash is pending when the first scene is made: that scene then carries the splash layer.
+bool firstLayerHasSplash() {
+    eng::Scene* scene = eng::Director::get().runningScene();
+    if (scene == nullptr || scene->children().empty()) return false;
+    for (const eng::Node* child : scene->children().front()->children()) {
+        if (child->className() == "SplashLayer") return true;
+    }
+    return false;
 }
 
-TEST_F(LaunchTest, ResumesASavedRunInTheBattle) {
+TEST_F(LaunchTest, PreparesTheStoreAndShowsTheMenuUnderTheSplash) {
+    ASSERT_TRUE(app.launch());
+    EXPECT_EQ(store->getSystemData("DATAVDSADQW"), 4);
+    EXPECT_EQ(store->getSystemData("NEWGAMEMAN"), 1);
+    RawDb raw(dir.databaseFile());
+    EXPECT_EQ(raw.value("select STAGE from GRDTBLE where ID = 0"), 1);
+    EXPECT_EQ(firstLayer(), "MenuScene");
+    EXPECT_TRUE(firstLayerHasSplash());
+}
+
+TEST_F(LaunchTest, ResumesASavedRunInTheBattleUnderTheSplash) {
     launch();
     store->setSystemDataTable("NEWGAMEMAN", 0);
     ASSERT_TRUE(app.launch());
     EXPECT_EQ(firstLayer(), "GameScene");
+    EXPECT_TRUE(firstLayerHasSplash());
 }
 
 TEST_F(LaunchTest, RequestsTheContextAttributes) {
