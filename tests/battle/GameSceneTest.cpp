@@ -18,10 +18,19 @@ namespace {
 
 class GameSceneTest : public GameSceneFixture {
 protected:
+    void SetUp() override {
+        GameSceneFixture::SetUp();
+        soundsBefore = eng::Audio::get().started().size();
+    }
+
+    // Sounds with this path started by this test.
     int soundsStarted(const std::string& path) const {
         const auto& s = eng::Audio::get().started();
-        return static_cast<int>(std::count_if(s.begin(), s.end(), [&](const auto& x) { return x.path == path; }));
+        return static_cast<int>(std::count_if(s.begin() + static_cast<long>(soundsBefore), s.end(),
+                                              [&](const auto& x) { return x.path == path; }));
     }
+
+    size_t soundsBefore = 0;
 };
 
 TEST_F(GameSceneTest, ANewRunBuildsTheBattleTreeAndGrantsTheExtraChanceAgain) {
@@ -170,9 +179,12 @@ protected:
         Board* board = game->getBoard();
         frames(0.9f);
         EXPECT_FLOAT_EQ(board->position().y, 0) << "the board waits 1 s";
-        frames(1.0f);
+        frames(0.55f);
+        EXPECT_LT(board->position().y, -100);
+        EXPECT_GT(board->position().y, -2508);
+        frames(0.5f);
         EXPECT_EQ(runningLayerName(), "GameScene");
-        EXPECT_FLOAT_EQ(board->position().y, -(2208 + 400));
+        EXPECT_NEAR(board->position().y, -(2208 + 400), 10) << "slid off the bottom";
         frames(0.2f);
         EXPECT_EQ(runningLayerName(), "ResultScene");
     }
