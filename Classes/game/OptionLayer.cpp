@@ -39,11 +39,10 @@ UserData* store() { return UserData::getInstance(); }
 bool stored(const char* key) { return store()->getSystemData(key) != 0; }
 
 // Shows a switch's state: the normal image is the state, the pressed one its opposite.
-void showSwitch(eng::Label* label, eng::ImageButton* btn, bool on, const char* image, const char* imageS,
-                bool imageMeansOn) {
+void showSwitch(eng::Label* label, eng::ImageButton* btn, bool on, const char* image, const char* imageS) {
     label->setText(on ? "On" : "Off");
     label->setTint(on ? eng::kWhite : eng::kBlack);
-    if (on == imageMeansOn)
+    if (on)
         btn->setImages(image, imageS);
     else
         btn->setImages(imageS, image);
@@ -162,11 +161,10 @@ void OptionLayer::simplemode() {
 }
 
 void OptionLayer::renewLabelAndBtn() {
-    // Sound and night rows read "Off" when the stored flag is set; the speed row reads "On".
-    const bool muted = GameData::getInstance()->isMute;
-    showSwitch(muteLabel, muteBtn, !muted, kMuteImage, kMuteImageS, true);
-    showSwitch(nightLabel, nightBtn, !stored(UserData::kNightMode), kNightImage, kNightImageS, true);
-    showSwitch(speedLabel, speedBtn, isSpeedeMode, kSpeedImage, kSpeedImageS, true);
+    // The sound and night rows read "Off" while their stored flag is set; the speed row reads "On".
+    showSwitch(muteLabel, muteBtn, !GameData::getInstance()->isMute, kMuteImage, kMuteImageS);
+    showSwitch(nightLabel, nightBtn, !stored(UserData::kNightMode), kNightImage, kNightImageS);
+    showSwitch(speedLabel, speedBtn, isSpeedeMode, kSpeedImage, kSpeedImageS);
 }
 
 void OptionLayer::renewNightModeBg() {

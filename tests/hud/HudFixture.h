@@ -64,6 +64,12 @@ public:
             return spawnAnswer;
         });
         uiNode->addChild(hud);
+        // The battle scene hands the back key to the HUD.
+        backKey = std::make_shared<eng::KeyListener>();
+        backKey->released = [this](int code) {
+            if (code == eng::kKeyBack) hud->backBtn();
+        };
+        root->addKeyListener(backKey);
         gd->playState = 1;
         return hud;
     }
@@ -117,6 +123,7 @@ public:
     eng::Node* root = nullptr;
     eng::Node* uiNode = nullptr;
     GameUiLayer* hud = nullptr;
+    std::shared_ptr<eng::KeyListener> backKey;
     int startCalls = 0;
     int spawnCalls = 0;
     bool spawnAnswer = true;

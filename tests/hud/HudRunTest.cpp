@@ -78,12 +78,6 @@ int visibleLabels(const Json& dump, const std::string& text) {
     return n;
 }
 
-bool hasLabel(const Json& dump, const std::string& text) {
-    for (const Json& l : dump["labels"].items)
-        if (l["text"].string == text) return true;
-    return false;
-}
-
 int64_t num(const Json& game, const char* key) { return static_cast<int64_t>(game[key].number); }
 
 class HudRunTest : public ::testing::Test {
@@ -121,9 +115,9 @@ protected:
         s.tap(kStart);
         s.wait(0.6);  // the pause and fast buttons fade in
         s.down(kFast);
-        s.wait(0.3);
+        s.wait(0.1);
         if (!heldDump.empty()) s.dump(heldDump);
-        s.wait((static_cast<double>(wave) + 17.0) / kFastFactor);
+        s.wait((static_cast<double>(wave) + 17.0) / kFastFactor + 0.2);
         s.up(kFast);
         s.wait(1.5);  // the clear, its save and the band
     }
@@ -195,7 +189,7 @@ TEST_F(HudRunTest, RunPlayedThroughTheHudShowsItsLabelsFromFirstWaveToResult) {
             optionsSeen = true;
         }
         s.wait(0.1);
-        playWave(s, wave, i == 0 ? dir.file("held.json") : "");
+        playWave(s, wave, wave == 3 ? dir.file("held.json") : "");
         d = play(s, s.t);
         ASSERT_EQ(d["scene"].string, "GameScene");
         if (d["game"]["playState"].number == 0) lostWave = num(d["game"], "stageNum");
@@ -203,12 +197,15 @@ TEST_F(HudRunTest, RunPlayedThroughTheHudShowsItsLabelsFromFirstWaveToResult) {
     ASSERT_NE(lostWave, 0) << "the run never lost a wave";
     ASSERT_TRUE(merged && upgraded && optionsSeen) << "the run lost before the player did everything";
 
-    // --- what the first wave showed while the fast button was held ---
+    // --- what the third wave showed while the fast button was held ---
     const Json held = read("held.json");
     EXPECT_EQ(held["game"]["gameSpeed"].number, 12);
     EXPECT_EQ(visibleLabels(held, "x12"), 1);
     EXPECT_EQ(visibleLabels(held, "x16"), 0);
-    EXPECT_TRUE(hasLabel(held, "0/1") || hasLabel(held, "1/1")) << "progress of a one-enemy wave";
+    EXPECT_TRUE(held["game"]["isWave"].boolean);
+    int progress = 0;
+    for (const char* text : {"0/3", "1/3", "2/3", "3/3"}) progress += visibleLabels(held, text);
+    EXPECT_EQ(progress, 1) << "the progress of the three-enemy wave";
 
     const Json first = read("first.json");
     EXPECT_EQ(visibleLabels(first, "Wave 1"), 1);

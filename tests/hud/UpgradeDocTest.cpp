@@ -55,13 +55,25 @@ INSTANTIATE_TEST_SUITE_P(Colours, UpgradeTextTest,
                                            TextCase{4, 3, "Lv.3", "3", "2%", "600"},
                                            TextCase{5, 6, "Lv.6", "6", "x3", "2,100"}));
 
-TEST_F(UpgradeDocTest, CostIconSitsJustLeftOfItsCentredCost) {
-    setLevel(0, 10);
+TEST_F(UpgradeDocTest, CostIconKeepsJustLeftOfItsCentredCostAsItGrows) {
+    setLevel(0, 3);
+    setCoins(600);
     buildHud();
-    eng::Label* cost = doc()->getCoinLabel(0);
-    const eng::Rect label = cost->boundsInWorld();
-    EXPECT_NEAR(doc()->getCoinSpr(0)->position().x, label.origin.x - 5, 0.01f);
-    EXPECT_NEAR(label.origin.x + label.size.width / 2, UpgradeDoc::columnX(0) + 17.5f, 0.01f);
+    frames(0.6f);
+    auto gapLeftOfCost = [this] {
+        const eng::Rect icon = doc()->getCoinSpr(0)->boundsInWorld();
+        const eng::Rect cost = doc()->getCoinLabel(0)->boundsInWorld();
+        EXPECT_NEAR(cost.origin.x + cost.size.width / 2, UpgradeDoc::columnX(0) + 17.5f, 0.01f);
+        EXPECT_NEAR(icon.size.width, 30, 0.01f);
+        return cost.origin.x - (icon.origin.x + icon.size.width);
+    };
+    const float before = gapLeftOfCost();
+    tap(doc()->getColorBtn(0));
+    ASSERT_EQ(doc()->getCoinLabel(0)->text(), "1,000");
+    const float after = gapLeftOfCost();
+    EXPECT_GT(before, 0);
+    EXPECT_LT(before, 10);
+    EXPECT_NEAR(after, before, 0.01f) << "the icon follows its cost when the text grows";
 }
 
 TEST_F(UpgradeDocTest, ExactlyTheCostIsAffordableOneCoinLessIsShaded) {
