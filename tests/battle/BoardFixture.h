@@ -22,10 +22,16 @@
 #include "battle/WaveFixture.h"
 #include "store/UserData.h"
 
+// One die of a saved board.
+struct SavedDie {
+    int cell, colour, pips;
+};
+
 class BoardFixture : public WaveFixture {
 protected:
     void SetUp() override {
         WaveFixture::SetUp();
+        soundsBefore = eng::Audio::get().started().size();
         way = eng::create<eng::Node>();
         scene->addChild(way);
         eng::Random::seed(12345);
@@ -49,10 +55,7 @@ protected:
         for (int c = 0; c < TransUtils::kColorCount; ++c) setLevel(c, level);
     }
 
-    // A board for a resumed run whose snapshot holds `cells` (cell, colour, pips); empty by default.
-    struct SavedDie {
-        int cell, colour, pips;
-    };
+    // A board for a resumed run whose snapshot holds `cells`; empty by default.
     Board* buildResumedBoard(const std::vector<SavedDie>& cells = {}) {
         UserData::getInstance()->setSystemDataTable(UserData::kNewGame, 0);
         for (const SavedDie& d : cells) {
@@ -120,9 +123,11 @@ protected:
         return texts;
     }
 
-    static int mixSoundsPlayed() {
+    // Merge sounds started since the test began (the audio backend lives for the whole process).
+    int mixSoundsPlayed() const {
         const auto& started = eng::Audio::get().started();
-        return static_cast<int>(std::count_if(started.begin(), started.end(),
+        return static_cast<int>(std::count_if(started.begin() + static_cast<std::ptrdiff_t>(soundsBefore),
+                                              started.end(),
                                               [](const eng::Audio::Started& s) { return s.path == "sound/mix.mp3"; }));
     }
 
@@ -140,4 +145,5 @@ protected:
 
     eng::Node* way = nullptr;
     EnemyList enemies;
+    size_t soundsBefore = 0;
 };

@@ -24,9 +24,11 @@ protected:
         scene->addChild(boardNode, 2);
     }
 
-    // A one-pip die of the colour on the board stand-in, at the centre cell.
+    // A grown one-pip die of the colour on the board stand-in, at the centre cell.
     DiceTower* addDie(int colour) {
         auto* die = eng::create<DiceTower>(colour, 1);
+        die->stopAllActions();
+        die->setScale(1);
         die->setPosition(TransUtils::diceIndexToWorldPos(12));
         boardNode->addChild(die);
         return die;
