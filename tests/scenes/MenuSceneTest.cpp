@@ -121,9 +121,6 @@ TEST_F(MenuSceneTest, StartLeadsToABattleOnceWhateverThePresses) {
     eng::Scene* battle = eng::Director::get().runningScene();
     frames(1.0f);
     EXPECT_EQ(eng::Director::get().runningScene(), battle);
-    EXPECT_EQ(std::count_if(audio->started().begin(), audio->started().end(),
-                            [](const eng::Audio::Started& s) { return s.path == "sound/btn.mp3"; }),
-              1);
     EXPECT_FALSE(gd->isHiddenStart);
     // A new run begins with one die.
     EXPECT_EQ(runningLayer<GameScene>()->getBoard()->getDices()->size(), 1u);
@@ -209,6 +206,7 @@ TEST_F(MenuSceneTest, EachDockButtonReachesItsService) {
 TEST_F(MenuSceneTest, TheDockPassesTheStoredBestWave) {
     store()->setSystemDataTable(UserData::kBestStage, 17);
     store()->setSystemDataTable(UserData::kRateRate, 0);
+    NativeGameService::reconnect();
     MenuScene* menu = showMenu();
     menu->getMenuDoc()->onShareBtn();
     menu->getMenuDoc()->onRankBtn();

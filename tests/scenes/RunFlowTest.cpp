@@ -20,8 +20,8 @@ protected:
     void SetUp() override {
         SceneFixture::SetUp();
         store()->setSystemDataTable(UserData::kRateRate, 0);
-        // Past the beginner's how-to page, which would hold the battle; below any stored best.
-        store()->setSystemDataTable(UserData::kBestStage, 1);
+        // Past the beginner's how-to page, which would hold the battle.
+        store()->setSystemDataTable(UserData::kBestStage, 21);
     }
 
     std::vector<int> submitted() const {
@@ -40,12 +40,11 @@ TEST_P(RunFlowTest, ALostRunEndsOnTheResultSceneAndHomeShowsNoSavedRun) {
     ASSERT_NE(game, nullptr);
     ASSERT_EQ(game->getBoard()->getDices()->size(), 1u);
 
+    // A run that has come far: past the stored best once the next wave is won.
+    gd->stageNum->renewNum(29);
     ASSERT_TRUE(winWave());
     frames(0.7f);
-    ASSERT_TRUE(winWave());
-    frames(0.7f);
-    const int64_t stage = gd->stageNum->getNum();
-    ASSERT_EQ(stage, 3);
+    ASSERT_EQ(gd->stageNum->getNum(), 30);
     ASSERT_TRUE(loseWave());
     if (GetParam().takeExtraChance) {
         tap(kOneMoreBtn);
@@ -57,11 +56,11 @@ TEST_P(RunFlowTest, ALostRunEndsOnTheResultSceneAndHomeShowsNoSavedRun) {
     frames(2.3f);
     ResultScene* result = runningLayer<ResultScene>();
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->getWaveLabel()->text(), "Wave 3");
-    EXPECT_EQ(result->getTopWaveLabel()->text(), "Top Wave 3");
+    EXPECT_EQ(result->getWaveLabel()->text(), "Wave 30");
+    EXPECT_EQ(result->getTopWaveLabel()->text(), "Top Wave 30");
     EXPECT_EQ(result->getResultLabel()->text(), "Result");
-    EXPECT_EQ(store()->getSystemData(UserData::kBestStage), 3);
-    EXPECT_THAT(submitted(), ElementsAre(3));
+    EXPECT_EQ(store()->getSystemData(UserData::kBestStage), 30);
+    EXPECT_THAT(submitted(), ElementsAre(30));
     // The final board is shown.
     EXPECT_EQ(result->getResultDices().size(), 1u);
 
@@ -72,8 +71,8 @@ TEST_P(RunFlowTest, ALostRunEndsOnTheResultSceneAndHomeShowsNoSavedRun) {
     ASSERT_NE(home, nullptr);
     EXPECT_TRUE(home->getIsBuilt());
     EXPECT_EQ(home->getWaveLabel(), nullptr);
-    EXPECT_EQ(home->getTopWaveLabel()->text(), "Top Wave 3");
-    EXPECT_TRUE(showsLabel("Top Wave 3"));
+    EXPECT_EQ(home->getTopWaveLabel()->text(), "Top Wave 30");
+    EXPECT_TRUE(showsLabel("Top Wave 30"));
 }
 
 INSTANTIATE_TEST_SUITE_P(ExtraChance, RunFlowTest,
