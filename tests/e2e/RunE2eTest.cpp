@@ -80,6 +80,9 @@ protected:
     static constexpr double kSplash = 2.5;     // the splash covers the first scene for 2 s
     static constexpr double kSpeed = 12;       // the fast button with the stored speed mode on
     static constexpr double kBoardIn = 5.0;    // the battle is built and its how-to popup is up
+    static constexpr int kLastSpawnWave = 20;
+    static constexpr int kLastMergeWave = 12;
+    static constexpr Point kOneMore{441, 1104};  // the extra-chance offer's one-more button
 
     RunResult run(const std::string& name, const std::string& script, double seconds) {
         dir.write(name + ".txt", script);
@@ -112,30 +115,39 @@ protected:
 
     static std::string tapLine(double t, Point p) { return fmt(t) + " tap " + fmt(p.x) + " " + fmt(p.y) + "\n"; }
 
-    // A simple player: before each wave it buys dice, tries every merge of neighbouring cells and buys
-    // upgrades; it starts the wave and holds the fast button until the wave must be over.
-    std::string strategy(int waves, double& end) {
+    // A simple player. Before each wave it buys dice (through wave 20), tries every merge of
+    // neighbouring cells (through wave 12, while dice are few and mostly one-pip) and buys upgrades
+    // in every colour it can afford; then it starts the wave and holds the fast button until the wave
+    // must be over, and takes the extra chance if it is offered (a tap there otherwise lands on the
+    // board between two cells and does nothing).
+    std::string strategy(int attempts, double& end) {
         std::string s = tapLine(kSplash, menuPlay) + fmt(kBoardIn) + " back\n";
         double t = kBoardIn + 0.5;
-        for (int wave = 1; wave <= waves; ++wave) {
-            for (int i = 0; i < 8; ++i, t += 0.1) s += tapLine(t, spawn);
-            for (int cell = 0; cell < 25; ++cell) {
-                for (int next : {cell + 1, cell + 5}) {
-                    if (next >= 25 || (next == cell + 1 && next % 5 == 0)) continue;
-                    const Point a = cellCentre(cell), b = cellCentre(next);
-                    s += fmt(t) + " drag " + fmt(a.x) + " " + fmt(a.y) + " " + fmt(b.x) + " " + fmt(b.y) + " 0.1\n";
-                    t += 0.25;
+        for (int wave = 1; wave <= attempts; ++wave) {
+            if (wave <= kLastSpawnWave) {
+                for (int i = 0; i < 4; ++i, t += 0.1) s += tapLine(t, spawn);
+            }
+            if (wave <= kLastMergeWave) {
+                for (int cell = 0; cell < 25; ++cell) {
+                    for (int next : {cell + 1, cell + 5}) {
+                        if (next >= 25 || (next == cell + 1 && next % 5 == 0)) continue;
+                        const Point a = cellCentre(cell), b = cellCentre(next);
+                        s += fmt(t) + " drag " + fmt(a.x) + " " + fmt(a.y) + " " + fmt(b.x) + " " + fmt(b.y) +
+                             " 0.1\n";
+                        t += 0.25;
+                    }
                 }
             }
-            for (int round = 0; round < 2; ++round) {
+            for (int round = 0; round < 3; ++round) {
                 for (const Point& u : upgrades) s += tapLine(t, u), t += 0.1;
             }
             s += tapLine(t, start);
             t += 0.2;
             s += fmt(t) + " down " + fmt(fast.x) + " " + fmt(fast.y) + "\n";
-            t += (wave + 17.0) / kSpeed + 0.5;
+            t += (wave + 17.0) / kSpeed + 0.5;  // spawning, then the walk of the last enemy
             s += fmt(t) + " up " + fmt(fast.x) + " " + fmt(fast.y) + "\n";
-            t += 1.2;  // the clear, its save and the band
+            s += tapLine(t + 0.1, kOneMore);
+            t += 3.0;  // the clear with its save and band, or the offer and the 1.5 s before play
         }
         end = t + 0.2;
         return s;
@@ -149,9 +161,10 @@ protected:
 TEST_F(RunE2e, ThirtyWavesPlayedThroughTheHudAndTheDumpAgreesWithTheStoredRun) {
     findControls();
     if (HasFatalFailure()) return;
-    constexpr int kWaves = 32;
+    // Thirty waves and one more attempt, for a wave lost once and played again.
+    constexpr int kAttempts = 31;
     double end = 0;
-    const std::string script = strategy(kWaves, end);
+    const std::string script = strategy(kAttempts, end);
     RunResult r = run("run", script, end);
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -191,6 +204,9 @@ TEST_F(RunE2e, ThirtyWavesPlayedThroughTheHudAndTheDumpAgreesWithTheStoredRun) {
         EXPECT_EQ(stored.column(c + "LEVEL"), static_cast<int64_t>(d["pips"].number)) << "cell " << cell;
     }
     EXPECT_GT(dump["board"].size(), 10u) << "the strategy bought dice";
+    const auto& sounds = dump["sounds"].items;
+    EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [](const Json& x) { return x["path"].string == "sound/mix.mp3"; }))
+        << "the strategy merged dice";
     for (int cell = 0; cell < 25; ++cell) {
         if (!seen[cell]) {
             EXPECT_EQ(stored.column("DICE" + std::to_string(cell) + "EXIST"), 0) << "cell " << cell;
