@@ -80,6 +80,11 @@ bool GlProgram::build(int units) {
     program_ = glCreateProgram();
     glAttachShader(program_, vs);
     glAttachShader(program_, fs);
+    // Fixed locations, so programs for different unit counts share one vertex layout.
+    glBindAttribLocation(program_, kPos, "aPos");
+    glBindAttribLocation(program_, kUv, "aUv");
+    glBindAttribLocation(program_, kColor, "aColor");
+    glBindAttribLocation(program_, kSlot, "aSlot");
     glLinkProgram(program_);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -89,10 +94,6 @@ bool GlProgram::build(int units) {
         log("shader program did not link\n");
         return false;
     }
-    locPos = glGetAttribLocation(program_, "aPos");
-    locUv = glGetAttribLocation(program_, "aUv");
-    locColor = glGetAttribLocation(program_, "aColor");
-    locSlot = glGetAttribLocation(program_, "aSlot");
     locScale_ = glGetUniformLocation(program_, "uScale");
     glUseProgram(program_);
     for (int i = 0; i < units_; ++i)
@@ -102,6 +103,11 @@ bool GlProgram::build(int units) {
 
 void GlProgram::use() const { glUseProgram(program_); }
 
-void GlProgram::setTargetSize(int w, int h) const { glUniform2f(locScale_, 2.0f / w, 2.0f / h); }
+void GlProgram::setTargetSize(int w, int h) {
+    if (w == targetW_ && h == targetH_) return;
+    targetW_ = w;
+    targetH_ = h;
+    glUniform2f(locScale_, 2.0f / w, 2.0f / h);
+}
 
 }  // namespace eng

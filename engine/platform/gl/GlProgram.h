@@ -1,5 +1,7 @@
-// The one shader program the renderer draws with: textured, tinted quads whose texture is chosen per
-// vertex among several bound units, so quads from different atlas pages still share a draw call.
+// A shader program the renderer draws with: textured, tinted quads whose texture is chosen per vertex
+// among several bound units, so quads from different atlas pages still share a draw call. Picking the
+// unit costs a test per unit in every fragment, so the renderer keeps one program per unit count and
+// draws each batch with the smallest that holds its textures.
 #pragma once
 
 namespace eng {
@@ -14,16 +16,18 @@ public:
     // Compiles and links for `units` texture units (1..8). False, logged, when the driver refuses.
     bool build(int units);
     void use() const;
-    // Maps design-sized pixel positions onto a target of w by h pixels.
-    void setTargetSize(int w, int h) const;
+    // Maps pixel positions onto a target of w by h pixels; the program must be in use.
+    void setTargetSize(int w, int h);
     int units() const { return units_; }
 
-    int locPos = -1, locUv = -1, locColor = -1, locSlot = -1;
+    // Attribute locations, the same in every program.
+    static constexpr unsigned kPos = 0, kUv = 1, kColor = 2, kSlot = 3;
 
 private:
     unsigned program_ = 0;
     int locScale_ = -1;
     int units_ = 0;
+    int targetW_ = 0, targetH_ = 0;
 };
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/render/Images.h"
@@ -31,7 +32,12 @@ bool GlRenderer::init(int w, int h) {
     height_ = h;
     GLint units = 0;
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
-    if (!program_.build(std::min<int>(std::max<int>(units, 1), kMaxUnits))) return false;
+    const int most = std::min<int>(std::max<int>(units, 1), kMaxUnits);
+    for (int n = 1; n <= most; n *= 2) {
+        auto p = std::make_unique<GlProgram>();
+        if (!p->build(n)) return false;
+        programs_.push_back(std::move(p));
+    }
 
     std::vector<uint16_t> indices;
     indices.reserve(kMaxQuads * 6);
@@ -72,7 +78,7 @@ const AtlasRegion& GlRenderer::imageRegion(const std::string& path) {
 int GlRenderer::slotFor(unsigned texture) {
     for (size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i] == texture) return static_cast<int>(i);
-    if (static_cast<int>(slots_.size()) == program_.units()) flush();
+    if (static_cast<int>(slots_.size()) == programs_.back()->units()) flush();
     slots_.push_back(texture);
     return static_cast<int>(slots_.size()) - 1;
 }
@@ -118,14 +124,12 @@ void GlRenderer::bindVertexLayout() const {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     const GLsizei stride = sizeof(Vertex);
-    glEnableVertexAttribArray(program_.locPos);
-    glEnableVertexAttribArray(program_.locUv);
-    glEnableVertexAttribArray(program_.locColor);
-    glEnableVertexAttribArray(program_.locSlot);
-    glVertexAttribPointer(program_.locPos, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    glVertexAttribPointer(program_.locUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8));
-    glVertexAttribPointer(program_.locColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
-    glVertexAttribPointer(program_.locSlot, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride, reinterpret_cast<void*>(20));
+    for (unsigned a : {GlProgram::kPos, GlProgram::kUv, GlProgram::kColor, GlProgram::kSlot})
+        glEnableVertexAttribArray(a);
+    glVertexAttribPointer(GlProgram::kPos, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glVertexAttribPointer(GlProgram::kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8));
+    glVertexAttribPointer(GlProgram::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
+    glVertexAttribPointer(GlProgram::kSlot, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride, reinterpret_cast<void*>(20));
 }
 
 void GlRenderer::flush() {
@@ -135,6 +139,15 @@ void GlRenderer::flush() {
             glBindTexture(GL_TEXTURE_2D, slots_[i]);
         }
         glActiveTexture(GL_TEXTURE0);
+        GlProgram* program = programs_.back().get();
+        for (auto& p : programs_) {
+            if (p->units() >= static_cast<int>(slots_.size())) {
+                program = p.get();
+                break;
+            }
+        }
+        program->use();
+        program->setTargetSize(targetW_, targetH_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         glBufferData(GL_ARRAY_BUFFER, batch_.size() * sizeof(Vertex), batch_.data(), GL_STREAM_DRAW);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
@@ -152,8 +165,8 @@ void GlRenderer::render(const DrawList& list) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    program_.use();
-    program_.setTargetSize(width_, height_);
+    targetW_ = width_;
+    targetH_ = height_;
     bindVertexLayout();
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -183,8 +196,8 @@ void GlRenderer::present(int ww, int wh) {
     const float w = width_ * scale, h = height_ * scale;
     // Whole pixels, so the picture's edges do not shimmer while a window is dragged to a new size.
     const float ox = std::floor((ww - w) / 2), oy = std::floor((wh - h) / 2);
-    program_.use();
-    program_.setTargetSize(ww, wh);
+    targetW_ = ww;
+    targetH_ = wh;
     bindVertexLayout();
     glDisable(GL_BLEND);
     const uint8_t white[4] = {255, 255, 255, 255};

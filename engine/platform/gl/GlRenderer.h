@@ -2,12 +2,13 @@
 //
 // The frame is drawn into a design-sized target (1242 by 2208 pixels), which is then scaled whole into
 // the window, letter-boxed; screenshots read that target. Images and glyphs share a few atlas pages, and
-// one batch may use as many textures as the shader has units, so the quads of a whole battle go out in
-// one or two draw calls while keeping the draw list's order exactly.
+// one batch may use as many textures as the shader has units (up to 8), so the quads of a whole battle
+// go out in one or two draw calls while keeping the draw list's order exactly.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,8 @@ private:
 
     int width_ = 0, height_ = 0;
     unsigned vbo_ = 0, ibo_ = 0, fbo_ = 0, target_ = 0;
-    GlProgram program_;
+    std::vector<std::unique_ptr<GlProgram>> programs_;  // for 1, 2, 4, 8 units
+    int targetW_ = 0, targetH_ = 0;                    // what is being drawn into
     GlAtlas atlas_;
     GlGlyphs glyphs_{atlas_};
     std::map<std::string, AtlasRegion> images_;

@@ -1,0 +1,232 @@
+// Drawing the heaviest battle frame on the GL ES 2 batch renderer against SDL2's own renderer drawing
+// the same draw list one sprite at a time (SDL_RenderCopyEx per item, textures from the same PNGs),
+// side by side on the same GL driver into a design-sized target; and the time from the desktop
+// backend's start to its first drawn frame with the real game.
+//
+// CPU time is the main thread's (what the frame costs the game); the process variants add the
+// driver's own threads, which on Mesa's software device do the rasterising for both.
+#include <benchmark/benchmark.h>
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "../render/WorstFrame.h"
+#include "engine/Engine.h"
+#include "engine/platform/desktop/DesktopPlatform.h"
+#include "engine/platform/gl/GlRenderer.h"
+#include "engine/platform/headless/HeadlessPlatform.h"
+#include "scenes/AppDelegate.h"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#include <stb/stb_truetype.h>
+
+namespace {
+
+constexpr int kW = 1242, kH = 2208;
+
+void useOffscreenVideo() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    eng::Files::setAssetDir(TALVEX_ASSET_DIR);
+}
+
+void BM_GlBatchRenderer(benchmark::State& state) {
+    useOffscreenVideo();
+    eng::DesktopPlatform platform;
+    if (!platform.createView("bench")) {
+        state.SkipWithError("no GL ES 2 context");
+        return;
+    }
+    eng::GlRenderer& r = *platform.renderer();
+    const eng::DrawList frame = rt::worstBattleFrame();
+    r.render(frame);  // fills the atlas once, as the first frames of a battle do
+    glFinish();
+    for (auto _ : state) {
+        r.render(frame);
+        glFinish();
+    }
+    state.counters["draw_calls"] = r.lastDrawCalls();
+    state.counters["quads"] = r.lastQuads();
+    state.counters["items"] = static_cast<double>(frame.items().size());
+}
+
+// Text for the SDL side: each distinct string rasterised once into a texture of its own, the way a
+// game on SDL_Renderer shows a label (cheaper for SDL than a quad per glyph).
+class SdlText {
+public:
+    explicit SdlText(SDL_Renderer* r) : renderer_(r) {
+        std::FILE* f = std::fopen(eng::Files::assetPath("fonts/roboto.ttf").c_str(), "rb");
+        if (!f) return;
+        std::fseek(f, 0, SEEK_END);
+        data_.resize(static_cast<size_t>(std::ftell(f)));
+        std::fseek(f, 0, SEEK_SET);
+        if (std::fread(data_.data(), 1, data_.size(), f) != data_.size()) data_.clear();
+        std::fclose(f);
+        ok_ = !data_.empty() && stbtt_InitFont(&info_, data_.data(), 0);
+    }
+    ~SdlText() {
+        for (auto& [k, t] : cache_) SDL_DestroyTexture(t);
+    }
+    SDL_Texture* texture(const std::string& s, float size, int w, int h) {
+        auto key = s + "@" + std::to_string(size);
+        if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+        std::vector<uint8_t> cov(static_cast<size_t>(w) * h, 0);
+        if (ok_) {
+            float scale = stbtt_ScaleForMappingEmToPixels(&info_, size);
+            int asc = 0, desc = 0, gap = 0;
+            stbtt_GetFontVMetrics(&info_, &asc, &desc, &gap);
+            float x = 0;
+            for (char c : s) {
+                int x0, y0, x1, y1, adv, lsb;
+                stbtt_GetCodepointBitmapBox(&info_, c, scale, scale, &x0, &y0, &x1, &y1);
+                int ox = static_cast<int>(x) + x0, oy = static_cast<int>(asc * scale) + y0;
+                if (ox >= 0 && oy >= 0 && ox + (x1 - x0) <= w && oy + (y1 - y0) <= h)
+                    stbtt_MakeCodepointBitmap(&info_, &cov[static_cast<size_t>(oy) * w + ox], x1 - x0, y1 - y0, w,
+                                              scale, scale, c);
+                stbtt_GetCodepointHMetrics(&info_, c, &adv, &lsb);
+                x += adv * scale;
+            }
+        }
+        std::vector<uint8_t> rgba(cov.size() * 4);
+        for (size_t i = 0; i < cov.size(); ++i) rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255, rgba[i * 4 + 3] = cov[i];
+        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_UpdateTexture(t, nullptr, rgba.data(), w * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        return cache_[key] = t;
+    }
+
+private:
+    SDL_Renderer* renderer_;
+    std::vector<unsigned char> data_;
+    stbtt_fontinfo info_{};
+    bool ok_ = false;
+    std::map<std::string, SDL_Texture*> cache_;
+};
+
+void BM_SdlRendererPerSprite(benchmark::State& state) {
+    useOffscreenVideo();
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // filtered like ours, not nearest
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        state.SkipWithError("no video");
+        return;
+    }
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 414, 736, SDL_WINDOW_OPENGL);
+    SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+    SDL_Texture* target = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kW, kH) : nullptr;
+    if (!target) {
+        state.SkipWithError(SDL_GetError());
+        if (r) SDL_DestroyRenderer(r);
+        if (window) SDL_DestroyWindow(window);
+        return;
+    }
+    const eng::DrawList frame = rt::worstBattleFrame();
+    std::map<std::string, SDL_Texture*> textures;
+    for (const auto& item : frame.items()) {
+        if (item.kind != eng::DrawItem::Kind::Image || textures.count(item.image)) continue;
+        auto px = eng::Images::pixels(item.image);
+        if (!px) continue;
+        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, px->width, px->height);
+        SDL_UpdateTexture(t, nullptr, px->rgba.data(), px->width * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        textures[item.image] = t;
+    }
+    {
+        SdlText text(r);
+        auto draw = [&] {
+            SDL_SetRenderTarget(r, target);
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_RenderClear(r);
+            for (const auto& item : frame.items()) {
+                const eng::Affine& m = item.world;
+                SDL_Texture* t = nullptr;
+                SDL_Rect src{0, 0, 0, 0};
+                if (item.kind == eng::DrawItem::Kind::Image) {
+                    auto it = textures.find(item.image);
+                    if (it == textures.end()) continue;
+                    t = it->second;
+                    SDL_QueryTexture(t, nullptr, nullptr, &src.w, &src.h);
+                } else {
+                    src = {0, 0, static_cast<int>(std::ceil(item.size.width)), static_cast<int>(std::ceil(item.size.height))};
+                    t = text.texture(item.text, item.fontSize, src.w, src.h);
+                }
+                const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+                const float w = item.size.width * sx, h = item.size.height * sy;
+                // SDL rectangles run down from the top; the draw list's world runs up from the bottom.
+                SDL_FRect dst{m.tx, kH - m.ty - h, w, h};
+                const double angle = -std::atan2(m.b, m.a) * 57.29577951308232;
+                SDL_FPoint pivot{0, h};
+                SDL_SetTextureColorMod(t, item.color.r, item.color.g, item.color.b);
+                SDL_SetTextureAlphaMod(t, static_cast<Uint8>(item.opacity));
+                SDL_RenderCopyExF(r, t, &src, &dst, angle, &pivot, SDL_FLIP_NONE);
+            }
+            SDL_RenderFlush(r);
+            glFinish();  // SDL's context is current after the flush
+        };
+        draw();
+        for (auto _ : state) draw();
+        state.counters["items"] = static_cast<double>(frame.items().size());
+    }
+    for (auto& [k, t] : textures) SDL_DestroyTexture(t);
+    SDL_DestroyTexture(target);
+    SDL_DestroyRenderer(r);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+BENCHMARK(BM_GlBatchRenderer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlRendererPerSprite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlBatchRenderer)->Name("BM_GlBatchRenderer/process_cpu")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlRendererPerSprite)->Name("BM_SdlRendererPerSprite/process_cpu")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+
+// Launch to the first frame the window draws, with the real game (its first scene under the splash),
+// a fresh store each time. The figure is the backend's own clock from its construction.
+void BM_LaunchToFirstFrame(benchmark::State& state) {
+    useOffscreenVideo();
+    std::string dir = (std::filesystem::temp_directory_path() / "talvex-launch-XXXXXX").string();
+    if (!mkdtemp(dir.data())) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    double worst = 0, sum = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        eng::Director::get().reset();
+        std::filesystem::remove(dir + "/UserData.sqlite");
+        eng::Files::setWritableDir(dir + "/");
+        eng::DesktopPlatform::Options o;
+        o.seconds = 1e-6;  // one frame
+        auto platform = std::make_unique<eng::DesktopPlatform>(o);
+        eng::DesktopPlatform* desktop = platform.get();
+        eng::Platform::install(std::move(platform));
+        AppDelegate app;
+        if (eng::Platform::get().run(app) != 0 || desktop->firstFrameSeconds() < 0) {
+            state.SkipWithError("the game did not draw a frame");
+            break;
+        }
+        const double s = desktop->firstFrameSeconds();
+        state.SetIterationTime(s);
+        sum += s;
+        worst = std::max(worst, s);
+        ++runs;
+        eng::Director::get().reset();
+        eng::Platform::install(std::make_unique<eng::HeadlessPlatform>());
+    }
+    if (runs) {
+        state.counters["mean_ms"] = sum / runs * 1000;
+        state.counters["worst_ms"] = worst * 1000;
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_LaunchToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
