@@ -8,6 +8,7 @@
 #include "bridge/GSCommunicator.h"
 #include "model/DiceData.h"
 #include "scenes/MenuDoc.h"
+#include "scenes/RateUsPopUP.h"
 
 namespace {
 
@@ -128,6 +129,10 @@ TEST_F(ResultSceneTest, HomeAndTheBackKeyLeadToTheMenuOnce) {
         SCOPED_TRACE(c.name);
         ResultScene* result = showResult();
         frames(1.1f);
+        // A menu built with the rating due asks and clears it, so only the first menu built asks:
+        // the menu that finally runs shows the question only if no second menu was built.
+        store()->setSystemDataTable(UserData::kBestStage, 21);
+        store()->setSystemDataTable(UserData::kRateRate, 1);
         eng::Vec2 home = centreOf(result->getHomeBtn());
         if (c.homeFirst) {
             tap(home);
@@ -144,6 +149,7 @@ TEST_F(ResultSceneTest, HomeAndTheBackKeyLeadToTheMenuOnce) {
         frames(2.0f);
         EXPECT_EQ(eng::Director::get().runningScene(), menu);
         EXPECT_TRUE(runningLayer<MenuScene>()->getIsBuilt());
+        EXPECT_EQ(nodesOf<RateUsPopUP>().size(), 1u) << "a second menu was built";
     }
 }
 
