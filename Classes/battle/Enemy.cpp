@@ -164,6 +164,11 @@ void Enemy::demaged(float damage, bool withSound) {
 }
 
 void Enemy::demagedAction() {
+    // Restarting the flicker again in the frame that already restarted it changes nothing (it has not
+    // stepped yet), and a crowded splash can hit one enemy many times per frame.
+    const unsigned long long frame = eng::Director::get().frameCount();
+    if (frame == flickerFrame) return;
+    flickerFrame = frame;
     using namespace eng::act;
     for (eng::Node* n : {static_cast<eng::Node*>(bodySpr), static_cast<eng::Node*>(edgeSpr),
                          static_cast<eng::Node*>(hpLabel)}) {

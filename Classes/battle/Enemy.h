@@ -84,4 +84,5 @@ protected:
     eng::Label* hpLabel = nullptr;
     eng::Color3 hpColor{255, 0, 58};
     EnemyEffect* enemyEffect = nullptr;
+    unsigned long long flickerFrame = ~0ULL;  // the engine frame of the last flicker restart
 };
