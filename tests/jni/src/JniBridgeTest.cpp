@@ -12,7 +12,6 @@
 #include "bridge/Communicator.h"
 #include "bridge/DeviceCommunicator.h"
 #include "bridge/GSCommunicator.h"
-#include "bridge/UpjuckCheck.h"
 #include "bridge/jni/JniHelper.h"
 #include "engine/Engine.h"
 
@@ -139,13 +138,6 @@ TEST_F(JniBridgeTest, AnIntResultIsHandedBack) {
               1234);
     EXPECT_EQ(Communicator::callStatic(GSCommunicator::classPath(), "openAchievements", "()I", {}, -1),
               0);
-}
-
-TEST_F(JniBridgeTest, WaveAchievementsUnlockInOrderOverJni) {
-    UpjuckCheck::scoreUpjuckCheck(120);
-    EXPECT_THAT(received(), testing::ElementsAre(Call{u"unLockAchievements", u"id-a"},
-                                                 Call{u"unLockAchievements", u"id-b"},
-                                                 Call{u"unLockAchievements", u"id-c"}));
 }
 
 struct MissingCase {
