@@ -115,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Number{0, "0"}, Number{2, "2"}, Number{-0.0, "0"}, Number{1.5, "1.5"},
                       Number{621.25, "621.25"}, Number{-3.125, "-3.125"}, Number{1.0 / 3, "0.333333"},
                       Number{2.0000000001, "2"}, Number{1e-9, "0"}, Number{-1e-9, "0"},
+                      Number{123456789012.5, "123456789012.5"}, Number{1e20, "1e+20"},
                       Number{std::nan(""), "null"}, Number{std::numeric_limits<double>::infinity(), "null"},
                       Number{-std::numeric_limits<double>::infinity(), "null"}));
 

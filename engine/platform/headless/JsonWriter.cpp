@@ -74,15 +74,19 @@ void JsonWriter::null() {
 std::string JsonWriter::number(double d) {
     if (!std::isfinite(d)) return "null";
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.6f", d);
-    std::string s = buf;
-    size_t dot = s.find('.');
-    if (dot != std::string::npos) {
-        size_t last = s.find_last_not_of('0');
-        s.erase(last == dot ? dot : last + 1);
+    // Fixed notation would spell out hundreds of digits for huge values; those get the exponent form.
+    if (std::fabs(d) >= 1e15) {
+        std::snprintf(buf, sizeof buf, "%.17g", d);
+        return buf;
     }
-    if (s == "-0") s = "0";
-    return s;
+    int n = std::snprintf(buf, sizeof buf, "%.6f", d);
+    if (n <= 0 || n >= static_cast<int>(sizeof buf)) return "0";
+    // Trailing zeros of the fraction, and then a bare point, say nothing.
+    while (n > 0 && buf[n - 1] == '0') --n;
+    if (n > 0 && buf[n - 1] == '.') --n;
+    std::string out(buf, static_cast<size_t>(n));
+    if (out == "-0") return "0";
+    return out;
 }
 
 namespace {
