@@ -1,10 +1,44 @@
 #include "Backend.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#ifdef TALVEX_HAS_DESKTOP
+#include "engine/platform/desktop/DesktopPlatform.h"
+#endif
+
+namespace {
+
+bool displayAvailable() {
+    for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        if (const char* v = std::getenv(var); v && *v) return true;
+    return false;
+}
+
+}  // namespace
+
 Backend Backend::choose(const DriverOptions& opt, eng::HeadlessOptions headless) {
     Backend b;
-    // Without a window backend the "play" run is headless too; it must end on its own.
+#ifdef TALVEX_HAS_DESKTOP
+    if (!opt.headless && displayAvailable()) {
+        eng::DesktopPlatform::Options d;
+        d.windowWidth = opt.windowWidth;
+        d.windowHeight = opt.windowHeight;
+        d.frameStep = opt.dtGiven ? opt.dt : 0;
+        d.seconds = headless.seconds;
+        d.script = std::move(headless.script);
+        d.dump = std::move(headless.dump);
+        b.platform = std::make_unique<eng::DesktopPlatform>(std::move(d));
+        b.windowed = true;
+        return b;
+    }
+#endif
+    // Without a window the "play" run is headless too; it must end on its own.
     b.standIn = !opt.headless;
-    if (b.standIn && !opt.seconds) headless.seconds = kStandInSeconds;
+    if (b.standIn) {
+        std::fputs("talvex: no display to open a window on; running headless for a few seconds\n", stderr);
+        if (!opt.seconds) headless.seconds = kStandInSeconds;
+    }
     auto platform = std::make_unique<eng::HeadlessPlatform>(std::move(headless));
     b.headless = platform.get();
     b.platform = std::move(platform);

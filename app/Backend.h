@@ -1,5 +1,6 @@
-// Chooses the platform a run uses. Headless is the only backend so far; a run without --headless
-// also runs headless (for a few seconds) until the desktop window exists, and says so.
+// Chooses the platform a run uses: the desktop window for a player, headless for --headless. Where
+// no window can be had (no display, or a build without the desktop backend) a player's run falls back
+// to headless for a few seconds and prints what happened.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,7 @@ struct Backend {
     eng::HeadlessPlatform* headless = nullptr;  // the platform, when it is the headless one
     // The user asked for a window but got the headless stand-in: print a summary of the run.
     bool standIn = false;
+    bool windowed = false;
 
     // Engine seconds a stand-in run lasts when --seconds is not given.
     static constexpr double kStandInSeconds = 5.0;

@@ -28,6 +28,18 @@ bool readSeed(const std::string& s, uint32_t& out) {
     return true;
 }
 
+bool readWindowSize(const std::string& v, int& w, int& h) {
+    size_t x = v.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 >= v.size() || v.size() > 11) return false;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (i != x && (v[i] < '0' || v[i] > '9')) return false;
+    int ww = std::stoi(v.substr(0, x)), hh = std::stoi(v.substr(x + 1));
+    if (ww < 64 || hh < 64 || ww > 8192 || hh > 8192) return false;
+    w = ww;
+    h = hh;
+    return true;
+}
+
 }  // namespace
 
 bool DriverOptions::parse(const std::vector<std::string>& args, std::string& error) {
@@ -47,7 +59,7 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
             continue;
         }
         static const char* const valued[] = {"--data", "--assets", "--seed", "--dt", "--seconds",
-                                             "--script", "--dump", "--screenshot"};
+                                             "--script", "--dump", "--screenshot", "--window"};
         bool known = false;
         for (const char* v : valued) known = known || name == v;
         if (!known) {
@@ -89,6 +101,12 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
                 error = "--dt needs seconds per frame above 0 and at most 1, got " + value;
                 return false;
             }
+            dtGiven = true;
+        } else if (name == "--window") {
+            if (!readWindowSize(value, windowWidth, windowHeight)) {
+                error = "--window needs WIDTHxHEIGHT, each from 64 to 8192, got " + value;
+                return false;
+            }
         } else {  // --seconds
             double s = 0;
             if (!readReal(value, s) || s < 0 || s > 1e7) {
@@ -110,7 +128,8 @@ std::string DriverOptions::usage(const std::string& program) {
            "  --seed N            seed of the random generator (default: from the random device)\n"
            "  --dt S              seconds per frame (default 1/60)\n"
            "  --seconds S         stop after S seconds of engine time (default: until the script quits;\n"
-           "                      without --headless, 5 s while there is no window backend)\n"
+           "                      without --headless, until the window is closed)\n"
+           "  --window WxH        size of the game window (default 414x736)\n"
            "  --script FILE       timed input, one command a line: TIME COMMAND ARGS\n"
            "                      tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 [D]\n"
            "                      back | dump FILE | screenshot FILE | quit\n"

@@ -18,6 +18,8 @@ struct DriverOptions {
     std::string assetDir;  // empty: the build's asset folder
     std::optional<uint32_t> seed;
     double dt = 1.0 / 60.0;
+    bool dtGiven = false;  // a window run steps by real time unless --dt asks for a fixed step
+    int windowWidth = 414, windowHeight = 736;
     std::optional<double> seconds;
     std::string script;
     std::string dump;

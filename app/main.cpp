@@ -16,6 +16,7 @@
 #include "StateDump.h"
 #include "engine/Engine.h"
 #include "engine/platform/headless/HeadlessScript.h"
+#include "bridge/native/UrlOpener.h"
 #include "scenes/AppDelegate.h"
 
 #ifndef TALVEX_ASSET_DIR
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
     Backend backend = Backend::choose(opt, std::move(run));
     eng::HeadlessPlatform* headless = backend.headless;
     bool standIn = backend.standIn;
+    // Only a player's window opens addresses in the browser; scripted and headless runs never do.
+    UrlOpener::setEnabled(backend.windowed);
     eng::Platform::install(std::move(backend.platform));
 
     AppDelegate app;
