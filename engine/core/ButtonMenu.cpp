@@ -17,7 +17,7 @@ ButtonMenu::ButtonMenu() {
     };
     listener_->moved = [this](const Touch& t) {
         if (!active_) return;
-        if (active_->hit(t.location) && active_->isEnabled()) active_->press();
+        if (active_->hit(t.location) && active_->isEnabled() && active_->parent() == this) active_->press();
         else active_->unpress();
     };
     listener_->ended = [this](const Touch& t) {
@@ -26,7 +26,9 @@ ButtonMenu::ButtonMenu() {
         if (!b) return;
         const bool inside = b->hit(t.location);
         b->unpress();
-        if (inside && b->isEnabled() && enabled_ && b->visibleInTree()) b->activate();
+        // A button taken out of the menu (or the menu out of the scene) meanwhile does not act.
+        const bool stillHere = b->parent() == this && b->isRunning();
+        if (inside && stillHere && b->isEnabled() && enabled_ && b->visibleInTree()) b->activate();
     };
     listener_->cancelled = [this](const Touch&) {
         RefPtr<ImageButton> b = active_;

@@ -16,6 +16,7 @@ std::string withSlash(std::string dir) {
 struct Dirs {
     std::string assets;
     std::string writable;
+    std::function<void()> onWritableChanged;
 };
 
 Dirs& dirs() {
@@ -64,6 +65,12 @@ const std::string& Files::writableDir() {
         d.writable = withSlash(p.string());
     }
     return d.writable;
+}
+
+void Files::setOnWritableChanged(std::function<void()> hook) { dirs().onWritableChanged = std::move(hook); }
+
+void Files::writableChanged() {
+    if (dirs().onWritableChanged) dirs().onWritableChanged();
 }
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 // writable directory (always ending in '/').
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace eng {
@@ -17,6 +18,11 @@ public:
     // Creates the folder if missing; false when it cannot be created.
     static bool setWritableDir(const std::string& dir);
     static const std::string& writableDir();
+
+    // Whoever finishes a write into the writable directory (the store after each commit) reports it,
+    // so that a backend whose files live in memory until saved (the browser's) writes them back.
+    static void setOnWritableChanged(std::function<void()> hook);
+    static void writableChanged();
 };
 
 }  // namespace eng

@@ -57,19 +57,19 @@ struct Scheduler::Impl {
             return;
         }
         if (!t.started) {
-            // The first call comes after the delay, or after one interval when there is none.
-            float first = t.delay > 0 ? t.delay : t.interval;
-            if (t.elapsed < first) return;
+            // With a delay, the first call comes once it has passed; without, after one interval.
+            if (t.delay > 0) {
+                if (t.elapsed < t.delay) return;
+                t.started = true;
+                const float waited = t.elapsed;
+                t.elapsed -= t.delay;  // the overshoot counts towards the next call
+                t.fn(waited);
+                return;
+            }
             t.started = true;
-            float waited = t.elapsed;
-            t.elapsed = t.delay > 0 ? 0 : t.elapsed - first;
-            if (t.delay <= 0) waited = first;
-            t.fn(waited);
-            if (t.interval <= 0) t.elapsed = 0;
-            return;
         }
         if (t.interval <= 0) {
-            float e = t.elapsed;
+            const float e = t.elapsed;
             t.elapsed = 0;
             t.fn(e);
             return;
