@@ -201,10 +201,11 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
     int runs = 0;
     for (auto _ : state) {
         eng::Director::get().reset();
+        eng::Director::get().setView(nullptr);  // the game makes its window's view while launching
         std::filesystem::remove(dir + "/UserData.sqlite");
         eng::Files::setWritableDir(dir + "/");
         eng::DesktopPlatform::Options o;
-        o.seconds = 1e-6;  // one frame
+        o.seconds = 0.001;  // one frame
         auto platform = std::make_unique<eng::DesktopPlatform>(o);
         eng::DesktopPlatform* desktop = platform.get();
         eng::Platform::install(std::move(platform));

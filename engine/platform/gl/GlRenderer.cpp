@@ -32,12 +32,10 @@ bool GlRenderer::init(int w, int h) {
     height_ = h;
     GLint units = 0;
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
-    const int most = std::min<int>(std::max<int>(units, 1), kMaxUnits);
-    for (int n = 1; n <= most; n *= 2) {
-        auto p = std::make_unique<GlProgram>();
-        if (!p->build(n)) return false;
-        programs_.push_back(std::move(p));
-    }
+    maxUnits_ = std::min<int>(std::max<int>(units, 1), kMaxUnits);
+    // Only the one-texture program now; the others are built the first time a batch needs them, so a
+    // launch does not wait for shaders most frames never use.
+    if (!program(1)) return false;
 
     std::vector<uint16_t> indices;
     indices.reserve(kMaxQuads * 6);
@@ -75,10 +73,20 @@ const AtlasRegion& GlRenderer::imageRegion(const std::string& path) {
     return images_.emplace(path, reg).first->second;
 }
 
+GlProgram* GlRenderer::program(int units) {
+    auto& slot = programs_[units];
+    if (!slot) {
+        auto p = std::make_unique<GlProgram>();
+        if (!p->build(units)) return nullptr;
+        slot = std::move(p);
+    }
+    return slot.get();
+}
+
 int GlRenderer::slotFor(unsigned texture) {
     for (size_t i = 0; i < slots_.size(); ++i)
         if (slots_[i] == texture) return static_cast<int>(i);
-    if (static_cast<int>(slots_.size()) == programs_.back()->units()) flush();
+    if (static_cast<int>(slots_.size()) == maxUnits_) flush();
     slots_.push_back(texture);
     return static_cast<int>(slots_.size()) - 1;
 }
@@ -139,15 +147,12 @@ void GlRenderer::flush() {
             glBindTexture(GL_TEXTURE_2D, slots_[i]);
         }
         glActiveTexture(GL_TEXTURE0);
-        GlProgram* program = programs_.back().get();
-        for (auto& p : programs_) {
-            if (p->units() >= static_cast<int>(slots_.size())) {
-                program = p.get();
-                break;
-            }
-        }
-        program->use();
-        program->setTargetSize(targetW_, targetH_);
+        int units = 1;
+        while (units < static_cast<int>(slots_.size())) units *= 2;
+        GlProgram* p = program(std::min(units, maxUnits_));
+        if (!p) p = program(1);
+        p->use();
+        p->setTargetSize(targetW_, targetH_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         glBufferData(GL_ARRAY_BUFFER, batch_.size() * sizeof(Vertex), batch_.data(), GL_STREAM_DRAW);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);

@@ -52,6 +52,8 @@ private:
         float u0, v0, u1, v1;  // v0 at the top edge (y1)
     };
     const AtlasRegion& imageRegion(const std::string& path);
+    // The program for this many units, built on first use; null when the driver refuses it.
+    GlProgram* program(int units);
     int slotFor(unsigned texture);
     void addQuad(const Affine& m, const Corners& q, unsigned texture, const uint8_t rgba[4]);
     void flush();
@@ -61,7 +63,8 @@ private:
 
     int width_ = 0, height_ = 0;
     unsigned vbo_ = 0, ibo_ = 0, fbo_ = 0, target_ = 0;
-    std::vector<std::unique_ptr<GlProgram>> programs_;  // for 1, 2, 4, 8 units
+    std::map<int, std::unique_ptr<GlProgram>> programs_;  // by unit count: 1, 2, 4, 8
+    int maxUnits_ = 1;
     int targetW_ = 0, targetH_ = 0;                    // what is being drawn into
     GlAtlas atlas_;
     GlGlyphs glyphs_{atlas_};
