@@ -47,8 +47,9 @@ GlAtlas::~GlAtlas() {
 }
 
 GlAtlas::Page& GlAtlas::newPage() {
-    std::vector<uint8_t> clear(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-    pages_.push_back(Page{makeTexture(kPageSize, kPageSize, clear.data()), 0, 0, 0});
+    // Left undefined: every region brings its own border, so nothing between regions is ever sampled,
+    // and not clearing 16 MB per page keeps it off the launch.
+    pages_.push_back(Page{makeTexture(kPageSize, kPageSize, nullptr), 0, 0, 0});
     return pages_.back();
 }
 
