@@ -117,7 +117,12 @@ sqlite3* UserData::sqlistOpen() {
 }
 
 void UserData::sqlistClose(sqlite3* db) {
-    if (db != nullptr && db != batchDb) sqlite3_close(db);
+    if (db == nullptr || db == batchDb) return;
+    // Rows written on this connection are in the file once it closes: a backend that keeps the
+    // writable directory in memory saves it now.
+    const bool wrote = sqlite3_total_changes(db) > 0;
+    sqlite3_close(db);
+    if (wrote) eng::Files::writableChanged();
 }
 
 bool UserData::sqliteDataExec(sqlite3* db, const std::string& sql, int (*callback)(void*, int, char**, char**),

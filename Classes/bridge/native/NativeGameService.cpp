@@ -56,8 +56,11 @@ void NativeGameService::save(const Record& record) {
             return;
         }
     }
-    if (std::rename(temp.c_str(), path.c_str()) != 0)
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
         eng::log("Game service: cannot replace %s", path.c_str());
+        return;
+    }
+    eng::Files::writableChanged();
 }
 
 int NativeGameService::openLeaderBoard(const std::string& leaderboardId) {

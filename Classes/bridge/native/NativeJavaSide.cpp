@@ -3,8 +3,10 @@
 #include <map>
 #include <tuple>
 
+#include "bridge/DeviceCommunicator.h"
 #include "bridge/native/NativeGameService.h"
 #include "bridge/native/NativeToast.h"
+#include "bridge/native/ShareOffer.h"
 #include "bridge/native/UrlOpener.h"
 #include "engine/Engine.h"
 
@@ -35,9 +37,7 @@ std::map<MethodKey, Handler> buildDeviceMethods() {
         return 0;
     };
     m[{cls, "initShareIntent", "(I)V"}] = [](const std::vector<JavaArg>& a) {
-        // The screenshot stays where the capture put it; sharing on desktop is pointing at it.
-        eng::log("Share: best wave %d, image %sscreenshot.png", intArg(a, 0),
-                 eng::Files::writableDir().c_str());
+        ShareOffer::offer(intArg(a, 0), eng::Files::writableDir() + DeviceCommunicator::kScreenshotFile);
         return 0;
     };
     m[{cls, "onBackKey", "()V"}] = [](const std::vector<JavaArg>&) {

@@ -1,0 +1,39 @@
+// The browser's form of UrlOpener (bridge/native/UrlOpener.h): a web address opens in a new tab with
+// no access back to the game's page (noopener). The page is the user's own browser, so opening is
+// always on; TALVEX_NO_OPEN has no meaning here. Built only into the browser build.
+
+#include <emscripten/emscripten.h>
+
+#include "bridge/native/UrlOpener.h"
+#include "engine/Engine.h"
+
+// clang-format off
+EM_JS(void, talvex_open_tab, (const char* url), {
+    window.open(UTF8ToString(url), '_blank', 'noopener');
+});
+// clang-format on
+
+bool UrlOpener::canOpen() { return true; }
+
+void UrlOpener::setEnabled(bool) {}
+
+bool UrlOpener::isWebAddress(const std::string& url) {
+    return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+}
+
+bool UrlOpener::open(const std::string& url) {
+    if (!isWebAddress(url)) {
+        eng::log("Open link: not a web address: %s", url.c_str());
+        return false;
+    }
+    return spawnOpener(url) == 0;
+}
+
+// No process: the tab is the browser's. 0 stands for "opened"; window.open with noopener gives no
+// handle to check, so a blocked pop-up cannot be told apart.
+int UrlOpener::spawnOpener(const std::string& url) {
+    talvex_open_tab(url.c_str());
+    return 0;
+}
+
+void UrlOpener::reapOpeners() {}

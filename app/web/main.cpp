@@ -1,0 +1,56 @@
+// The browser entry: the preloaded assets are at /assets, the writable directory /data is the
+// browser's persistent storage, loaded before the launch opens the store and saved after every
+// completed write; then the game runs on the web backend in the page's canvas.
+//
+// For the page's own script and for tests it exports one read-only look at the game:
+// talvex_state(), the same JSON state dump the headless driver writes (Module.talvexState()).
+
+#include <emscripten/emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "StateDump.h"
+#include "engine/Engine.h"
+#include "engine/platform/web/WebAudio.h"
+#include "engine/platform/web/WebPage.h"
+#include "engine/platform/web/WebPlatform.h"
+#include "engine/platform/web/WebStorage.h"
+#include "scenes/AppDelegate.h"
+
+namespace {
+
+constexpr const char* kAssetDir = "/assets";
+constexpr const char* kDataDir = "/data";
+
+// Lives as long as the page: the frame loop calls into it after main has returned.
+AppDelegate& app() {
+    static AppDelegate* delegate = new AppDelegate;
+    return *delegate;
+}
+
+void start(bool /*storageLoaded*/) {
+    // Without persistent storage the folder still works for this visit; WebStorage has said so.
+    if (!eng::Files::setWritableDir(kDataDir)) {
+        eng::WebPage::showFailure("the game's folder could not be made");
+        return;
+    }
+    eng::Files::setOnWritableChanged(&eng::WebStorage::save);
+    eng::installWebAudio(eng::Files::assetDir());
+    eng::Platform::install(std::make_unique<eng::WebPlatform>("#canvas"));
+    if (eng::Platform::get().run(app()) != 0) eng::WebPage::showFailure("this browser cannot show the game (no WebGL)");
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* talvex_state() {
+    static std::string text;
+    text = StateDump::json();
+    return text.c_str();
+}
+
+int main() {
+    eng::Files::setAssetDir(kAssetDir);
+    eng::WebStorage::load(kDataDir, start);
+    return 0;
+}

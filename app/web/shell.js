@@ -1,0 +1,59 @@
+// The page around the game's canvas: the loading indicator while the program and its assets
+// download, the messages when the game ends or cannot start, and the program's settings (Module).
+(function () {
+  'use strict';
+
+  var loading = document.getElementById('loading');
+  var bar = document.getElementById('loading-bar');
+  var text = document.getElementById('loading-text');
+  var message = document.getElementById('message');
+  var messageText = document.getElementById('message-text');
+  var canvas = document.getElementById('canvas');
+
+  function showMessage(what, button) {
+    loading.classList.add('hidden');
+    messageText.textContent = what;
+    document.getElementById('message-button').classList.toggle('hidden', !button);
+    message.classList.remove('hidden');
+  }
+
+  // The program reports its downloads as "Downloading data... (done/total)".
+  function setStatus(status) {
+    var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(status || '');
+    if (m && Number(m[2]) > 0) {
+      bar.style.width = Math.round(100 * Number(m[1]) / Number(m[2])) + '%';
+      text.textContent = 'Loading… ' + Math.round(100 * Number(m[1]) / Number(m[2])) + '%';
+    } else if (status) {
+      text.textContent = 'Loading…';
+    }
+  }
+
+  document.addEventListener('talvex:ready', function () {
+    bar.style.width = '100%';
+    loading.classList.add('hidden');
+    canvas.focus();
+  });
+  document.addEventListener('talvex:ended', function () {
+    showMessage('The game has closed.', true);
+  });
+  document.addEventListener('talvex:failed', function (e) {
+    showMessage('The game cannot start: ' + e.detail + '.', false);
+  });
+  document.getElementById('message-button').addEventListener('click', function () {
+    location.reload();
+  });
+
+  // Long presses and the desktop's right button belong to the game, not to a menu; Safari's own
+  // pinch gesture is kept from zooming the page.
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  document.addEventListener('gesturestart', function (e) { e.preventDefault(); });
+
+  window.Module = {
+    canvas: canvas,
+    // The game's log is information: it goes to the console as such, not as errors.
+    print: function (line) { console.log(line); },
+    printErr: function (line) { console.info(line); },
+    setStatus: setStatus,
+    onAbort: function (what) { showMessage('The game stopped: ' + what, true); }
+  };
+})();

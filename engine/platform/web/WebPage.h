@@ -1,0 +1,18 @@
+// What the backend tells the page shell around the canvas, as DOM events on the document, so the
+// shell's loading indicator and messages stay the page's business: "talvex:ready" once the first
+// scene runs, "talvex:ended" when the game has quit, "talvex:failed" (its detail the reason) when it
+// cannot start.
+#pragma once
+
+#include <string>
+
+namespace eng {
+
+class WebPage {
+public:
+    static void showGame();
+    static void showEnded();
+    static void showFailure(const std::string& reason);
+};
+
+}  // namespace eng

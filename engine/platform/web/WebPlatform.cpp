@@ -1,0 +1,164 @@
+#include "engine/platform/web/WebPlatform.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/App.h"
+#include "engine/core/Director.h"
+#include "engine/core/Log.h"
+#include "engine/core/View.h"
+#include "engine/platform/gl/GlRenderer.h"
+#include "engine/platform/web/WebInput.h"
+#include "engine/platform/web/WebPage.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Images.h"
+
+namespace eng {
+
+namespace {
+
+// The canvas's view: its frame is the canvas's CSS size, the unit touches and the mouse report in.
+class CanvasView : public View {
+public:
+    CanvasView(std::string title, const WebPlatform* platform) : View(std::move(title)), platform_(platform) {}
+    Size frameSize() const override { return platform_ ? platform_->cssSize() : designSize(); }
+    void detach() { platform_ = nullptr; }
+
+private:
+    const WebPlatform* platform_;
+};
+
+void frameCallback(void* platform) { static_cast<WebPlatform*>(platform)->frame(); }
+
+EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* platform) {
+    static_cast<WebPlatform*>(platform)->setHidden(e->hidden);
+    return EM_FALSE;
+}
+
+}  // namespace
+
+struct WebPlatform::Canvas {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    std::unique_ptr<GlRenderer> renderer;
+    std::shared_ptr<CanvasView> view;
+    std::unique_ptr<WebInput> input;
+    int bufferWidth = 0, bufferHeight = 0;
+    ~Canvas() {
+        if (view) view->detach();
+        renderer.reset();  // its GL objects go while the context is still there
+        if (context) emscripten_webgl_destroy_context(context);
+    }
+};
+
+WebPlatform::WebPlatform(std::string canvas) : selector_(std::move(canvas)) {}
+
+WebPlatform::~WebPlatform() = default;
+
+Size WebPlatform::cssSize() const {
+    double w = 0, h = 0;
+    if (emscripten_get_element_css_size(selector_.c_str(), &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) return {};
+    return {float(w), float(h)};
+}
+
+std::shared_ptr<View> WebPlatform::createView(const std::string& title) {
+    if (canvas_) return canvas_->view;
+    GLAttributes a = View::glAttributes();
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 1;
+    attrs.minorVersion = 0;
+    attrs.alpha = EM_FALSE;  // the page behind never shows through the letter-box bars
+    attrs.depth = a.depth > 0;
+    attrs.stencil = a.stencil > 0;
+    attrs.antialias = EM_FALSE;  // the design-sized target is scaled whole; edges need no multisampling
+    attrs.premultipliedAlpha = EM_TRUE;
+    auto c = std::make_unique<Canvas>();
+    c->context = emscripten_webgl_create_context(selector_.c_str(), &attrs);
+    if (c->context <= 0) {
+        log("no WebGL context on %s (%d)", selector_.c_str(), int(c->context));
+        c->context = 0;
+        return nullptr;
+    }
+    emscripten_webgl_make_context_current(c->context);
+    c->view = std::make_shared<CanvasView>(title, this);
+    c->renderer = std::make_unique<GlRenderer>();
+    Size design = c->view->designSize();
+    if (!c->renderer->init(int(design.width), int(design.height))) return nullptr;
+    canvas_ = std::move(c);
+    return canvas_->view;
+}
+
+void WebPlatform::registerEvents() {
+    canvas_->input = std::make_unique<WebInput>(selector_);
+    emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
+}
+
+int WebPlatform::run(App& app) {
+    app_ = &app;
+    app.initGLContextAttributes();
+    if (!app.launch()) {
+        log("the game refused to launch");
+        return 1;
+    }
+    if (!canvas_) {
+        log("the game did not open its canvas");
+        return 1;
+    }
+    registerEvents();
+    WebPage::showGame();
+    emscripten_set_main_loop_arg(frameCallback, this, 0, EM_FALSE);
+    return 0;
+}
+
+void WebPlatform::setHidden(bool hidden) {
+    if (hidden == hidden_ || !app_) return;
+    hidden_ = hidden;
+    if (hidden) app_->enterBackground();
+    else app_->enterForeground();
+}
+
+void WebPlatform::fitDrawingBuffer(int& width, int& height) {
+    Size css = cssSize();
+    double ratio = emscripten_get_device_pixel_ratio();
+    width = std::max(1, int(std::lround(css.width * ratio)));
+    height = std::max(1, int(std::lround(css.height * ratio)));
+    if (width != canvas_->bufferWidth || height != canvas_->bufferHeight) {
+        emscripten_set_canvas_element_size(selector_.c_str(), width, height);
+        canvas_->bufferWidth = width;
+        canvas_->bufferHeight = height;
+    }
+}
+
+void WebPlatform::frame() {
+    Director& d = Director::get();
+    if (d.isEnding()) {
+        emscripten_cancel_main_loop();
+        WebPage::showEnded();
+        return;
+    }
+    double now = emscripten_get_now();
+    if (!d.isAnimating()) {
+        // Stopped in the background: time away is not handed to the game when it comes back.
+        lastFrameMs_ = -1;
+        return;
+    }
+    float step = lastFrameMs_ < 0 ? d.frameInterval() : float((now - lastFrameMs_) / 1000.0);
+    lastFrameMs_ = now;
+    d.mainLoop(step);
+    int w = 0, h = 0;
+    fitDrawingBuffer(w, h);
+    canvas_->renderer->render(d.drawList());
+    canvas_->renderer->present(w, h);
+}
+
+bool WebPlatform::captureFrame(const DrawList& list, const std::string& path) {
+    if (!canvas_) return false;
+    canvas_->renderer->render(list);
+    auto px = canvas_->renderer->readPixels();
+    return writePng(path, canvas_->renderer->designWidth(), canvas_->renderer->designHeight(), px);
+}
+
+}  // namespace eng
