@@ -8,6 +8,7 @@
 #include "engine/core/Files.h"
 #include "engine/core/Random.h"
 #include "model/GameData.h"
+#include "store/StoreJournal.h"
 #include "store/StoreSql.h"
 
 namespace {
@@ -88,7 +89,11 @@ bool UserData::commitBatch() {
         rollbackIfOpen(db);
     } else {
         committed = execControl(db, "COMMIT;");
-        if (!committed) rollbackIfOpen(db);
+        if (committed) {
+            StoreJournal::recordCommit(db);
+        } else {
+            rollbackIfOpen(db);
+        }
     }
     batchDb = nullptr;
     sqlistClose(db);
@@ -137,6 +142,7 @@ bool UserData::sqliteDataExec(sqlite3* db, const std::string& sql, int (*callbac
     char* error = nullptr;
     if (sqlite3_exec(db, text.c_str(), callback, argument, &error) == SQLITE_OK) {
         std::fputs("sql successfully\n", stdout);
+        if (!inBatch) StoreJournal::recordCommit(db);
         return true;
     }
     logSqlError(error != nullptr ? error : sqlite3_errmsg(db));
