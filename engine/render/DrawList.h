@@ -12,7 +12,9 @@ namespace eng {
 struct DrawItem {
     enum class Kind { Image, Text };
     Kind kind = Kind::Image;
-    std::string image;   // asset path (Image), or font path (Text)
+    // Asset path (Image), or font path (Text). An Image item with no path is a solid rectangle of
+    // `color` (the director's fade to black).
+    std::string image;
     std::string text;    // UTF-8 (Text)
     float fontSize = 0;  // em size in design units (Text)
     int align = 1;       // lines within the text box: 0 left, 1 centre, 2 right (Text)

@@ -215,6 +215,22 @@ TEST_F(ButtonTest, AMenuClaimsAndSwallowsOnlyTouchesOnItsButtons) {
     EXPECT_EQ(log, (std::vector<std::string>{"below began", "below ended"}));
 }
 
+TEST_F(ButtonTest, AMenuFadesItsButtonsImagesAndTheImagesTakeTheButtonsGlobalOrder) {
+    auto* b = button({200, 200}, "b");
+    menu->setOpacity(128);
+    b->setOpacity(128);
+    b->setImageGlobalOrder(3);
+    frames(kFrame);
+    ASSERT_EQ(drawn().items().size(), 1u);
+    EXPECT_EQ(drawn().items()[0].opacity, 64) << "menu, then button, then image";
+    EXPECT_EQ(drawn().items()[0].globalOrder, 3);
+    EXPECT_EQ(drawn().items()[0].image, "img/big.png");
+    input().touchDown(1, {200, 200});
+    frames(kFrame);
+    EXPECT_EQ(drawn().items()[0].image, "img/big_s.png") << "the pressed image is drawn while held";
+    input().touchUp(1, {200, 200});
+}
+
 TEST_F(ButtonTest, ScaledAndTurnedButtonsHitWhereTheyAreDrawn) {
     auto* b = button({500, 500}, "b");
     b->setScale(2);
