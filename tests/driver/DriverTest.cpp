@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "JsonReader.h"
-#include "Subprocess.h"
+#include "support/DriverRun.h"
 
 namespace {
 
@@ -29,13 +28,6 @@ const std::vector<std::string> kGameFields = {
     "isWaveClear", "isMute",        "isHiddenStart", "isCountDot", "gameSpeed",   "isSplash",
     "upgradeLevel", "stageNum",     "coin",         "diceSpawnCnt", "isBossWave", "gameRecordData",
 };
-
-Json parseOrFail(const std::string& text) {
-    Json j;
-    std::string error;
-    EXPECT_TRUE(JsonReader::parse(text, j, error)) << error;
-    return j;
-}
 
 void expectMembers(const Json& list, const std::vector<std::pair<std::string, Json::Type>>& members) {
     for (const Json& item : list.items)
@@ -57,10 +49,9 @@ protected:
     std::string scripted(const std::string& name, const std::string& script, double seconds,
                          const std::string& seed = "7") {
         dir.write(name + ".txt", script);
-        RunResult r = runTalvex({"--headless", "--data", dir.file(name + "-data"), "--seed", seed, "--seconds",
-                                 std::to_string(seconds), "--script", dir.file(name + ".txt"), "--dump",
-                                 dir.file(name + ".json")},
-                                dir.path());
+        RunResult r = runScripted({.data = dir.file(name + "-data"), .script = dir.file(name + ".txt"),
+                                   .dump = dir.file(name + ".json"), .seed = seed, .seconds = seconds},
+                                  dir.path());
         EXPECT_EQ(r.status, 0) << r.err;
         return dir.read(name + ".json");
     }

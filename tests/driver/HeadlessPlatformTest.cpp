@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "Subprocess.h"
 #include "engine/Engine.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "support/Subprocess.h"
 
 using eng::HeadlessOptions;
 using eng::HeadlessPlatform;

@@ -1,34 +1,5 @@
-// A strict JSON reader for the driver's tests: it accepts exactly RFC 8259 text (no trailing commas,
-// no comments, valid escapes) so a test fails when the dump is not valid JSON, and it keeps object
-// members in their order and reports duplicate keys.
+// The helper moved to tests/support, built once as talvex_test_support; this name stays for the tests
+// that still include it from here.
 #pragma once
 
-#include <map>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
-
-struct Json {
-    enum class Type { Null, Bool, Number, String, Array, Object };
-    Type type = Type::Null;
-    bool boolean = false;
-    double number = 0;
-    std::string string;
-    std::vector<Json> items;                            // Array
-    std::vector<std::pair<std::string, Json>> members;  // Object, in text order
-
-    bool is(Type t) const { return type == t; }
-    // The member named `key`, or null when absent (or this is no object).
-    const Json* find(const std::string& key) const;
-    // The member named `key`; a null value when absent.
-    const Json& operator[](const std::string& key) const;
-    const Json& operator[](size_t i) const { return items.at(i); }
-    size_t size() const { return type == Type::Array ? items.size() : members.size(); }
-};
-
-class JsonReader {
-public:
-    // Parses `text` as one JSON value (whitespace around it allowed). False with a reason on failure.
-    static bool parse(const std::string& text, Json& out, std::string& error);
-};
+#include "support/JsonReader.h"

@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "JsonReader.h"
 #include "engine/platform/headless/JsonWriter.h"
+#include "support/JsonReader.h"
 
 using eng::JsonWriter;
 

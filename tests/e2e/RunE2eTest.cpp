@@ -3,36 +3,15 @@
 // button and sped up with the fast button, dice bought and merged and upgrades bought between waves.
 // The dump at the end must agree with what the store file holds, read here with SQLite itself.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "driver/JsonReader.h"
-#include "driver/Subprocess.h"
+#include "support/DriverRun.h"
 
 namespace {
-
-struct Point {
-    double x = 0, y = 0;
-};
-
-std::string fmt(double v) {
-    std::ostringstream s;
-    s.precision(3);
-    s << std::fixed << v;
-    return s.str();
-}
-
-Json parseOrFail(const std::string& text) {
-    Json j;
-    std::string error;
-    EXPECT_TRUE(JsonReader::parse(text, j, error)) << error;
-    return j;
-}
 
 // The centre of the first visible button whose image starts with `prefix`.
 bool findButton(const Json& dump, const std::string& prefix, Point& at) {
@@ -45,33 +24,17 @@ bool findButton(const Json& dump, const std::string& prefix, Point& at) {
     return false;
 }
 
-// The cell centres of the board, in scene units.
-Point cellCentre(int cell) { return {311.0 + 155.0 * (cell % 5), 794.0 + 155.0 * (cell / 5)}; }
-
 // One column of the stored run.
 class StoredRun {
 public:
-    explicit StoredRun(const std::string& file) { ok = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK; }
-    ~StoredRun() { sqlite3_close(db); }
-    StoredRun(const StoredRun&) = delete;
-    StoredRun& operator=(const StoredRun&) = delete;
+    explicit StoredRun(const std::string& file) : store(file) {}
 
-    bool isOpen() const { return ok; }
-    int64_t column(const std::string& name) const { return query("select " + name + " from GRDTBLE where ID = 0"); }
-    int64_t setting(int id) const { return query("select DATA from JINGUENMAN where ID = " + std::to_string(id)); }
+    bool isOpen() const { return store.isOpen(); }
+    int64_t column(const std::string& name) const { return store.number("select " + name + " from GRDTBLE where ID = 0"); }
+    int64_t setting(int id) const { return store.number("select DATA from JINGUENMAN where ID = " + std::to_string(id)); }
 
 private:
-    int64_t query(const std::string& sql) const {
-        sqlite3_stmt* st = nullptr;
-        int64_t v = -999999;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-            v = sqlite3_column_int64(st, 0);
-        }
-        sqlite3_finalize(st);
-        return v;
-    }
-    sqlite3* db = nullptr;
-    bool ok = false;
+    StoreFile store;
 };
 
 class RunE2e : public ::testing::Test {
@@ -86,9 +49,19 @@ protected:
 
     RunResult run(const std::string& name, const std::string& script, double seconds) {
         dir.write(name + ".txt", script);
-        return runTalvex({"--headless", "--data", dir.file(name + "-data"), "--seed", kSeed, "--seconds",
-                          fmt(seconds), "--script", dir.file(name + ".txt"), "--dump", dir.file(name + ".json")},
-                         dir.path(), 600);
+        return runScripted({.data = dir.file(name + "-data"), .script = dir.file(name + ".txt"),
+                            .dump = dir.file(name + ".json"), .seed = kSeed, .seconds = seconds, .limitSeconds = 600},
+                           dir.path());
+    }
+
+    // From the menu into the battle, its how-to popup closed with the back key.
+    Script intoBattle() const {
+        Script s;
+        s.t = kSplash;
+        s.tap(menuPlay);
+        s.t = kBoardIn;
+        s.back();
+        return s;
     }
 
     // Where the menu's and the battle HUD's controls are, read from the game's own dumps.
@@ -99,7 +72,7 @@ protected:
         ASSERT_EQ(m["scene"].string, "MenuScene") << "a first launch opens the menu";
         ASSERT_TRUE(findButton(m, "texture/ui/playbtn", menuPlay));
 
-        RunResult hud = run("hud", tapLine(kSplash, menuPlay) + fmt(kBoardIn) + " back\n", kBoardIn + 0.5);
+        RunResult hud = run("hud", intoBattle().text, kBoardIn + 0.5);
         ASSERT_EQ(hud.status, 0) << hud.err;
         Json h = parseOrFail(dir.read("hud.json"));
         ASSERT_EQ(h["scene"].string, "GameScene");
@@ -113,44 +86,41 @@ protected:
         ASSERT_EQ(upgrades.size(), 6u) << "one upgrade button per colour";
     }
 
-    static std::string tapLine(double t, Point p) { return fmt(t) + " tap " + fmt(p.x) + " " + fmt(p.y) + "\n"; }
-
     // A simple player. Before each wave it buys dice (through wave 20), tries every merge of
     // neighbouring cells (through wave 12, while dice are few and mostly one-pip) and buys upgrades
     // in every colour it can afford; then it starts the wave and holds the fast button until the wave
     // must be over, and takes the extra chance if it is offered (a tap there otherwise lands on the
     // board between two cells and does nothing).
     std::string strategy(int attempts, double& end) {
-        std::string s = tapLine(kSplash, menuPlay) + fmt(kBoardIn) + " back\n";
-        double t = kBoardIn + 0.5;
+        Script s = intoBattle();
+        s.t = kBoardIn + 0.5;
         for (int wave = 1; wave <= attempts; ++wave) {
             if (wave <= kLastSpawnWave) {
-                for (int i = 0; i < 4; ++i, t += 0.1) s += tapLine(t, spawn);
+                for (int i = 0; i < 4; ++i, s.wait(0.1)) s.tap(spawn);
             }
             if (wave <= kLastMergeWave) {
                 for (int cell = 0; cell < 25; ++cell) {
                     for (int next : {cell + 1, cell + 5}) {
                         if (next >= 25 || (next == cell + 1 && next % 5 == 0)) continue;
-                        const Point a = cellCentre(cell), b = cellCentre(next);
-                        s += fmt(t) + " drag " + fmt(a.x) + " " + fmt(a.y) + " " + fmt(b.x) + " " + fmt(b.y) +
-                             " 0.1\n";
-                        t += 0.25;
+                        s.drag(cellCentre(cell), cellCentre(next), 0.1);
+                        s.wait(0.25);
                     }
                 }
             }
             for (int round = 0; round < 3; ++round) {
-                for (const Point& u : upgrades) s += tapLine(t, u), t += 0.1;
+                for (const Point& u : upgrades) s.tap(u), s.wait(0.1);
             }
-            s += tapLine(t, start);
-            t += 0.2;
-            s += fmt(t) + " down " + fmt(fast.x) + " " + fmt(fast.y) + "\n";
-            t += (wave + 17.0) / kSpeed + 0.5;  // spawning, then the walk of the last enemy
-            s += fmt(t) + " up " + fmt(fast.x) + " " + fmt(fast.y) + "\n";
-            s += tapLine(t + 0.1, kOneMore);
-            t += 3.0;  // the clear with its save and band, or the offer and the 1.5 s before play
+            s.tap(start);
+            s.wait(0.2);
+            s.down(fast);
+            s.wait((wave + 17.0) / kSpeed + 0.5);  // spawning, then the walk of the last enemy
+            s.up(fast);
+            s.wait(0.1);
+            s.tap(kOneMore);
+            s.wait(2.9);  // the clear with its save and band, or the offer and the 1.5 s before play
         }
-        end = t + 0.2;
-        return s;
+        end = s.t + 0.2;
+        return s.text;
     }
 
     TempDir dir;

@@ -8,22 +8,15 @@
 // The game is seeded, so a longer script replays the same run up to its old end: the test grows the
 // script wave by wave and looks at the state after each wave to decide what the player does next.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "driver/JsonReader.h"
-#include "driver/Subprocess.h"
+#include "support/DriverRun.h"
 
 namespace {
-
-struct Point {
-    double x = 0, y = 0;
-};
 
 // Where the controls are (design units), as the HUD lays them out.
 constexpr Point kStart{621, 2008 - 130};     // the big start button hangs from (621, 2008)
@@ -33,42 +26,11 @@ constexpr Point kFast{1242 - 100, 435};       // the fast button stands against 
 constexpr Point kOptions{30 + 60, 1963 - 60};  // the options button hangs right of (30, 1963)
 constexpr Point kOneMore{441, 1104};
 Point upgradeAt(int colour) { return {160.0 / 7 * (colour + 1) + 150.0 * colour + 75 + 91, 130}; }
-Point cellCentre(int cell) { return {311.0 + 155.0 * (cell % 5), 794.0 + 155.0 * (cell / 5)}; }
 
 constexpr double kSplash = 2.5;   // the first scene is covered for 2 s
 constexpr double kBoardIn = 5.0;  // the battle is built and its how-to page is up
 constexpr double kFastFactor = 12;  // a fresh store has speed mode on
 constexpr int kMaxWaves = 40;
-
-std::string fmt(double v) {
-    std::ostringstream s;
-    s.precision(3);
-    s << std::fixed << v;
-    return s.str();
-}
-
-class Script {
-public:
-    double t = 0;
-    std::string text;
-
-    void tap(Point p) { line("tap " + fmt(p.x) + " " + fmt(p.y)); }
-    void down(Point p) { line("down " + fmt(p.x) + " " + fmt(p.y)); }
-    void up(Point p) { line("up " + fmt(p.x) + " " + fmt(p.y)); }
-    void drag(Point a, Point b) { line("drag " + fmt(a.x) + " " + fmt(a.y) + " " + fmt(b.x) + " " + fmt(b.y) + " 0.3"); }
-    void dump(const std::string& file) { line("dump " + file); }
-    void wait(double s) { t += s; }
-
-private:
-    void line(const std::string& cmd) { text += fmt(t) + " " + cmd + "\n"; }
-};
-
-Json parse(const std::string& text) {
-    Json j;
-    std::string error;
-    EXPECT_TRUE(JsonReader::parse(text, j, error)) << error;
-    return j;
-}
 
 // The visible labels of a dump that read exactly `text`.
 int visibleLabels(const Json& dump, const std::string& text) {
@@ -87,28 +49,17 @@ protected:
         const std::string name = "run" + std::to_string(++runs);
         dir.write(name + ".txt", s.text);
         lastData = dir.file(name + "-data");
-        RunResult r = runTalvex({"--headless", "--data", lastData, "--seed", "7", "--seconds", fmt(seconds), "--script",
-                                 dir.file(name + ".txt"), "--dump", dir.file(name + ".json")},
-                                dir.path(), 600);
+        RunResult r = runScripted({.data = lastData, .script = dir.file(name + ".txt"), .dump = dir.file(name + ".json"),
+                                   .seed = "7", .seconds = seconds, .limitSeconds = 600},
+                                  dir.path());
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.status, 0) << r.err;
-        return parse(dir.read(name + ".json"));
+        return parseOrFail(dir.read(name + ".json"));
     }
 
-    Json read(const std::string& file) { return parse(dir.read(file)); }
+    Json read(const std::string& file) { return parseOrFail(dir.read(file)); }
 
-    int64_t stored(const std::string& sql) {
-        sqlite3* db = nullptr;
-        int64_t v = -999;
-        if (sqlite3_open_v2((lastData + "/UserData.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* st = nullptr;
-            if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-                v = sqlite3_column_int64(st, 0);
-            sqlite3_finalize(st);
-        }
-        sqlite3_close(db);
-        return v;
-    }
+    int64_t stored(const std::string& sql) { return StoreFile(lastData + "/UserData.sqlite").number(sql); }
 
     // Starts the wave and holds the fast button until the wave must be over.
     static void playWave(Script& s, int64_t wave, const std::string& heldDump = "") {
@@ -165,7 +116,7 @@ TEST_F(HudRunTest, RunPlayedThroughTheHudShowsItsLabelsFromFirstWaveToResult) {
                     if (board[a]["color"].number == board[b]["color"].number &&
                         board[a]["pips"].number == board[b]["pips"].number) {
                         s.drag(cellCentre(static_cast<int>(board[a]["cell"].number)),
-                               cellCentre(static_cast<int>(board[b]["cell"].number)));
+                               cellCentre(static_cast<int>(board[b]["cell"].number)), 0.3);
                         s.wait(0.6);
                         s.dump(dir.file("merged.json"));
                         merged = true;

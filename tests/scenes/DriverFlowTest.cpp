@@ -7,19 +7,13 @@
 
 #include <cmath>
 #include <functional>
-#include <sstream>
 
-#include "driver/JsonReader.h"
-#include "driver/Subprocess.h"
 #include "engine/Engine.h"
 #include "model/ProgressData.h"
 #include "store/UserData.h"
+#include "support/DriverRun.h"
 
 namespace {
-
-struct Point {
-    double x = 0, y = 0;
-};
 
 class DriverFlowTest : public testing::Test {
 protected:
@@ -27,19 +21,16 @@ protected:
     // written at the end and any script dumps stay in the scratch folder.
     void run(const std::string& data, const std::string& script, double seconds) {
         dir.write("script.txt", script);
-        RunResult r = runTalvex({"--headless", "--data", dir.file(data), "--seed", "11", "--seconds",
-                                 std::to_string(seconds), "--script", dir.file("script.txt"), "--dump",
-                                 dir.file("end.json")},
-                                dir.path());
+        RunResult r = runScripted({.data = dir.file(data), .script = dir.file("script.txt"),
+                                   .dump = dir.file("end.json"), .seed = "11", .seconds = seconds},
+                                  dir.path());
         ASSERT_FALSE(r.timedOut);
         ASSERT_EQ(r.status, 0) << r.err;
     }
 
     Json dump(const std::string& name) {
-        Json j;
-        std::string error;
-        EXPECT_TRUE(JsonReader::parse(dir.read(name), j, error)) << name << ": " << error;
-        return j;
+        SCOPED_TRACE(name);
+        return parseOrFail(dir.read(name));
     }
 
     static std::vector<std::string> labels(const Json& d) {
@@ -61,12 +52,6 @@ protected:
         for (const Json& c : d["java"].items)
             if (c["method"].string == method) out.push_back(&c);
         return out;
-    }
-
-    static std::string tap(double t, Point p) {
-        std::ostringstream s;
-        s << t << " tap " << p.x << " " << p.y << "\n";
-        return s.str();
     }
 
     // The store of `data` as the game would find it: a run in progress on `stage`, with no dice, a
@@ -128,7 +113,7 @@ TEST_F(DriverFlowTest, AFreshLaunchShowsTheSplashThenTheMenuAndStartBeginsABattl
     EXPECT_EQ((*reconnects[0])["class"].string, "com/hollin/talvex/GSCommunicator");
 
     Point start = button(menu, "texture/ui/playbtn.png");
-    run("fresh-start", tap(2.5, start) + "3.5 dump battle.json\n", 3.6);
+    run("fresh-start", tapLine(2.5, start) + "3.5 dump battle.json\n", 3.6);
     Json battle = dump("battle.json");
     EXPECT_EQ(battle["scene"].string, "GameScene");
     EXPECT_EQ(battle["board"].size(), 1u);
@@ -143,7 +128,7 @@ TEST_F(DriverFlowTest, TheBackKeyOnTheMenuGoesToTheJavaSideAndEndsTheRun) {
 }
 
 TEST_F(DriverFlowTest, TheHiddenStartShowsItsToastAndPlacesTwoDice) {
-    run("hidden", tap(2.5, {1235, 435}) + "2.7 dump toast.json\n3.5 dump battle.json\n", 3.6);
+    run("hidden", tapLine(2.5, {1235, 435}) + "2.7 dump toast.json\n3.5 dump battle.json\n", 3.6);
     Json toast = dump("toast.json");
     auto toasts = javaCalls(toast, "onToast");
     ASSERT_EQ(toasts.size(), 1u);
@@ -172,16 +157,16 @@ TEST_P(DriverLossTest, ASavedRunResumesAndItsLossEndsOnTheResultThenHome) {
 
     // Seeded runs repeat exactly, so each run below replays the one before and goes one step further.
     // Step 1: the wave starts and no die stops the enemies; when is the extra chance offered?
-    std::string script = tap(3.0, hudStart);
+    std::string script = tapLine(3.0, hudStart);
     saveRunOnWave("offer", stage);
     double offerAt = firstSecond("offer", script, 90, [](const Json& d) { return hasButton(d, kOneMore); });
     ASSERT_GT(offerAt, 0) << "the wave was never lost";
 
     // Step 2: take or decline the chance; a second loss (or the decline) ends the run.
     if (GetParam().takeExtraChance) {
-        script += tap(offerAt + 0.5, {441, 1104}) + tap(offerAt + 2.5, hudStart);
+        script += tapLine(offerAt + 0.5, {441, 1104}) + tapLine(offerAt + 2.5, hudStart);
     } else {
-        script += tap(offerAt + 0.5, {801, 1104});
+        script += tapLine(offerAt + 0.5, {801, 1104});
     }
     saveRunOnWave("loss", stage);
     double resultAt = firstSecond("loss", script, offerAt + 90,
@@ -202,7 +187,7 @@ TEST_P(DriverLossTest, ASavedRunResumesAndItsLossEndsOnTheResultThenHome) {
 
     // Step 3: home, pressed twice, once the result has faded in.
     Point home = button(result, "texture/ui/homebtn.png");
-    script += tap(resultAt + 1.5, home) + tap(resultAt + 1.7, home);
+    script += tapLine(resultAt + 1.5, home) + tapLine(resultAt + 1.7, home);
     saveRunOnWave("home", stage);
     run("home", script + std::to_string(resultAt + 4) + " dump home.json\n", resultAt + 4.1);
     Json menu = dump("home.json");
