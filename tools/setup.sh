@@ -11,7 +11,10 @@ packages=(
   openjdk-17-jdk-headless
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev xvfb xauth
   clang libclang-rt-14-dev
+  emscripten chromium nodejs
 )
+# The browser tests' npm: Debian's package, unless the installed nodejs brings its own.
+command -v npm > /dev/null || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

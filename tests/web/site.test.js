@@ -1,0 +1,252 @@
+// The built site in headless Chromium, served on 127.0.0.1: a phone plays the game by touch from the
+// splash through a cleared wave, and a reload or a new tab brings the same battle back from the
+// browser's storage; the sound layer decodes every sound and waits for a touchend; the page neither
+// scrolls nor zooms under the fingers; a wide desktop window letter-boxes the game and plays it with
+// the mouse. Any console error or worrying log line of the game fails the step it happened in.
+//
+// Environment: TALVEX_SITE_DIR (the built site), TALVEX_ASSET_DIR (the assets it was built from),
+// TALVEX_CHROMIUM (default /usr/bin/chromium).
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { after, afterEach, before, describe, it } = require('node:test');
+
+const { launch, GamePage, button, near, sleep, PHONE, DESKTOP } = require('./browser.js');
+const { serveSite } = require('./server.js');
+
+const SITE = process.env.TALVEX_SITE_DIR;
+const ASSETS = process.env.TALVEX_ASSET_DIR;
+
+// Colours of the first screens at design points (origin bottom-left), read from the generated art.
+const SPLASH = [
+  { what: 'cleared screen above the icon', at: [100, 2108], rgb: [0, 0, 0] },
+  { what: "icon's plate", at: [430, 1250], rgb: [44, 62, 80] },
+  { what: 'cleared screen below the icon', at: [621, 400], rgb: [0, 0, 0] },
+];
+const MENU = [
+  { what: 'title band', at: [100, 2108], rgb: [30, 43, 56] },
+  { what: 'play button', at: [470, 1878], rgb: [46, 204, 113] },
+  { what: 'background', at: [100, 1500], rgb: [255, 255, 255] },
+];
+
+// Looks at a still frame: the loop holds still while the screenshot is taken.
+async function expectColours(game, table) {
+  await game.page.evaluate(() => Module.pauseMainLoop());
+  const shot = await game.shot();
+  await game.page.evaluate(() => Module.resumeMainLoop());
+  for (const { what, at, rgb } of table) {
+    const got = await shot.atDesign(...at);
+    assert.ok(near(got, rgb), `${what} at ${at}: expected about ${rgb}, got ${got}`);
+  }
+}
+
+// The menu's dock has faded in, a while after the splash.
+function menuSettled(state) {
+  const dock = state.buttons.filter((b) => b.image.startsWith('texture/menu/'));
+  return state.time > 3 && button(state, 'texture/ui/playbtn') && dock.length > 0 && dock.every((b) => b.opacity === 255);
+}
+
+// The dice of the board, in a stable order, for comparing two states.
+function dice(state) {
+  return state.board.map((d) => `${d.cell}:${d.color}:${d.pips}`).sort();
+}
+
+function soundFiles() {
+  return fs.readdirSync(path.join(ASSETS, 'sound')).filter((f) => f.endsWith('.mp3')).map((f) => `sound/${f}`).sort();
+}
+
+async function audio(game) {
+  return game.page.evaluate(() => {
+    const a = Module.talvexAudio;
+    return { state: a.ctx.state, decoded: Object.keys(a.buffers).sort(), failed: a.failed };
+  });
+}
+
+async function storage(game) {
+  return game.page.evaluate(() => JSON.parse(JSON.stringify(Module.talvexStorage)));
+}
+
+// Until every write so far has reached IndexedDB (at least `after` saves done, none running).
+async function storageSettled(game, afterSaves) {
+  for (let i = 0; i < 200; i++) {
+    const s = await storage(game);
+    assert.deepEqual(s.errors, [], 'storage errors');
+    if (s.saves > afterSaves && !s.saving && !s.pending) return s;
+    await sleep(100);
+  }
+  throw new Error('the storage never settled');
+}
+
+let site, browser;
+
+before(async () => {
+  assert.ok(SITE && fs.existsSync(path.join(SITE, 'index.html')), `no built site at ${SITE}`);
+  assert.ok(ASSETS && fs.existsSync(path.join(ASSETS, 'sound')), `no assets at ${ASSETS}`);
+  site = await serveSite(SITE);
+  browser = await launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (site) await site.close();
+});
+
+describe('a phone plays by touch and its run survives a reload', () => {
+  let game;
+  let cleared;
+
+  before(async () => {
+    game = await GamePage.open(browser, site.url, PHONE);
+  });
+  after(async () => game && game.close());
+  afterEach(() => {
+    assert.deepEqual(game.problems, [], 'console errors or failed operations');
+  });
+
+  it('shows the splash, then the menu', async () => {
+    await game.page.waitForFunction(() => JSON.parse(Module.talvexState()).time > 0.1);
+    // A screenshot can take longer than the splash lasts in a software-rendered browser: the frame
+    // loop is held on the frame the player sees.
+    await game.page.evaluate(() => Module.pauseMainLoop());
+    const during = await game.state();
+    assert.ok(during.time < 2, `the splash is over already (${during.time} s)`);
+    await expectColours(game, SPLASH);
+
+    const menu = await game.waitFor('the menu to settle', (s) => s.scene === 'MenuScene' && menuSettled(s));
+    assert.ok(menu.labels.some((l) => /^Top Wave/.test(l.text) && l.visible), 'the menu shows the top wave');
+    await expectColours(game, MENU);
+  });
+
+  it('has decoded every sound, and plays only after the first touchend', async () => {
+    const files = soundFiles();
+    assert.equal(files.length, 10);
+    const end = Date.now() + 15000;
+    let a = await audio(game);
+    while (a.decoded.length < files.length && Date.now() < end) {
+      await sleep(100);
+      a = await audio(game);
+    }
+    assert.deepEqual(a.decoded, files);
+    assert.deepEqual(a.failed, {});
+
+    // As a browser's autoplay policy leaves it before the player has touched anything (headless
+    // Chromium allows sound from the start).
+    await game.page.evaluate(() => Module.talvexAudio.ctx.suspend());
+    const p = await game.toCss(621, 1000);
+    await game.touch('touchStart', [{ x: p.x, y: p.y, id: 1 }]);
+    await sleep(300);
+    assert.equal((await audio(game)).state, 'suspended', 'a touchstart is no activation');
+    await game.touch('touchEnd', []);
+    await game.page.waitForFunction(() => Module.talvexAudio.ctx.state === 'running', null, { timeout: 5000 });
+  });
+
+  it('opens a battle from the start button', async () => {
+    const menu = await game.state();
+    const play = button(menu, 'texture/ui/playbtn');
+    await game.tap(play.x, play.y);
+    const battle = await game.waitFor('the battle', (s) => s.scene === 'GameScene' && button(s, 'texture/howto/xbtn'));
+    assert.equal(battle.game.stageNum, 1);
+    assert.ok(battle.sounds.some((s) => s.channel === 'effect' && s.path === 'sound/btn.mp3'), 'the tap sounded');
+  });
+
+  it('closes the how-to by touch', async () => {
+    const close = button(await game.state(), 'texture/howto/xbtn');
+    await game.tap(close.x, close.y);
+    const s = await game.waitFor('the how-to to go', (s) => !button(s, 'texture/howto/xbtn') && s.game.playState === 1);
+    assert.ok(button(s, 'texture/ui/playbtn'), 'the wave can be started');
+  });
+
+  it('clears a wave started by touch', async () => {
+    const before = await game.state();
+    const savesBefore = (await storage(game)).saves;
+    assert.ok(before.board.length > 0, 'the run starts with a die');
+    const start = button(before, 'texture/ui/playbtn');
+    await game.tap(start.x, start.y);
+    await game.waitFor('the wave', (s) => s.game.isWave, 5000);
+    cleared = await game.waitFor('the wave to be cleared', (s) => !s.game.isWave && s.game.stageNum === 2, 90000);
+    assert.ok(cleared.game.coin > before.game.coin, 'the kills paid');
+    assert.ok(cleared.sounds.some((s) => s.channel === 'music' && s.path === 'sound/wavestart.mp3'));
+    // The clear's save reaches the browser's storage before anything is reloaded.
+    await sleep(500);
+    await storageSettled(game, savesBefore);
+    cleared = await game.state();
+  });
+
+  it('comes back to the same battle after a reload and in a new tab', async () => {
+    assert.ok(cleared, 'a wave was cleared');
+    const expect = { stage: cleared.game.stageNum, coin: cleared.game.coin, spawns: cleared.game.diceSpawnCnt, dice: dice(cleared) };
+    const check = async (where) => {
+      const s = await game.waitFor(`the battle ${where}`, (s) => s.scene === 'GameScene' && s.board.length > 0 && s.game.playState === 1);
+      const got = { stage: s.game.stageNum, coin: s.game.coin, spawns: s.game.diceSpawnCnt, dice: dice(s) };
+      assert.deepEqual(got, expect, where);
+    };
+
+    await game.load();
+    await check('after a reload');
+
+    await game.newTab(site.url);
+    await check('in a new tab');
+  });
+});
+
+describe('the page on a phone', () => {
+  let game;
+
+  before(async () => {
+    game = await GamePage.open(browser, site.url, PHONE);
+    await game.waitFor('the menu', (s) => button(s, 'texture/ui/playbtn'));
+  });
+  after(async () => game && game.close());
+  afterEach(() => {
+    assert.deepEqual(game.problems, [], 'console errors or failed operations');
+  });
+
+  it('fills the screen with a drawing buffer of its device pixels', async () => {
+    const c = await game.page.evaluate(() => {
+      const e = document.getElementById('canvas');
+      return { w: e.width, h: e.height, cssW: e.clientWidth, cssH: e.clientHeight };
+    });
+    assert.deepEqual(c, { w: 414 * 3, h: 736 * 3, cssW: 414, cssH: 736 });
+  });
+
+  it('neither zooms, scrolls nor selects text under the fingers', async () => {
+    await game.cdp.send('Input.synthesizePinchGesture', { x: 207, y: 368, scaleFactor: 2.5, gestureSourceType: 'touch' });
+    await game.cdp.send('Input.synthesizeScrollGesture', { x: 207, y: 600, yDistance: -400, gestureSourceType: 'touch' });
+    await game.touch('touchStart', [{ x: 50, y: 700, id: 1 }]);
+    await sleep(900);  // a long press
+    await game.touch('touchEnd', []);
+    const page = await game.page.evaluate(() => ({
+      scale: visualViewport.scale,
+      scrollY: window.scrollY,
+      selected: String(document.getSelection()),
+    }));
+    assert.deepEqual(page, { scale: 1, scrollY: 0, selected: '' });
+  });
+});
+
+describe('a wide desktop window', () => {
+  let game;
+
+  before(async () => {
+    game = await GamePage.open(browser, site.url, DESKTOP);
+  });
+  after(async () => game && game.close());
+  afterEach(() => {
+    assert.deepEqual(game.problems, [], 'console errors or failed operations');
+  });
+
+  it('letter-boxes the portrait game and plays it with the mouse', async () => {
+    const menu = await game.waitFor('the menu to settle', menuSettled);
+    await expectColours(game, MENU);
+    const shot = await game.shot();
+    // 720 pixels high: the design area is 405 wide in the middle, black bars on both sides.
+    assert.deepEqual(shot.png.at(100, 360).slice(0, 3), [0, 0, 0]);
+    assert.deepEqual(shot.png.at(1180, 360).slice(0, 3), [0, 0, 0]);
+
+    const play = button(menu, 'texture/ui/playbtn');
+    await game.tap(play.x, play.y);
+    await game.waitFor('the battle', (s) => s.scene === 'GameScene');
+  });
+});
