@@ -7,6 +7,7 @@
 #include "battle/DiceTower.h"
 #include "bridge/SoundManager.h"
 #include "bridge/UpjuckCheck.h"
+#include "engine/core/Log.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
 #include "store/UserData.h"
@@ -100,8 +101,17 @@ void Board::generateSavedDice() {
     for (int cell = 0; cell < TransUtils::kCellCount; ++cell) {
         const DiceData* data = saved[static_cast<size_t>(cell)];
         if (!data->isExist) continue;
-        if (isColor(data->colorType)) isNeedInfo[static_cast<size_t>(data->colorType)] = false;
-        generateDice(cell, data->colorType, data->level);
+        // A colour no die has (a damaged or edited file) could neither be shown nor fire: the die keeps
+        // its pips and takes a colour as a merge gives one. Pip counts out of range are brought into
+        // range by the die itself.
+        int colour = data->colorType;
+        if (!isColor(colour)) {
+            colour = randomColor();
+            eng::log("saved run: the die on cell %d has colour %d, which no die has; it takes colour %d", cell,
+                     static_cast<int>(data->colorType), colour);
+        }
+        isNeedInfo[static_cast<size_t>(colour)] = false;
+        generateDice(cell, colour, data->level);
         bool hasPair = std::any_of(saved.begin(), saved.end(), [data](const DiceData* other) {
             return other != data && other->isExist && other->colorType == data->colorType;
         });

@@ -6,6 +6,7 @@
 #include "battle/LinkControl.h"
 #include "bridge/SoundManager.h"
 #include "bridge/UpjuckCheck.h"
+#include "engine/core/Log.h"
 #include "game/GameBg.h"
 #include "game/GameUiLayer.h"
 #include "model/GameData.h"
@@ -29,9 +30,18 @@ constexpr float kOneMorePlayDelay = 1.5f;
 GameData* gameData() { return GameData::getInstance(); }
 UserData* store() { return UserData::getInstance(); }
 
-// A stored run that was never written, or written by a faulty build, can hold levels and counters
-// below their starting value of 1; a level of 0 would make every missile harmless.
-int64_t atLeastOne(int64_t v) { return v < 1 ? 1 : v; }
+// A stored run that was never written, written by a faulty build, damaged or edited can hold counters
+// that no play reaches: below their starting value (a level of 0 would make every missile harmless)
+// or so large that prices and wave sizes overflow. The resumed run takes the nearest sane value.
+constexpr int64_t kMaxCount = int64_t{1} << 53;    // waves, coins, spawns: exact as doubles as well
+constexpr int64_t kMaxUpgradeLevel = 10'000'000;  // its price, 50 L (L + 1) coins, stays below 2^53
+int64_t savedValue(const char* what, int64_t v, int64_t lo, int64_t hi) {
+    if (v >= lo && v <= hi) return v;
+    const int64_t sane = v < lo ? lo : hi;
+    eng::log("saved run: %s %lld is out of range; the run goes on with %lld", what, static_cast<long long>(v),
+             static_cast<long long>(sane));
+    return sane;
+}
 }  // namespace
 
 eng::Scene* GameScene::createScene() {
@@ -214,11 +224,13 @@ void GameScene::pastDataInit() {
     GameData* gd = gameData();
     gd->setGameRecordData(store()->getGameRecrodData(kSlot));
     const ProgressData* progress = gd->gameRecordData->getProgressData();
-    gd->stageNum->renewNum(atLeastOne(progress->stageNum));
-    gd->diceSpawnCnt->renewNum(atLeastOne(progress->diceSpawnCnt));
-    gd->coin->renewNum(progress->coin);
+    gd->stageNum->renewNum(savedValue("wave", progress->stageNum, 1, kMaxCount));
+    gd->diceSpawnCnt->renewNum(savedValue("spawn counter", progress->diceSpawnCnt, 1, kMaxCount));
+    gd->coin->renewNum(savedValue("coins", progress->coin, 0, kMaxCount));
     const std::vector<int64_t>& upgrade = *gd->gameRecordData->getUpgrade();
-    for (int c = 0; c < TransUtils::kColorCount; ++c) gd->upgradeLevel[c]->renewNum(atLeastOne(upgrade[c]));
+    for (int c = 0; c < TransUtils::kColorCount; ++c) {
+        gd->upgradeLevel[c]->renewNum(savedValue("upgrade level", upgrade[c], 1, kMaxUpgradeLevel));
+    }
 }
 
 void GameScene::stageFail() {

@@ -9,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "model/GameData.h"
 #include "store/StoreJournal.h"
+#include "store/StoreRepair.h"
 #include "store/StoreSql.h"
 
 namespace {
@@ -164,6 +165,7 @@ void UserData::execAndClose(const std::string& sql) {
 // --- launch ---
 
 void UserData::generateSystemData() {
+    StoreRepair::setAsideIfDamaged(databasePath());
     sqlite3* db = sqlistOpen();
     sqliteDataExec(db, StoreSql::systemTableCreate(), nullptr, nullptr);
     std::string inserts;
@@ -207,9 +209,19 @@ void UserData::runVersionSteps() {
 
 void UserData::generateGameRecordDataTable() {
     sqlite3* db = sqlistOpen();
+    int64_t tables = 0;
+    selectLast(db, std::string("select count(*) from sqlite_master where name = '") + kGameRecordTable + "'", tables);
     sqliteDataExec(db, StoreSql::recordTableCreate(), nullptr, nullptr);
-    sqliteDataExec(db, StoreSql::recordRowInsert(), nullptr, nullptr);
+    const bool rowCreated = sqliteDataExec(db, StoreSql::recordRowInsert(), nullptr, nullptr);
     sqlistClose(db);
+    StoreRepair::restoreMissing(databasePath());
+    // A run marked in progress whose saved row was lost from its table (an older file has no table at
+    // all, and keeps its values) cannot be resumed: it would be an empty board without coins. The next
+    // battle starts a new run instead.
+    if (rowCreated && tables > 0 && getSystemData(kNewGame) == 0) {
+        std::fputs("store: the saved run is missing; the next battle starts a new run\n", stderr);
+        setSystemDataTable(kNewGame, 1);
+    }
 }
 
 // --- settings ---

@@ -165,9 +165,13 @@ TEST_F(BoardTest, DamagedSavedDiceAreKeptInRange) {
     EXPECT_EQ(board->getDiceFromPosIndex(0)->getDiceDotNum(), 1);
     EXPECT_EQ(board->getDiceFromPosIndex(1)->getDiceDotNum(), 1);
     EXPECT_EQ(board->getDiceFromPosIndex(2)->getDiceDotNum(), 7);
+    // A colour no die has: the die keeps its pips and takes a colour of the game, as a merge gives one.
     DiceTower* odd = board->getDiceFromPosIndex(3);
-    EXPECT_EQ(odd->getEdgeSpr()->tint(), eng::kBlack);
-    EXPECT_FLOAT_EQ(odd->getAttackDelay(), 0.5f);
+    ASSERT_NE(odd, nullptr);
+    EXPECT_GE(odd->getColorIndex(), 0);
+    EXPECT_LT(odd->getColorIndex(), TransUtils::kColorCount);
+    EXPECT_EQ(odd->getDiceDotNum(), 2);
+    EXPECT_EQ(odd->getEdgeSpr()->tint(), TransUtils::diceTypeToDiceColor(odd->getColorIndex()));
     addEnemy({600, 1800});
     board->update(1.0f);
     for (DiceTower* die : *board->getDices()) {

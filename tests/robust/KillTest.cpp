@@ -27,8 +27,8 @@
 #include "KilledRun.h"
 #include "PlayScript.h"
 #include "StoreState.h"
-#include "driver/JsonReader.h"
-#include "driver/Subprocess.h"
+#include "support/JsonReader.h"
+#include "support/Subprocess.h"
 
 namespace {
 

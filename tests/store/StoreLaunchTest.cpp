@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -204,19 +205,20 @@ TEST_F(StoreTest, TheSqliteToolReadsExactlyOurSchema) {
     EXPECT_EQ(schema, std::string(kSystemCreate) + ";\n" + recordCreate() + ";\n");
 }
 
-TEST_F(StoreTest, ADamagedFileReadsAsEmpty) {
+TEST_F(StoreTest, ADamagedFileIsKeptAsideAndAFreshStoreTakesWrites) {
+    const std::string junk(3000, 'x');
     {
-        std::ofstream junk(dir.databaseFile(), std::ios::binary);
-        junk << std::string(3000, 'x');
+        std::ofstream out(dir.databaseFile(), std::ios::binary);
+        out << junk;
     }
     launch();
-    EXPECT_EQ(store->getSystemData("NEWGAMEMAN"), 0);
+    std::ifstream aside(dir.databaseFile() + ".damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), junk) << "the damaged bytes are kept";
+    EXPECT_EQ(store->getSystemData("NEWGAMEMAN"), 1);
     store->setSystemDataTable("QBESTSDDA", 3);
-    store->coinDataRecord(0);
+    EXPECT_EQ(store->getSystemData("QBESTSDDA"), 3) << "the fresh store takes writes again";
     GameRecordData* record = store->getGameRecrodData(0);
-    EXPECT_EQ(record->getProgressData()->stageNum, 0);
-    EXPECT_EQ(*record->getUpgrade(), std::vector<int64_t>(6, 1));
-    EXPECT_EQ((*record->getDiceDatas())[0]->colorType, 17);
+    EXPECT_EQ(record->getProgressData()->stageNum, 1);
     delete record;
 }
 

@@ -1,0 +1,228 @@
+#include "store/StoreRepair.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "model/TransUtils.h"
+#include "store/StoreJournal.h"
+#include "store/StoreSql.h"
+#include "store/UserData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the header says whose page count it vouches for; zeroed, SQLite counts the pages the file has.
+constexpr std::streamoff kVersionValidForOffset = 92;
+constexpr char kHeaderMagic[] = "SQLite format 3";
+
+// Values read from a damaged file.
+struct Salvage {
+    std::vector<std::pair<int, int64_t>> settings;
+    std::vector<std::pair<std::string, int64_t>> record;
+};
+
+bool exec(sqlite3* db, const std::string& sql) {
+    char* error = nullptr;
+    const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK;
+    if (!ok) std::fprintf(stderr, "SQL error: %s\n", error != nullptr ? error : sqlite3_errmsg(db));
+    sqlite3_free(error);
+    return ok;
+}
+
+std::vector<std::string> recordColumns() {
+    std::vector<std::string> columns = {StoreSql::kStageColumn, StoreSql::kCoinColumn, StoreSql::kSpawnCntColumn};
+    for (int i = 0; i < TransUtils::kCellCount; ++i) {
+        columns.push_back(StoreSql::diceExistColumn(i));
+        columns.push_back(StoreSql::diceColorColumn(i));
+        columns.push_back(StoreSql::diceLevelColumn(i));
+    }
+    for (int c = 0; c < TransUtils::kColorCount; ++c) columns.push_back(StoreSql::upgradeColumn(c));
+    columns.emplace_back("LAST");
+    return columns;
+}
+
+// Why SQLite cannot use the file as a database; empty when it can (or when it cannot even be opened,
+// which the store itself reports).
+std::string damage(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0) return "";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return "";
+    }
+    std::string why;
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        if (text == nullptr || std::strcmp(reinterpret_cast<const char*>(text), "ok") != 0) {
+            why = text != nullptr ? reinterpret_cast<const char*>(text) : "failed integrity check";
+        }
+    } else if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) {
+        why = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return why;
+}
+
+std::string freeAsideName(const std::string& path) {
+    std::error_code ec;
+    std::string name = path + ".damaged";
+    for (int n = 2; fs::exists(name, ec); ++n) name = path + ".damaged-" + std::to_string(n);
+    return name;
+}
+
+// Reads what it can from a copy of the damaged file; the file itself is left exactly as it was.
+Salvage salvage(const std::string& damaged) {
+    Salvage found;
+    const std::string copy = damaged + ".reading";
+    std::error_code ec;
+    if (!fs::copy_file(damaged, copy, fs::copy_options::overwrite_existing, ec)) return found;
+    {
+        std::fstream header(copy, std::ios::in | std::ios::out | std::ios::binary);
+        char magic[sizeof kHeaderMagic] = {};
+        if (header.read(magic, sizeof magic) && std::memcmp(magic, kHeaderMagic, sizeof magic) == 0 &&
+            fs::file_size(copy, ec) > 100) {
+            header.seekp(kVersionValidForOffset);
+            header.write("\0\0\0\0", 4);
+        }
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        // Lets the tables that survive be read although the schema names pages that are gone.
+        sqlite3_exec(db, "PRAGMA writable_schema=ON", nullptr, nullptr, nullptr);
+        sqlite3_stmt* stmt = nullptr;
+        const std::string system = std::string("select ID, DATA from ") + UserData::kSystemTable;
+        if (sqlite3_prepare_v2(db, system.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(stmt) == SQLITE_ROW) {
+                const int id = sqlite3_column_int(stmt, 0);
+                if (StoreSql::systemRow(id) == nullptr || sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) continue;
+                found.settings.emplace_back(id, sqlite3_column_int64(stmt, 1));
+            }
+        }
+        sqlite3_finalize(stmt);
+        const std::string record = std::string("select * from ") + UserData::kGameRecordTable + " where ID = 0";
+        const std::vector<std::string> known = recordColumns();
+        if (sqlite3_prepare_v2(db, record.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                const std::string name = sqlite3_column_name(stmt, c);
+                if (sqlite3_column_type(stmt, c) != SQLITE_INTEGER || name == "ID") continue;
+                for (const std::string& k : known) {
+                    if (k == name) found.record.emplace_back(name, sqlite3_column_int64(stmt, c));
+                }
+            }
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    fs::remove(copy, ec);
+    return found;
+}
+
+// A fresh file holding the salvaged values, in one transaction; the usual preparation adds the rest.
+void writeFresh(const std::string& path, const Salvage& found) {
+    if (found.settings.empty() && found.record.empty()) return;
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+        sqlite3_close(db);
+        return;
+    }
+    std::string sql = "BEGIN;" + StoreSql::systemTableCreate() + StoreSql::recordTableCreate();
+    for (const auto& [id, value] : found.settings) {
+        sql += StoreSql::systemRowInsert({id, StoreSql::systemRow(id)->name, value});
+    }
+    if (!found.record.empty()) {
+        sql += StoreSql::recordRowInsert();
+        for (const auto& [column, value] : found.record) sql += StoreSql::recordUpdate(column, value, 0);
+    }
+    if (exec(db, sql + "\n;COMMIT;")) {
+        StoreJournal::recordCommit(db);
+    } else if (sqlite3_get_autocommit(db) == 0) {
+        exec(db, "ROLLBACK;");
+    }
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+bool StoreRepair::setAsideIfDamaged(const std::string& path) {
+    const std::string why = damage(path);
+    if (why.empty()) return false;
+    const std::string aside = freeAsideName(path);
+    std::error_code ec;
+    fs::rename(path, aside, ec);
+    if (ec) {
+        std::fprintf(stderr, "store: %s is damaged (%s) and cannot be moved aside: %s\n", path.c_str(), why.c_str(),
+                     ec.message().c_str());
+        return false;
+    }
+    // A journal left by a write cut short belongs to the damaged file, never to the fresh one.
+    if (fs::exists(path + "-journal", ec)) fs::rename(path + "-journal", aside + "-journal", ec);
+    const Salvage found = salvage(aside);
+    writeFresh(path, found);
+    std::fprintf(stderr, "store: %s is damaged (%s); kept as %s; %zu settings and %zu saved-run values carried over\n",
+                 path.c_str(), why.c_str(), aside.c_str(), found.settings.size(), found.record.size());
+    return true;
+}
+
+void StoreRepair::restoreMissing(const std::string& path) {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return;
+    }
+    std::set<int> ids;
+    std::set<std::string> columns;
+    sqlite3_stmt* stmt = nullptr;
+    const std::string system = std::string("select ID from ") + UserData::kSystemTable;
+    if (sqlite3_prepare_v2(db, system.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) ids.insert(sqlite3_column_int(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+    const std::string info = std::string("PRAGMA table_info(") + UserData::kGameRecordTable + ")";
+    if (sqlite3_prepare_v2(db, info.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const unsigned char* name = sqlite3_column_text(stmt, 1);
+            if (name != nullptr) columns.insert(reinterpret_cast<const char*>(name));
+        }
+    }
+    sqlite3_finalize(stmt);
+
+    std::string sql;
+    int count = 0;
+    const StoreSql::SystemRow* rows = StoreSql::systemRows(count);
+    for (int i = 0; i < count; ++i) {
+        if (ids.count(rows[i].id) != 0) continue;
+        StoreSql::SystemRow row = rows[i];
+        if (std::strcmp(row.name, UserData::kHidden) == 0) row.initial = eng::Random::intIn(0, UserData::kHiddenMax);
+        sql += StoreSql::systemRowInsert(row);
+        std::fprintf(stderr, "store: setting %s was missing; it starts again at %lld\n", row.name,
+                     static_cast<long long>(row.initial));
+    }
+    for (const std::string& column : recordColumns()) {
+        if (columns.empty() || columns.count(column) != 0) continue;
+        sql += std::string("ALTER TABLE ") + UserData::kGameRecordTable + " ADD COLUMN " + column +
+               " INT NOT NULL DEFAULT 0;";
+        std::fprintf(stderr, "store: column %s of the saved run was missing; it holds 0\n", column.c_str());
+    }
+    if (!sql.empty()) {
+        if (exec(db, "BEGIN;" + sql + "\n;COMMIT;")) {
+            StoreJournal::recordCommit(db);
+        } else if (sqlite3_get_autocommit(db) == 0) {
+            exec(db, "ROLLBACK;");
+        }
+    }
+    sqlite3_close(db);
+}
