@@ -2,13 +2,11 @@
 
 #include <memory>
 
-#include "battle/DiceTower.h"
 #include "bridge/DeviceCommunicator.h"
 #include "bridge/GSCommunicator.h"
 #include "game/GameScene.h"
 #include "model/GameData.h"
 #include "model/GameRecordData.h"
-#include "model/TransUtils.h"
 #include "scenes/MenuBoardBg.h"
 #include "scenes/MenuDoc.h"
 #include "scenes/MenuSceneBg.h"
@@ -67,20 +65,9 @@ void MenuScene::generateMenuDoc() {
 }
 
 void MenuScene::generateStartBtn() {
-    auto* menu = eng::create<eng::ButtonMenu>();
-    menu->setPosition(0, 0);
-    addChild(menu);
-
-    playBtn = eng::create<eng::ImageButton>("texture/ui/playbtn.png", "texture/ui/playbtn_s.png",
-                                            [this](eng::ImageButton*) {
-                                                SceneDecor::playButtonSound();
-                                                changeToGameScene(false);
-                                            });
-    playBtn->setAnchor({0.5f, 1.0f});
-    playBtn->setPosition(visibleSize.width / 2, visibleSize.height - SceneDecor::kTopButtonDrop);
-    playBtn->setImageGlobalOrder(SceneDecor::kTopButtonGlobalOrder);
-    playBtn->setGlobalOrder(SceneDecor::kTopButtonGlobalOrder);
-    menu->addChild(playBtn, 2);
+    eng::ButtonMenu* menu = SceneDecor::generateButtonMenu(this);
+    playBtn = SceneDecor::generateTopButton(menu, visibleSize, "texture/ui/playbtn.png", "texture/ui/playbtn_s.png",
+                                            [this] { changeToGameScene(false); });
 
     hiddenBtn = eng::create<eng::ImageButton>(
         "texture/ui/miniplaybtn.png", "texture/ui/miniplaybtn_s.png", [this](eng::ImageButton*) {
@@ -92,9 +79,7 @@ void MenuScene::generateStartBtn() {
     hiddenBtn->setOpacity(0);
     menu->addChild(hiddenBtn, 2);
 
-    startLabel = SceneDecor::generateLabel(
-        "Start", SceneDecor::kTitleFontSize,
-        {visibleSize.width / 2, visibleSize.height - SceneDecor::kTitleDrop});
+    startLabel = SceneDecor::generateTitleLabel("Start", visibleSize);
     addChild(startLabel);
 }
 
@@ -104,17 +89,7 @@ void MenuScene::generateDiceAndProgressInfo() {
     std::unique_ptr<GameRecordData> record(store->getGameRecrodData(UserData::kRecordSlot));
     if (!record) return;
 
-    const std::vector<DiceData*>* cells = record->getDiceDatas();
-    for (int cell = 0; cells && cell < TransUtils::kCellCount &&
-                       cell < static_cast<int>(cells->size());
-         ++cell) {
-        const DiceData* data = (*cells)[static_cast<size_t>(cell)];
-        if (data == nullptr || !data->isExist) continue;
-        auto* die = eng::create<DiceTower>(data->colorType, data->level);
-        die->setPosition(TransUtils::diceIndexToWorldPos(cell));
-        die->setPosIndex(cell);
-        addChild(die, TransUtils::kCellCount - cell);
-    }
+    if (const std::vector<DiceData*>* cells = record->getDiceDatas()) SceneDecor::generateSavedDice(this, *cells);
 
     const ProgressData* progress = record->getProgressData();
     int64_t stage = progress ? progress->stageNum : 0;

@@ -67,16 +67,7 @@ void ResultScene::generateDice() {
     GameRecordData* record = GameData::getInstance()->gameRecordData;
     const std::vector<DiceData*>* cells = record ? record->getDiceDatas() : nullptr;
     if (cells == nullptr) return;
-    for (int cell = 0; cell < TransUtils::kCellCount && cell < static_cast<int>(cells->size());
-         ++cell) {
-        const DiceData* data = (*cells)[static_cast<size_t>(cell)];
-        if (data == nullptr || !data->isExist) continue;
-        auto* die = eng::create<DiceTower>(data->colorType, data->level);
-        die->setPosition(TransUtils::diceIndexToWorldPos(cell));
-        die->setPosIndex(cell);
-        addChild(die, TransUtils::kCellCount - cell);
-        resultDices.push_back(die);
-    }
+    resultDices = SceneDecor::generateSavedDice(this, *cells);
 }
 
 void ResultScene::generateMenuDoc() {
@@ -85,23 +76,9 @@ void ResultScene::generateMenuDoc() {
 }
 
 void ResultScene::generateHomeBtn() {
-    auto* menu = eng::create<eng::ButtonMenu>();
-    menu->setPosition(0, 0);
-    addChild(menu);
-    homeBtn = eng::create<eng::ImageButton>("texture/ui/homebtn.png", "texture/ui/homebtn_s.png",
-                                            [this](eng::ImageButton*) {
-                                                SceneDecor::playButtonSound();
-                                                changeToMenuScene();
-                                            });
-    homeBtn->setAnchor({0.5f, 1.0f});
-    homeBtn->setPosition(visibleSize.width / 2, visibleSize.height - SceneDecor::kTopButtonDrop);
-    homeBtn->setImageGlobalOrder(SceneDecor::kTopButtonGlobalOrder);
-    homeBtn->setGlobalOrder(SceneDecor::kTopButtonGlobalOrder);
-    menu->addChild(homeBtn, 2);
-
-    resultLabel = SceneDecor::generateLabel(
-        "Result", SceneDecor::kTitleFontSize,
-        {visibleSize.width / 2, visibleSize.height - SceneDecor::kTitleDrop});
+    homeBtn = SceneDecor::generateTopButton(SceneDecor::generateButtonMenu(this), visibleSize, "texture/ui/homebtn.png", "texture/ui/homebtn_s.png",
+                                            [this] { changeToMenuScene(); });
+    resultLabel = SceneDecor::generateTitleLabel("Result", visibleSize);
     addChild(resultLabel);
 }
 

@@ -1,6 +1,8 @@
 #include "scenes/SceneDecor.h"
 
+#include "battle/DiceTower.h"
 #include "bridge/SoundManager.h"
+#include "model/DiceData.h"
 #include "model/TransUtils.h"
 #include "store/UserData.h"
 
@@ -40,6 +42,45 @@ eng::Sprite* SceneDecor::generateNightBg(eng::Size visible) {
     night->setOpacity(kNightOpacity);
     night->setGlobalOrder(kNightGlobalOrder);
     return night;
+}
+
+eng::ButtonMenu* SceneDecor::generateButtonMenu(eng::Node* parent) {
+    auto* menu = eng::create<eng::ButtonMenu>();
+    menu->setPosition(0, 0);
+    parent->addChild(menu);
+    return menu;
+}
+
+eng::ImageButton* SceneDecor::generateTopButton(eng::ButtonMenu* menu, eng::Size visible, const char* image,
+                                                const char* selected, std::function<void()> onPress) {
+    auto* button = eng::create<eng::ImageButton>(image, selected, [onPress = std::move(onPress)](eng::ImageButton*) {
+        playButtonSound();
+        onPress();
+    });
+    button->setAnchor({0.5f, 1.0f});
+    button->setPosition(visible.width / 2, visible.height - kTopButtonDrop);
+    button->setImageGlobalOrder(kTopButtonGlobalOrder);
+    button->setGlobalOrder(kTopButtonGlobalOrder);
+    menu->addChild(button, 2);
+    return button;
+}
+
+eng::Label* SceneDecor::generateTitleLabel(const std::string& text, eng::Size visible) {
+    return generateLabel(text, kTitleFontSize, {visible.width / 2, visible.height - kTitleDrop});
+}
+
+std::vector<DiceTower*> SceneDecor::generateSavedDice(eng::Node* parent, const std::vector<DiceData*>& cells) {
+    std::vector<DiceTower*> dice;
+    for (int cell = 0; cell < TransUtils::kCellCount && cell < static_cast<int>(cells.size()); ++cell) {
+        const DiceData* data = cells[static_cast<size_t>(cell)];
+        if (data == nullptr || !data->isExist) continue;
+        auto* die = eng::create<DiceTower>(data->colorType, data->level);
+        die->setPosition(TransUtils::diceIndexToWorldPos(cell));
+        die->setPosIndex(cell);
+        parent->addChild(die, TransUtils::kCellCount - cell);
+        dice.push_back(die);
+    }
+    return dice;
 }
 
 eng::Label* SceneDecor::generateLabel(const std::string& text, float size, eng::Vec2 pos) {

@@ -1,11 +1,17 @@
 // The pieces the menu and the result scene draw alike: the full-screen background in the player's
-// background colour, the title banner, the night-mode overlay, the labels of the wave reached and
-// the best wave, and the button sound.
+// background colour, the title banner, the night-mode overlay, the big button at the top with its
+// title, the dice of a saved board, the labels of the wave reached and the best wave, and the button
+// sound.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
+
+class DiceTower;
+class DiceData;
 
 class SceneDecor {
 public:
@@ -36,6 +42,17 @@ public:
     static eng::Sprite* generateBanner(eng::Size visible);
     // The black overlay of night mode, or null when the stored night mode ("NIDASDWE") is off.
     static eng::Sprite* generateNightBg(eng::Size visible);
+    // A button container at the origin, added to `parent`.
+    static eng::ButtonMenu* generateButtonMenu(eng::Node* parent);
+    // The big button hanging from the top centre (the menu's start, the result's home), added to
+    // `menu`; a press plays the button sound, then `onPress`.
+    static eng::ImageButton* generateTopButton(eng::ButtonMenu* menu, eng::Size visible, const char* image,
+                                               const char* selected, std::function<void()> onPress);
+    // The title under the top button ("Start", "Result").
+    static eng::Label* generateTitleLabel(const std::string& text, eng::Size visible);
+    // The dice of a saved board at their cells, added to `parent`, each drawn over the cells above it;
+    // empty cells and cells past the board are skipped.
+    static std::vector<DiceTower*> generateSavedDice(eng::Node* parent, const std::vector<DiceData*>& cells);
     // A black label of the scenes' font, centred at `pos`.
     static eng::Label* generateLabel(const std::string& text, float size, eng::Vec2 pos);
     // "Top Wave " and the stored best wave, digits grouped.
