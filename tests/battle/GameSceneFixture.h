@@ -39,9 +39,7 @@ protected:
     // The application is closed (everything in memory goes) and launched again into the battle.
     GameScene* relaunch() {
         eng::Director::get().reset();
-        auto view = eng::Platform::get().createView("Talvex");
-        view->setDesignResolution(1242, 2208, eng::ResolutionPolicy::ShowAll);
-        eng::Director::get().setView(view);
+        openDesignView();
         gd->dataInit();  // a new process starts from fresh state
         gd->isSplash = false;
         eng::Director::get().runWithScene(GameScene::createScene());

@@ -12,6 +12,7 @@
 #include "model/GameData.h"
 #include "store/TempWritableDir.h"
 #include "store/UserData.h"
+#include "support/FreshGame.h"
 
 class WaveFixture : public ::testing::Test {
 protected:
@@ -21,13 +22,8 @@ protected:
         eng::Director::get().reset();
         eng::Files::setAssetDir(TALVEX_ASSET_DIR);
         dataDir = std::make_unique<TempWritableDir>();
-        auto view = eng::Platform::get().createView("Talvex");
-        view->setDesignResolution(1242, 2208, eng::ResolutionPolicy::ShowAll);
-        eng::Director::get().setView(view);
-        UserData::getInstance()->generateSystemData();
-        UserData::getInstance()->generateGameRecordDataTable();
-        gd = GameData::getInstance();
-        gd->dataInit();
+        openDesignView();
+        gd = freshGameData();
         scene = eng::create<eng::Scene>();
         eng::Director::get().runWithScene(scene);
         eng::Director::get().mainLoop(0);

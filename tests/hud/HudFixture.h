@@ -16,6 +16,7 @@
 #include "store/RawDb.h"
 #include "store/TempWritableDir.h"
 #include "store/UserData.h"
+#include "support/FreshGame.h"
 
 // Public, so that the tables of cases can drive the fixture.
 class HudFixture : public ::testing::Test {
@@ -26,14 +27,9 @@ public:
         eng::Director::get().reset();
         eng::Files::setAssetDir(TALVEX_ASSET_DIR);
         dataDir = std::make_unique<TempWritableDir>();
-        auto view = eng::Platform::get().createView("Talvex");
-        view->setDesignResolution(1242, 2208, eng::ResolutionPolicy::ShowAll);
-        eng::Director::get().setView(view);
+        openDesignView();
+        gd = freshGameData();
         store = UserData::getInstance();
-        store->generateSystemData();
-        store->generateGameRecordDataTable();
-        gd = GameData::getInstance();
-        gd->dataInit();
         scene = eng::create<eng::Scene>();
         root = eng::create<eng::Node>();
         scene->addChild(root);
