@@ -38,8 +38,11 @@ constexpr int64_t kMaxUpgradeLevel = 10'000'000;  // its price, 50 L (L + 1) coi
 int64_t savedValue(const char* what, int64_t v, int64_t lo, int64_t hi) {
     if (v >= lo && v <= hi) return v;
     const int64_t sane = v < lo ? lo : hi;
-    eng::log("saved run: %s %lld is out of range; the run goes on with %lld", what, static_cast<long long>(v),
-             static_cast<long long>(sane));
+    // 0 is what a slot that was never written holds: expected, not worth a line in the log.
+    if (v != 0) {
+        eng::log("saved run: %s %lld is out of range; the run goes on with %lld", what, static_cast<long long>(v),
+                 static_cast<long long>(sane));
+    }
     return sane;
 }
 }  // namespace

@@ -113,7 +113,8 @@ Salvage salvage(const std::string& damaged) {
             }
         }
         sqlite3_finalize(stmt);
-        const std::string record = std::string("select * from ") + UserData::kGameRecordTable + " where ID = 0";
+        // "+ID": a scan of the table's own pages, which needs no index page to have survived.
+        const std::string record = std::string("select * from ") + UserData::kGameRecordTable + " where +ID = 0";
         const std::vector<std::string> known = recordColumns();
         if (sqlite3_prepare_v2(db, record.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
