@@ -57,39 +57,48 @@ TEST_F(GameUiLayerTest, ElementsStandWhereThePlayerLooksForThem) {
     EXPECT_EQ(hud->getMenu()->childByTag(GameUiLayer::kStartBtnTag), hud->getStartBtn());
 }
 
-TEST_F(GameUiLayerTest, LabelsReadAsThePlayerExpects) {
-    store->setSystemDataTable(UserData::kBestStage, 0);
-    gd->stageNum->initNum(3);
+struct LabelCase {
+    const char* name;
+    int64_t best, stage, spawnCnt, enemies, cleaned;
+    const char *top, *wave, *spawnCost, *progress;
+};
+
+class LabelTextTest : public GameUiLayerTest, public ::testing::WithParamInterface<LabelCase> {};
+
+// What the HUD's labels read between waves and in one, small numbers plain and large ones grouped.
+TEST_P(LabelTextTest, LabelsReadAsThePlayerExpects) {
+    const LabelCase& c = GetParam();
+    store->setSystemDataTable(UserData::kBestStage, c.best);
+    gd->stageNum->initNum(c.stage);
+    gd->diceSpawnCnt->initNum(c.spawnCnt);
     buildHud();
-    EXPECT_EQ(hud->getWaveLabel()->text(), "Wave 3");
-    EXPECT_EQ(hud->getTopScoreLabel()->text(), "Top 0");
-    EXPECT_EQ(hud->getSpawnCoinLabel()->text(), "10");
+    EXPECT_EQ(hud->getTopScoreLabel()->text(), c.top);
+    EXPECT_EQ(hud->getWaveLabel()->text(), c.wave);
+    EXPECT_EQ(hud->getSpawnCoinLabel()->text(), c.spawnCost);
     EXPECT_EQ(hud->getFastLabel()->text(), "x1");
 
-    startWave(10);
-    gd->waveCleanCnt = 3;
+    startWave(c.enemies);
+    gd->waveCleanCnt = c.cleaned;
     frames(kFrame);
-    EXPECT_EQ(hud->getProgressLabel()->text(), "3/10");
+    EXPECT_EQ(hud->getProgressLabel()->text(), c.progress);
+}
 
+INSTANTIATE_TEST_SUITE_P(Numbers, LabelTextTest,
+                         ::testing::Values(LabelCase{"Small", 0, 3, 1, 10, 3, "Top 0", "Wave 3", "10", "3/10"},
+                                           LabelCase{"GroupedByThousands", 1234, 1000, 123, 12000, 1500,
+                                                     "Top 1,234", "Wave 1,000", "1,230", "1,500/12,000"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameUiLayerTest, TheWaveLabelShowsTheNextWaveWhenAWaveEnds) {
+    gd->stageNum->initNum(3);
+    buildHud();
+    startWave();
+    frames(kFrame);
     // The scene raises the wave number before it returns the HUD to the between-waves state.
     gd->isWave = false;
     gd->stageNum->sumNum(1);
     hud->changeUi(false);
     EXPECT_EQ(hud->getWaveLabel()->text(), "Wave 4");
-}
-
-TEST_F(GameUiLayerTest, LargeNumbersAreGroupedByThousands) {
-    store->setSystemDataTable(UserData::kBestStage, 1234);
-    gd->stageNum->initNum(1000);
-    gd->diceSpawnCnt->initNum(123);
-    buildHud();
-    EXPECT_EQ(hud->getTopScoreLabel()->text(), "Top 1,234");
-    EXPECT_EQ(hud->getWaveLabel()->text(), "Wave 1,000");
-    EXPECT_EQ(hud->getSpawnCoinLabel()->text(), "1,230");
-    startWave(12000);
-    gd->waveCleanCnt = 1500;
-    frames(kFrame);
-    EXPECT_EQ(hud->getProgressLabel()->text(), "1,500/12,000");
 }
 
 TEST_F(GameUiLayerTest, SpawnButtonIsShadedWhileTheCoinsDoNotCoverTheCost) {

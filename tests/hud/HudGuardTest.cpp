@@ -24,6 +24,11 @@ public:
     }
 
     void startWave() { tap(hud->getStartBtn()); }
+    // Scrolls to the options view and lets the scroll finish.
+    void openOptions() {
+        tap(hud->getOptionBtn());
+        frames(0.6f);
+    }
 
     // What the battle scene does when a wave is cleared: the HUD returns to between waves and shows the
     // band, and the save clears isWaveClear 0.6 s later.
@@ -178,45 +183,34 @@ INSTANTIATE_TEST_SUITE_P(
     Situations, BackKeyTest,
     ::testing::Values(
         BackCase{"between waves opens the options", [](HudGuardTest*) {}, 3, false, false},
-        BackCase{"options view scrolls back",
-                 [](HudGuardTest* t) {
-                     auto* b = t;
-                     b->tap(b->hud->getOptionBtn());
-                     b->frames(0.6f);
-                 },
-                 1, false, false},
+        BackCase{"options view scrolls back", [](HudGuardTest* t) { t->openOptions(); }, 1, false, false},
         BackCase{"wave running pauses", [](HudGuardTest* t) { t->startWave(); }, 1, true,
                  false},
         BackCase{"paused resumes",
                  [](HudGuardTest* t) {
-                     auto* b = t;
-                     b->startWave();
-                     b->hud->backBtn();
+                     t->startWave();
+                     t->hud->backBtn();
                  },
                  1, false, false},
         BackCase{"wave clear does nothing",
                  [](HudGuardTest* t) {
-                     auto* b = t;
-                     b->startWave();
-                     b->frames(0.6f);
-                     b->clearWave();
+                     t->startWave();
+                     t->frames(0.6f);
+                     t->clearWave();
                  },
                  1, false, false},
         BackCase{"how-to from the HUD closes it",
                  [](HudGuardTest* t) { t->hud->showHowTo(); }, 1, false, false},
         BackCase{"how-to from the options does nothing",
                  [](HudGuardTest* t) {
-                     auto* b = t;
-                     b->tap(b->hud->getOptionBtn());
-                     b->frames(0.6f);
-                     b->hud->getOptionLayer()->openHowTo();
+                     t->openOptions();
+                     t->hud->getOptionLayer()->openHowTo();
                  },
                  0, false, false},
         BackCase{"extra-chance offer does nothing",
                  [](HudGuardTest* t) {
-                     auto* b = t;
-                     b->gd->playState = 0;
-                     b->hud->showOneMore([] {}, [] {});
+                     t->gd->playState = 0;
+                     t->hud->showOneMore([] {}, [] {});
                  },
                  0, false, false},
         BackCase{"run over does nothing", [](HudGuardTest* t) { t->gd->playState = 2; },
