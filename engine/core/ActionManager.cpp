@@ -1,65 +1,115 @@
 #include "engine/core/ActionManager.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/core/Node.h"
 
 namespace eng {
 
+namespace {
+
+// Between steps the start order is swept once dead entries are this many and half of it, so a game
+// that stops actions while the clock is paused does not grow it without bound.
+constexpr size_t kSweepAtLeast = 64;
+
+}  // namespace
+
+ActionManager::ActionManager() = default;
+
+ActionManager::~ActionManager() = default;
+
 Action* ActionManager::add(Node* node, ActionPtr action) {
     Action* raw = action.get();
-    entries_.push_back(std::make_unique<Entry>(Entry{node, std::move(action)}));
+    if (!updating_ && dead_ >= kSweepAtLeast && dead_ * 2 >= order_.size()) sweep();
+    order_.push_back(std::make_unique<Entry>(Entry{node, std::move(action)}));
+    byNode_[node].push_back(order_.back().get());
     return raw;
 }
 
+void ActionManager::retire(Entry* e, std::vector<ActionPtr>& doomed) {
+    assert(!e->dead);
+    e->dead = true;
+    ++dead_;
+    if (!updating_) doomed.push_back(std::move(e->action));
+}
+
 void ActionManager::stopAll(const Node* node) {
-    for (auto& e : entries_)
-        if (e->node == node && !e->dead) e->dead = hasDead_ = true;
-    if (!updating_) compact();
+    auto it = byNode_.find(node);
+    if (it == byNode_.end() || it->second.empty()) return;
+    // Destroyed once the index is consistent: an action's destructor may run arbitrary code.
+    std::vector<ActionPtr> doomed;
+    for (Entry* e : it->second) retire(e, doomed);
+    it->second.clear();
 }
 
 void ActionManager::stopByTag(const Node* node, int tag) {
-    for (auto& e : entries_)
-        if (e->node == node && !e->dead && e->action->tag() == tag) e->dead = hasDead_ = true;
-    if (!updating_) compact();
+    auto it = byNode_.find(node);
+    if (it == byNode_.end()) return;
+    std::vector<ActionPtr> doomed;
+    std::erase_if(it->second, [&](Entry* e) {
+        if (e->action->tag() != tag) return false;
+        retire(e, doomed);
+        return true;
+    });
 }
 
 int ActionManager::count(const Node* node) const {
-    int n = 0;
-    for (const auto& e : entries_)
-        if (e->node == node && !e->dead) ++n;
-    return n;
+    auto it = byNode_.find(node);
+    return it == byNode_.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+void ActionManager::forget(const Node* node) {
+    stopAll(node);
+    byNode_.erase(node);
+}
+
+void ActionManager::unindex(Entry* e) {
+    auto it = byNode_.find(e->node);
+    if (it == byNode_.end()) return;
+    auto& list = it->second;
+    list.erase(std::find(list.begin(), list.end(), e));
 }
 
 void ActionManager::update(float dt) {
     updating_ = true;
-    const size_t n = entries_.size();
+    const size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
-        // The vector may grow during the loop, but the entry itself does not move.
-        Entry* e = entries_[i].get();
+        // The vector may grow during the loop, but the entry itself does not move. A dead entry's
+        // node may already be freed, so it is tested first.
+        Entry* e = order_[i].get();
         if (e->dead || !e->node->isRunning()) continue;
         e->action->step(dt);
-        if (e->action->isDone()) e->dead = hasDead_ = true;
+        // A callback may have stopped this very action; then it is already out of the index.
+        if (!e->dead && e->action->isDone()) {
+            e->dead = true;
+            ++dead_;
+            unindex(e);
+        }
     }
     updating_ = false;
-    compact();
+    sweep();
 }
 
-void ActionManager::compact() {
-    if (!hasDead_) return;
-    hasDead_ = false;
-    // Moved out first: destroying an action may release a node whose destructor comes back here.
-    std::vector<std::unique_ptr<Entry>> dead;
-    auto keep = std::stable_partition(entries_.begin(), entries_.end(),
-                                      [](const std::unique_ptr<Entry>& e) { return !e->dead; });
-    for (auto it = keep; it != entries_.end(); ++it) dead.push_back(std::move(*it));
-    entries_.erase(keep, entries_.end());
+void ActionManager::sweep() {
+    if (dead_ == 0) return;
+    dead_ = 0;
+    // Moved out first and destroyed after the list is whole again.
+    std::vector<std::unique_ptr<Entry>> gone;
+    auto keep = order_.begin();
+    for (auto& e : order_) {
+        if (e->dead) gone.push_back(std::move(e));
+        else *keep++ = std::move(e);
+    }
+    order_.erase(keep, order_.end());
 }
 
 void ActionManager::clear() {
     std::vector<std::unique_ptr<Entry>> all;
-    all.swap(entries_);
-    hasDead_ = false;
+    all.swap(order_);
+    std::unordered_map<const Node*, std::vector<Entry*>> index;
+    index.swap(byNode_);
+    dead_ = 0;
 }
 
 }  // namespace eng

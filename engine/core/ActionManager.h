@@ -1,10 +1,17 @@
 // Runs the actions of every node, in the order they were started, on the scene clock. Nodes own
 // nothing here: the manager keeps each action with the node it moves and drops them when the node is
-// freed. An action stopped while actions are being stepped (a callback stopping its own sequence) is
-// only marked, and destroyed after the step, so no running action is deleted under itself.
+// freed.
+//
+// Hits stop and start actions on several nodes at a time, so stopping must not cost a pass over every
+// action in the game: each node's live actions are also indexed by node, and a stopped action only
+// leaves the start-ordered list when the next step sweeps it out. An action stopped while actions are
+// being stepped (a callback stopping its own sequence) stays alive until that sweep, so no running
+// action is deleted under itself; one stopped between steps is destroyed at once.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Action.h"
@@ -15,12 +22,14 @@ class Node;
 
 class ActionManager {
 public:
+    ActionManager();
+    ~ActionManager();
     Action* add(Node* node, ActionPtr action);
     void stopAll(const Node* node);
     void stopByTag(const Node* node, int tag);
     int count(const Node* node) const;
     // The node is being freed: its actions go without being stepped again.
-    void forget(const Node* node) { stopAll(node); }
+    void forget(const Node* node);
     // Steps the actions of running nodes; actions started during the step wait for the next frame.
     void update(float dt);
     void clear();
@@ -28,14 +37,22 @@ public:
 private:
     struct Entry {
         Node* node;
-        ActionPtr action;
+        ActionPtr action;  // null once a stop destroyed it outside a step
         bool dead = false;
     };
-    void compact();
+    // Marks a live entry stopped; its action moves to `doomed` unless a step is running.
+    void retire(Entry* e, std::vector<ActionPtr>& doomed);
+    // Drops an entry that finished on its own from its node's index.
+    void unindex(Entry* e);
+    // Removes stopped entries from the start order, keeping the order of the rest.
+    void sweep();
 
-    std::vector<std::unique_ptr<Entry>> entries_;
+    std::vector<std::unique_ptr<Entry>> order_;
+    // The live entries of each node, in start order. A node keeps its key until it is freed, so the
+    // stop-and-restart of a hit reuses the same small vector.
+    std::unordered_map<const Node*, std::vector<Entry*>> byNode_;
+    size_t dead_ = 0;
     bool updating_ = false;
-    bool hasDead_ = false;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Node.h"
@@ -10,7 +11,10 @@ namespace eng {
 
 // Timers and updates are kept in registration order. Nothing is erased while a tick runs: a removed
 // entry is only marked, so a callback that unschedules itself (or frees its node's timers) never
-// destroys the function that is running, and the loop never skips or repeats an entry.
+// destroys the function that is running, and the loop never skips or repeats an entry. Between ticks
+// a removal only marks too, and the marked entries leave at the end of the next tick: freeing a node
+// must not cost a pass over every timer of the game. Timers are also indexed by owner, so looking one
+// up by name reads only that node's timers.
 struct Scheduler::Impl {
     struct Timer {
         Node* owner;
@@ -25,25 +29,56 @@ struct Scheduler::Impl {
         bool dead = false;
     };
     std::vector<std::unique_ptr<Timer>> timers;
+    // The live timers of each owner; an owner's key goes when its last timer does.
+    std::unordered_map<const Node*, std::vector<Timer*>> byOwner;
     std::vector<Node*> updates;  // null once removed
     bool ticking = false;
-    bool dirty = false;
+    size_t deadTimers = 0, deadUpdates = 0;
+    // Between ticks, marked entries are swept once they are this many and half of their list, so a
+    // paused clock does not let the lists grow without bound.
+    static constexpr size_t kSweepAtLeast = 64;
 
     Timer* find(const Node* owner, const std::string& name) {
-        for (auto& t : timers)
-            if (!t->dead && t->owner == owner && t->name == name) return t.get();
+        auto it = byOwner.find(owner);
+        if (it == byOwner.end()) return nullptr;
+        for (Timer* t : it->second)
+            if (t->name == name) return t;
         return nullptr;
     }
 
-    void compact() {
-        if (ticking || !dirty) return;
-        dirty = false;
-        std::vector<std::unique_ptr<Timer>> gone;
-        auto keep = std::stable_partition(timers.begin(), timers.end(),
-                                          [](const std::unique_ptr<Timer>& t) { return !t->dead; });
-        for (auto it = keep; it != timers.end(); ++it) gone.push_back(std::move(*it));
-        timers.erase(keep, timers.end());
-        updates.erase(std::remove(updates.begin(), updates.end(), nullptr), updates.end());
+    // Marks a live timer removed and drops it from its owner's index.
+    void kill(Timer* t) {
+        t->dead = true;
+        ++deadTimers;
+        auto it = byOwner.find(t->owner);
+        auto& list = it->second;
+        list.erase(std::find(list.begin(), list.end(), t));
+        if (list.empty()) byOwner.erase(it);
+    }
+
+    void sweep() {
+        if (deadTimers > 0) {
+            deadTimers = 0;
+            // Moved out first and destroyed once the list is whole: a function may own references.
+            std::vector<std::unique_ptr<Timer>> gone;
+            auto keep = timers.begin();
+            for (auto& t : timers) {
+                if (t->dead) gone.push_back(std::move(t));
+                else *keep++ = std::move(t);
+            }
+            timers.erase(keep, timers.end());
+        }
+        if (deadUpdates > 0) {
+            deadUpdates = 0;
+            std::erase(updates, nullptr);
+        }
+    }
+
+    void sweepIfCrowded() {
+        if (ticking) return;
+        const bool timersCrowded = deadTimers >= kSweepAtLeast && deadTimers * 2 >= timers.size();
+        const bool updatesCrowded = deadUpdates >= kSweepAtLeast && deadUpdates * 2 >= updates.size();
+        if (timersCrowded || updatesCrowded) sweep();
     }
 
     // Runs one timer for a frame of dt seconds.
@@ -52,7 +87,7 @@ struct Scheduler::Impl {
         if (t.once) {
             if (t.elapsed < t.delay) return;
             // Gone before the call, so the callback may register the same name afresh.
-            t.dead = dirty = true;
+            kill(&t);
             t.fn(t.elapsed);
             return;
         }
@@ -103,7 +138,7 @@ void Scheduler::tick(float dt) {
         if (n != nullptr && n->isRunning()) n->update(dt);
     }
     m.ticking = false;
-    m.compact();
+    m.sweep();
 }
 
 void Scheduler::addTimer(Node* owner, const std::string& name, float interval, float delay, bool once,
@@ -115,21 +150,22 @@ void Scheduler::addTimer(Node* owner, const std::string& name, float interval, f
         else t->interval = interval < 0 ? 0 : interval;
         return;
     }
+    impl_->sweepIfCrowded();
     impl_->timers.push_back(std::make_unique<Impl::Timer>(
         Impl::Timer{owner, name, interval < 0 ? 0 : interval, delay < 0 ? 0 : delay, once, paused, std::move(fn)}));
+    impl_->byOwner[owner].push_back(impl_->timers.back().get());
 }
 
 void Scheduler::removeTimer(Node* owner, const std::string& name) {
-    if (Impl::Timer* t = impl_->find(owner, name)) {
-        t->dead = impl_->dirty = true;
-        impl_->compact();
-    }
+    if (Impl::Timer* t = impl_->find(owner, name)) impl_->kill(t);
 }
 
 void Scheduler::removeTimers(Node* owner) {
-    for (auto& t : impl_->timers)
-        if (t->owner == owner && !t->dead) t->dead = impl_->dirty = true;
-    impl_->compact();
+    auto it = impl_->byOwner.find(owner);
+    if (it == impl_->byOwner.end()) return;
+    for (Impl::Timer* t : it->second) t->dead = true;
+    impl_->deadTimers += it->second.size();
+    impl_->byOwner.erase(it);
 }
 
 bool Scheduler::hasTimer(const Node* owner, const std::string& name) const {
@@ -138,7 +174,10 @@ bool Scheduler::hasTimer(const Node* owner, const std::string& name) const {
 
 void Scheduler::addUpdate(Node* node) {
     auto& u = impl_->updates;
-    if (std::find(u.begin(), u.end(), node) == u.end()) u.push_back(node);
+    if (std::find(u.begin(), u.end(), node) == u.end()) {
+        impl_->sweepIfCrowded();
+        u.push_back(node);
+    }
 }
 
 void Scheduler::removeUpdate(Node* node) {
@@ -146,15 +185,15 @@ void Scheduler::removeUpdate(Node* node) {
     auto it = std::find(u.begin(), u.end(), node);
     if (it == u.end()) return;
     *it = nullptr;
-    impl_->dirty = true;
-    impl_->compact();
+    ++impl_->deadUpdates;
 }
 
 void Scheduler::clear() {
     std::vector<std::unique_ptr<Impl::Timer>> gone;
     gone.swap(impl_->timers);
+    impl_->byOwner.clear();
     impl_->updates.clear();
-    impl_->dirty = false;
+    impl_->deadTimers = impl_->deadUpdates = 0;
 }
 
 }  // namespace eng

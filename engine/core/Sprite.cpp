@@ -12,13 +12,14 @@ Sprite::Sprite(const std::string& image) {
 
 void Sprite::setImage(const std::string& image) {
     image_ = image;
-    setContentSize(image.empty() ? Size{} : Images::size(image));
+    imageSize_ = image.empty() ? Size{} : Images::size(image);
+    setContentSize(imageSize_);
 }
 
 void Sprite::draw(DrawList& list, const Affine& world, int opacity) const {
     const Size s = contentSize();
     if (image_.empty() || s.width <= 0 || s.height <= 0) return;
-    const Size px = Images::size(image_);
+    const Size px = imageSize_;
     if (px.width <= 0 || px.height <= 0) return;
     DrawItem item;
     item.kind = DrawItem::Kind::Image;

@@ -23,6 +23,8 @@ public:
 
 private:
     std::string image_;
+    // The image's pixel size, read once per image rather than looked up every frame.
+    Size imageSize_;
 };
 
 }  // namespace eng

@@ -1,6 +1,8 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 
 #include "engine/core/Node.h"
 
@@ -34,9 +36,20 @@ void buildDrawList(const Node* root, DrawList& out) {
     if (root == nullptr) return;
     const Node* up = root->parent();
     visit(root, up ? up->toWorldTransform() : Affine{}, 255, out);
-    // Stable: items of equal global order keep their scene-graph order.
-    std::stable_sort(out.items().begin(), out.items().end(),
-                     [](const DrawItem& a, const DrawItem& b) { return a.globalOrder < b.globalOrder; });
+    // Stable: items of equal global order keep their scene-graph order. Many frames need no sorting
+    // at all; the others sort positions and move each item once, since an item (two strings, a
+    // transform) is far dearer to move around a merge sort than an index.
+    auto& items = out.items();
+    auto byGlobal = [](const DrawItem& a, const DrawItem& b) { return a.globalOrder < b.globalOrder; };
+    if (std::is_sorted(items.begin(), items.end(), byGlobal)) return;
+    std::vector<uint32_t> at(items.size());
+    std::iota(at.begin(), at.end(), 0u);
+    std::stable_sort(at.begin(), at.end(),
+                     [&items](uint32_t a, uint32_t b) { return items[a].globalOrder < items[b].globalOrder; });
+    std::vector<DrawItem> sorted;
+    sorted.reserve(items.size());
+    for (uint32_t i : at) sorted.push_back(std::move(items[i]));
+    items.swap(sorted);
 }
 
 }  // namespace eng

@@ -141,6 +141,33 @@ TEST_F(SchedulerTest, ATimerWhoseNodeWasRemovedEarlierInTheTickDoesNotRun) {
     EXPECT_EQ(victimRuns, 0);
 }
 
+TEST_F(SchedulerTest, TimersRemovedBetweenTicksNeverRunAndTheRestKeepTheirOrder) {
+    std::vector<int> fired;
+    std::vector<eng::Node*> nodes;
+    for (int i = 0; i < 200; ++i) {
+        nodes.push_back(eng::create<eng::Node>());
+        scene->addChild(nodes.back());
+        nodes.back()->schedule("t", 0, [&fired, i](float) { fired.push_back(i); });
+    }
+    // Every odd node loses its timer; every fourth node gets it back under the same name, last.
+    for (int i = 1; i < 200; i += 2) nodes[i]->unscheduleAll();
+    for (int i = 1; i < 200; i += 4) {
+        EXPECT_FALSE(nodes[i]->isScheduled("t"));
+        nodes[i]->schedule("t", 0, [&fired, i](float) { fired.push_back(1000 + i); });
+    }
+    frames(kFrame);
+    std::vector<int> expected;
+    for (int i = 0; i < 200; i += 2) expected.push_back(i);
+    for (int i = 1; i < 200; i += 4) expected.push_back(1000 + i);
+    EXPECT_EQ(fired, expected);
+    // Freed with its node: the timer goes too.
+    nodes[0]->removeFromParent();
+    fired.clear();
+    frames(kFrame);
+    EXPECT_EQ(fired.size(), expected.size() - 1);
+    EXPECT_EQ(fired.front(), 2);
+}
+
 TEST_F(SchedulerTest, PauseStopsTimersUpdatesAndActionsButNotTouches) {
     std::vector<std::string> log;
     auto* t = eng::create<Ticker>();
