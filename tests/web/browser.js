@@ -25,6 +25,15 @@ async function launch() {
   return chromium.launch({ executablePath: process.env.TALVEX_CHROMIUM || '/usr/bin/chromium', args: QUIET });
 }
 
+// A browser profile of its own for `device`, from which nothing leaves the machine: whatever is not
+// the served site (a link the game opens) is refused.
+async function newContext(browser, url, device) {
+  const context = await browser.newContext(device);
+  const site = new URL(url).origin;
+  await context.route((u) => u.origin !== site, (route) => route.abort('blockedbyclient'));
+  return context;
+}
+
 class GamePage {
   constructor(context, touch) {
     this.context = context;
@@ -46,7 +55,7 @@ class GamePage {
   }
 
   static async open(browser, url, device) {
-    const context = await browser.newContext(device);
+    const context = await newContext(browser, url, device);
     // Set before the page's own scripts run, so the event is caught however early it comes.
     await context.addInitScript(() => {
       document.addEventListener('talvex:ready', () => { window.talvexTestReady = true; });
@@ -162,4 +171,4 @@ function near(actual, expected, tolerance = 24) {
   return expected.every((v, i) => Math.abs(actual[i] - v) <= tolerance);
 }
 
-module.exports = { launch, GamePage, button, near, sleep, PHONE, DESKTOP, DESIGN };
+module.exports = { launch, newContext, GamePage, button, near, sleep, PHONE, DESKTOP, DESIGN };

@@ -13,7 +13,8 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { after, afterEach, before, describe, it } = require('node:test');
 
-const { launch, GamePage, button, near, sleep, PHONE, DESKTOP } = require('./browser.js');
+const { launch, newContext, GamePage, button, near, sleep, PHONE, DESKTOP } = require('./browser.js');
+const { decodePng } = require('./png.js');
 const { serveSite } = require('./server.js');
 
 const SITE = process.env.TALVEX_SITE_DIR;
@@ -191,6 +192,35 @@ describe('a phone plays by touch and its run survives a reload', () => {
   });
 });
 
+describe('the page while the game downloads', () => {
+  it('shows the loading indicator until the first scene runs', async () => {
+    const context = await newContext(browser, site.url, PHONE);
+    try {
+      let release;
+      const held = new Promise((r) => { release = r; });
+      await context.route('**/talvex.data', async (route) => {
+        await held;
+        await route.continue();
+      });
+      const page = await context.newPage();
+      const errors = [];
+      page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+      await page.goto(site.url);
+      await sleep(1000);
+      assert.equal(await page.isVisible('#loading'), true, 'the indicator shows while the assets download');
+      assert.match(await page.textContent('#loading-text'), /^Loading/);
+      assert.equal(await page.evaluate(() => typeof Module.talvexState === 'function' && 'talvexAudio' in Module), false,
+        'the game waits for its assets');
+      release();
+      await page.waitForSelector('#loading', { state: 'hidden', timeout: 60000 });
+      await page.waitForFunction(() => JSON.parse(Module.talvexState()).time > 0);
+      assert.deepEqual(errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('the page on a phone', () => {
   let game;
 
@@ -209,6 +239,22 @@ describe('the page on a phone', () => {
       return { w: e.width, h: e.height, cssW: e.clientWidth, cssH: e.clientHeight };
     });
     assert.deepEqual(c, { w: 414 * 3, h: 736 * 3, cssW: 414, cssH: 736 });
+  });
+
+  it('stops the game while the page is hidden and goes on when it is shown', async () => {
+    const setHidden = (hidden) => game.page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    const t0 = (await game.state()).time;
+    await sleep(1500);
+    assert.equal((await game.state()).time, t0, 'no frame runs in the background');
+    await setHidden(false);
+    const back = await game.waitFor('frames again', (s) => s.time > t0, 5000);
+    // Time away is not handed to the game: it comes back with a frame's step.
+    assert.ok(back.time - t0 < 1, `the game jumped ${back.time - t0} s`);
   });
 
   it('neither zooms, scrolls nor selects text under the fingers', async () => {
@@ -237,16 +283,47 @@ describe('a wide desktop window', () => {
     assert.deepEqual(game.problems, [], 'console errors or failed operations');
   });
 
-  it('letter-boxes the portrait game and plays it with the mouse', async () => {
-    const menu = await game.waitFor('the menu to settle', menuSettled);
+  it('letter-boxes the portrait game', async () => {
+    await game.waitFor('the menu to settle', menuSettled);
     await expectColours(game, MENU);
     const shot = await game.shot();
     // 720 pixels high: the design area is 405 wide in the middle, black bars on both sides.
     assert.deepEqual(shot.png.at(100, 360).slice(0, 3), [0, 0, 0]);
     assert.deepEqual(shot.png.at(1180, 360).slice(0, 3), [0, 0, 0]);
+  });
 
-    const play = button(menu, 'texture/ui/playbtn');
+  it("opens the maker's page in a new tab that cannot reach the game", async () => {
+    const social = button(await game.state(), 'texture/menu/facebookbtn');
+    const opened = game.context.waitForEvent('page', { timeout: 10000 });
+    // The address is asked for (and refused here: the test reaches nothing outside the machine).
+    const asked = game.context.waitForEvent('request', { predicate: (r) => !r.url().startsWith(site.url), timeout: 10000 });
+    await game.tap(social.x, social.y);
+    const [tab, request] = await Promise.all([opened, asked]);
+    assert.match(request.url(), /^https?:\/\//);
+    assert.equal(request.frame().page(), tab, 'the address opens in the new tab, not in the game');
+    assert.equal(await tab.evaluate(() => window.opener), null);
+    assert.equal(game.page.url(), site.url);
+    await tab.close();
+  });
+
+  it('offers the shared screenshot as a download', async () => {
+    const share = button(await game.state(), 'texture/menu/sharebtn');
+    const offered = game.page.waitForEvent('download', { timeout: 10000 });
+    await game.tap(share.x, share.y);
+    const download = await offered;
+    assert.equal(download.suggestedFilename(), 'talvex-wave-0.png');
+    const png = decodePng(fs.readFileSync(await download.path()));
+    assert.deepEqual([png.width, png.height], [1242, 2208]);
+    // The whole design area, the right way up: the title band on top, the play button below it.
+    assert.ok(near(png.at(100, 2208 - 2108), MENU[0].rgb), `title band: ${png.at(100, 100)}`);
+    assert.ok(near(png.at(470, 2208 - 1878), MENU[1].rgb), `play button: ${png.at(470, 330)}`);
+  });
+
+  it('plays with the mouse, and Escape is the back key', async () => {
+    const play = button(await game.state(), 'texture/ui/playbtn');
     await game.tap(play.x, play.y);
-    await game.waitFor('the battle', (s) => s.scene === 'GameScene');
+    await game.waitFor('the battle', (s) => s.scene === 'GameScene' && button(s, 'texture/howto/xbtn'));
+    await game.page.keyboard.press('Escape');
+    await game.waitFor('the how-to to close', (s) => !button(s, 'texture/howto/xbtn') && s.game.playState === 1, 5000);
   });
 });
