@@ -38,7 +38,8 @@ void start(bool /*storageLoaded*/) {
     eng::Files::setOnWritableChanged(&eng::WebStorage::save);
     eng::installWebAudio(eng::Files::assetDir());
     eng::Platform::install(std::make_unique<eng::WebPlatform>("#canvas"));
-    if (eng::Platform::get().run(app()) != 0) eng::WebPage::showFailure("this browser cannot show the game (no WebGL)");
+    if (eng::Platform::get().run(app()) != 0)
+        eng::WebPage::showFailure("this browser cannot show the game (no WebGL)");
 }
 
 }  // namespace

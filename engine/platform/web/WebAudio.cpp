@@ -164,8 +164,10 @@ namespace eng {
 bool WebAudio::open(const std::string& assetDir) { return talvex_audio_open(assetDir.c_str()) != 0; }
 
 void WebAudio::playMusic(const std::string& path, bool loop) {
-    if (talvex_audio_music(path.c_str(), loop ? 1 : 0)) recordStart("music", path);
-    else log("music %s: not in the assets", path.c_str());
+    if (talvex_audio_music(path.c_str(), loop ? 1 : 0))
+        recordStart("music", path);
+    else
+        log("music %s: not in the assets", path.c_str());
 }
 
 void WebAudio::pauseMusic() { talvex_audio_pause_music(); }
@@ -191,8 +193,10 @@ void WebAudio::stopAllEffects() { talvex_audio_stop_effects(); }
 
 void installWebAudio(const std::string& assetDir) {
     auto audio = std::make_unique<WebAudio>();
-    if (audio->open(assetDir)) Audio::install(std::move(audio));
-    else log("no Web Audio in this browser: the game is silent");
+    if (audio->open(assetDir))
+        Audio::install(std::move(audio));
+    else
+        log("no Web Audio in this browser: the game is silent");
 }
 
 }  // namespace eng

@@ -31,10 +31,18 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void*) {
         int id = WebInput::touchId(t.identifier);
         Vec2 p = WebInput::toDesign(float(t.targetX), float(t.targetY));
         switch (type) {
-        case EMSCRIPTEN_EVENT_TOUCHSTART: input.touchDown(id, p); break;
-        case EMSCRIPTEN_EVENT_TOUCHMOVE: input.touchMove(id, p); break;
-        case EMSCRIPTEN_EVENT_TOUCHEND: input.touchUp(id, p); break;
-        default: input.touchCancel(id); break;
+            case EMSCRIPTEN_EVENT_TOUCHSTART:
+                input.touchDown(id, p);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHMOVE:
+                input.touchMove(id, p);
+                break;
+            case EMSCRIPTEN_EVENT_TOUCHEND:
+                input.touchUp(id, p);
+                break;
+            default:
+                input.touchCancel(id);
+                break;
         }
     }
     return EM_TRUE;

@@ -23,7 +23,8 @@ namespace {
 // The canvas's view: its frame is the canvas's CSS size, the unit touches and the mouse report in.
 class CanvasView : public View {
 public:
-    CanvasView(std::string title, const WebPlatform* platform) : View(std::move(title)), platform_(platform) {}
+    CanvasView(std::string title, const WebPlatform* platform)
+        : View(std::move(title)), platform_(platform) {}
     Size frameSize() const override { return platform_ ? platform_->cssSize() : designSize(); }
     void detach() { platform_ = nullptr; }
 
@@ -116,8 +117,10 @@ int WebPlatform::run(App& app) {
 void WebPlatform::setHidden(bool hidden) {
     if (hidden == hidden_ || !app_) return;
     hidden_ = hidden;
-    if (hidden) app_->enterBackground();
-    else app_->enterForeground();
+    if (hidden)
+        app_->enterBackground();
+    else
+        app_->enterForeground();
 }
 
 void WebPlatform::fitDrawingBuffer(int& width, int& height) {
