@@ -1,7 +1,6 @@
 // Drawing the heaviest battle frame on the GL ES 2 batch renderer against SDL2's own renderer drawing
 // the same draw list one sprite at a time (SDL_RenderCopyEx per item, textures from the same PNGs),
-// side by side on the same GL driver into a design-sized target; and the time from the desktop
-// backend's start to its first drawn frame with the real game.
+// side by side on the same GL driver into a design-sized target. The launch is in LaunchBench.cpp.
 //
 // CPU time is the main thread's (what the frame costs the game); the process variants add the
 // driver's own threads, which on Mesa's software device do the rasterising for both.
@@ -9,12 +8,10 @@
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -23,8 +20,6 @@
 #include "engine/Engine.h"
 #include "engine/platform/desktop/DesktopPlatform.h"
 #include "engine/platform/gl/GlRenderer.h"
-#include "engine/platform/headless/HeadlessPlatform.h"
-#include "scenes/AppDelegate.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -187,47 +182,5 @@ BENCHMARK(BM_GlBatchRenderer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlRendererPerSprite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlBatchRenderer)->Name("BM_GlBatchRenderer/process_cpu")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlRendererPerSprite)->Name("BM_SdlRendererPerSprite/process_cpu")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-
-// Launch to the first frame the window draws, with the real game (its first scene under the splash),
-// a fresh store each time. The figure is the backend's own clock from its construction.
-void BM_LaunchToFirstFrame(benchmark::State& state) {
-    useOffscreenVideo();
-    std::string dir = (std::filesystem::temp_directory_path() / "talvex-launch-XXXXXX").string();
-    if (!mkdtemp(dir.data())) {
-        state.SkipWithError("no temporary folder");
-        return;
-    }
-    double worst = 0, sum = 0;
-    int runs = 0;
-    for (auto _ : state) {
-        eng::Director::get().reset();
-        eng::Director::get().setView(nullptr);  // the game makes its window's view while launching
-        std::filesystem::remove(dir + "/UserData.sqlite");
-        eng::Files::setWritableDir(dir + "/");
-        eng::DesktopPlatform::Options o;
-        o.seconds = 0.001;  // one frame
-        auto platform = std::make_unique<eng::DesktopPlatform>(o);
-        eng::DesktopPlatform* desktop = platform.get();
-        eng::Platform::install(std::move(platform));
-        AppDelegate app;
-        if (eng::Platform::get().run(app) != 0 || desktop->firstFrameSeconds() < 0) {
-            state.SkipWithError("the game did not draw a frame");
-            break;
-        }
-        const double s = desktop->firstFrameSeconds();
-        state.SetIterationTime(s);
-        sum += s;
-        worst = std::max(worst, s);
-        ++runs;
-        eng::Director::get().reset();
-        eng::Platform::install(std::make_unique<eng::HeadlessPlatform>());
-    }
-    if (runs) {
-        state.counters["mean_ms"] = sum / runs * 1000;
-        state.counters["worst_ms"] = worst * 1000;
-    }
-    std::filesystem::remove_all(dir);
-}
-BENCHMARK(BM_LaunchToFirstFrame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -109,6 +109,42 @@ TEST_F(ImagePixelTest, SourceRectanglesAndOrientation) {
     });
 }
 
+TEST_F(ImagePixelTest, ImagesOnEveryAtlasPageKeepTheirCorners) {
+    // Atlas pages start small and grow, so these three land on three pages of different sizes; each
+    // image's quadrants (red, green / blue, yellow) show whether its page's coordinates are its own.
+    auto quadrants = [&](const std::string& name, int side) {
+        std::vector<uint8_t> px(static_cast<size_t>(side) * side * 4);
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const bool right = x >= side / 2, bottom = y >= side / 2;  // rows run top first
+                uint8_t* p = &px[(static_cast<size_t>(y) * side + x) * 4];
+                p[0] = right == bottom ? 255 : 0;  // red top left, yellow bottom right
+                p[1] = right ? 255 : 0;
+                p[2] = bottom && !right ? 255 : 0;
+                p[3] = 255;
+            }
+        }
+        return addImage(name, side, side, px);
+    };
+    const std::string small = quadrants("small.png", 100), middle = quadrants("middle.png", 600),
+                      large = quadrants("large.png", 1500);
+    const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, yellow{255, 255, 0};
+    auto probes = [&](int x0, int y0, int side) {
+        const int lo = side / 4, hi = side * 3 / 4;
+        return std::vector<Probe>{{x0 + lo, y0 + hi, red}, {x0 + hi, y0 + hi, green},
+                                  {x0 + lo, y0 + lo, blue}, {x0 + hi, y0 + lo, yellow}};
+    };
+    std::vector<Probe> all;
+    for (const auto& p : {probes(50, 50, 300), probes(450, 50, 300), probes(50, 450, 1000)})
+        all.insert(all.end(), p.begin(), p.end());
+    const std::vector<eng::DrawItem> items = {
+        rt::image(small, {100, 100}, {3, 0, 0, 3, 50, 50}),
+        rt::image(middle, {600, 600}, {0.5f, 0, 0, 0.5f, 450, 50}),
+        rt::image(large, {1500, 1500}, {1000.0f / 1500, 0, 0, 1000.0f / 1500, 50, 450}),
+    };
+    check({{"first draw places them", items, all}, {"second draw reuses the places", items, all}}, 2);
+}
+
 TEST_F(ImagePixelTest, MissingImagesDrawNothingAndDoNotStopTheFrame) {
     check({{"missing then present",
             {rt::image("texture/none/such.png", {4, 4}, {100, 0, 0, 100, 100, 100}),

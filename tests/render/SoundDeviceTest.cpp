@@ -1,6 +1,7 @@
 // The SDL2_mixer backend against SDL's disk audio driver, which writes the mixed samples to a file in
 // real time: effects and music decoded from the game's MP3s make sound, a quiet backend writes
-// silence, stopping effects silences the rest, and a machine without a device keeps the game silent.
+// silence, preloads wait for the frame loop unless played, stopping effects silences the rest, and a
+// machine without a device keeps the game silent.
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,33 @@ TEST_F(SoundDeviceTest, StoppingEffectsSilencesTheRest) {
     const size_t slack = 2 * 1024 * 2;
     ASSERT_LT(stoppedAt + slack, s.size());
     EXPECT_EQ(loudSamples(s, stoppedAt + slack), 0);
+}
+
+TEST_F(SoundDeviceTest, PreloadsWaitForTheFrameLoopButAPlayDoesNot) {
+    std::vector<int16_t> s = record(
+        [](eng::SdlAudio& a) {
+            a.preloadEffect("sound/btn.mp3");
+            a.preloadEffect("sound/result.mp3");
+            a.preloadEffect("sound/btn.mp3");  // already queued
+            a.preloadEffect("sound/none.mp3");
+            a.preloadEffect("sound/attack2.mp3");
+            EXPECT_EQ(a.pendingCount(), 4u);
+            a.unloadEffect("sound/attack2.mp3");
+            EXPECT_EQ(a.pendingCount(), 3u);
+            EXPECT_TRUE(a.decodePending());  // btn
+            EXPECT_EQ(a.pendingCount(), 2u);
+            a.preloadEffect("sound/btn.mp3");  // decoded already
+            EXPECT_EQ(a.pendingCount(), 2u);
+            // Played before its turn: decoded on the spot, and heard.
+            EXPECT_NE(a.playEffect("sound/result.mp3", false, 1, 0, 1), 0u);
+            EXPECT_EQ(a.pendingCount(), 1u);
+            EXPECT_FALSE(a.decodePending());  // the missing file leaves the queue too
+            EXPECT_EQ(a.pendingCount(), 0u);
+            EXPECT_FALSE(a.decodePending());
+        },
+        0.4);
+    if (s.empty()) GTEST_SKIP() << "SDL's disk audio driver did not open";
+    EXPECT_GT(loudSamples(s), 1000);
 }
 
 TEST_F(SoundDeviceTest, WithoutADeviceTheGameKeepsTheSilentBackend) {

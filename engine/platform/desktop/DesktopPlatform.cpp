@@ -241,6 +241,8 @@ int DesktopPlatform::run(App& app) {
         clock += std::min(step, Director::kMaxFrameStep);
         drawFrame();
         if (firstFrameSeconds_ < 0) firstFrameSeconds_ = steadySeconds() - created_;
+        // Preloaded sounds are decoded once frames are on screen, one a frame, inside the frame's rest.
+        if (auto* audio = dynamic_cast<SdlAudio*>(&Audio::get())) audio->decodePending();
         // A fixed step is for scripted runs, which go as fast as they can. Otherwise, without vsync (a
         // virtual display), keep to the frame interval instead of spinning.
         if (options_.frameStep > 0) continue;

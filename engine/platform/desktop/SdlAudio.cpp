@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -70,6 +71,7 @@ bool SdlAudio::isMusicPlaying() const { return Mix_PlayingMusic() != 0 && Mix_Pa
 Mix_Chunk* SdlAudio::chunk(const std::string& path) {
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
+    pending_.erase(std::remove(pending_.begin(), pending_.end(), path), pending_.end());
     Mix_Chunk* c = Mix_LoadWAV(Files::assetPath(path).c_str());
     if (!c) {
         log("effect %s: %s\n", path.c_str(), Mix_GetError());
@@ -90,9 +92,20 @@ unsigned SdlAudio::playEffect(const std::string& path, bool loop, float /*pitch*
     return unsigned(ch) + 1;
 }
 
-void SdlAudio::preloadEffect(const std::string& path) { chunk(path); }
+void SdlAudio::preloadEffect(const std::string& path) {
+    if (chunks_.count(path) || std::find(pending_.begin(), pending_.end(), path) != pending_.end()) return;
+    pending_.push_back(path);
+}
+
+bool SdlAudio::decodePending() {
+    if (pending_.empty()) return false;
+    const std::string path = pending_.front();  // a copy: chunk() takes it off the queue, decoded or not
+    chunk(path);
+    return !pending_.empty();
+}
 
 void SdlAudio::unloadEffect(const std::string& path) {
+    pending_.erase(std::remove(pending_.begin(), pending_.end(), path), pending_.end());
     auto it = chunks_.find(path);
     if (it == chunks_.end()) return;
     Mix_HaltChannel(-1);

@@ -1,6 +1,11 @@
 // Sound through SDL2_mixer: one music stream and mixed effect chunks, decoded from the game's MP3s.
+//
+// Preloading only queues a file. Decoding a dozen MP3s up front would hold back the first frame (the
+// splash preloads the whole catalogue while it is being built), so the platform decodes the queue one
+// file after each drawn frame, and an effect played before its turn is decoded on the spot.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <string>
 
@@ -26,6 +31,10 @@ public:
     void preloadEffect(const std::string& path) override;
     void unloadEffect(const std::string& path) override;
     void stopAllEffects() override;
+    // Decodes the oldest queued preload, if any; true while more are queued.
+    bool decodePending();
+    // Preloads not decoded yet.
+    size_t pendingCount() const { return pending_.size(); }
 
 private:
     Mix_Chunk* chunk(const std::string& path);
@@ -34,6 +43,7 @@ private:
     Mix_Music* music_ = nullptr;
     std::string musicPath_;
     std::map<std::string, Mix_Chunk*> chunks_;
+    std::deque<std::string> pending_;
 };
 
 // Installs SdlAudio as the game's audio when a device opens; otherwise leaves the silent backend.

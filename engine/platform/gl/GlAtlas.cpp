@@ -46,20 +46,21 @@ GlAtlas::~GlAtlas() {
     for (auto t : ownTextures_) glDeleteTextures(1, &t);
 }
 
-GlAtlas::Page& GlAtlas::newPage() {
-    // Left undefined: every region brings its own border, so nothing between regions is ever sampled,
-    // and not clearing 16 MB per page keeps it off the launch.
-    pages_.push_back(Page{makeTexture(kPageSize, kPageSize, nullptr), 0, 0, 0});
+GlAtlas::Page& GlAtlas::newPage(int w, int h) {
+    int size = pages_.empty() ? kFirstPageSize : std::min(pages_.back().size * 2, kPageSize);
+    while (size < kPageSize && (size < w || size < h)) size *= 2;
+    // Left undefined: every region brings its own border, so nothing between regions is ever sampled.
+    pages_.push_back(Page{makeTexture(size, size, nullptr), size, 0, 0, 0});
     return pages_.back();
 }
 
 bool GlAtlas::reserve(Page& p, int w, int h, int& x, int& y) {
-    if (p.shelfX + w > kPageSize) {
+    if (p.shelfX + w > p.size) {
         p.shelfY += p.shelfH;
         p.shelfX = 0;
         p.shelfH = 0;
     }
-    if (p.shelfY + h > kPageSize || w > kPageSize) return false;
+    if (p.shelfY + h > p.size || w > p.size) return false;
     x = p.shelfX;
     y = p.shelfY;
     p.shelfX += w;
@@ -80,15 +81,15 @@ AtlasRegion GlAtlas::place(int w, int h, const std::vector<uint8_t>& bordered) {
         return {tex, 0, 0, 1, 1, w, h};
     }
     int x = 0, y = 0;
-    Page* page = pages_.empty() ? &newPage() : &pages_.back();
+    Page* page = pages_.empty() ? &newPage(bw, bh) : &pages_.back();
     if (!reserve(*page, bw, bh, x, y)) {
-        page = &newPage();
+        page = &newPage(bw, bh);
         reserve(*page, bw, bh, x, y);
     }
     glBindTexture(GL_TEXTURE_2D, page->texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, bw, bh, GL_RGBA, GL_UNSIGNED_BYTE, bordered.data());
-    const float s = 1.0f / kPageSize;
+    const float s = 1.0f / page->size;
     return {page->texture, (x + 1) * s, (y + 1) * s, (x + 1 + w) * s, (y + 1 + h) * s, w, h};
 }
 

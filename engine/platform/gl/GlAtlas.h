@@ -5,6 +5,9 @@
 // so a magnified image (a 4-pixel plate scaled to a full-screen dimmer) keeps a hard edge instead of
 // fading into its neighbour; around a glyph it stays transparent, which is what lies outside a glyph.
 // Images too large for a page get a texture of their own.
+//
+// Pages start small and double up to kPageSize: the driver clears every new texture, and a 2048 page is
+// 16 MB to clear, which a launch that draws one splash image should not pay for.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +24,9 @@ struct AtlasRegion {
 
 class GlAtlas {
 public:
+    // The largest page; the first is the smallest power of two from kFirstPageSize that fits its region.
     static constexpr int kPageSize = 2048;
+    static constexpr int kFirstPageSize = 512;
 
     GlAtlas() = default;
     GlAtlas(const GlAtlas&) = delete;
@@ -38,12 +43,14 @@ public:
 private:
     struct Page {
         unsigned texture = 0;
+        int size = 0;
         int shelfX = 0, shelfY = 0, shelfH = 0;
     };
     // Places a (w + 2) by (h + 2) block whose inner w by h part is the region.
     AtlasRegion place(int w, int h, const std::vector<uint8_t>& bordered);
     bool reserve(Page& p, int w, int h, int& x, int& y);
-    Page& newPage();
+    // A page at least twice the last one (capped at kPageSize) that has room for a w by h block.
+    Page& newPage(int w, int h);
 
     std::vector<Page> pages_;
     std::vector<unsigned> ownTextures_;
