@@ -50,7 +50,18 @@ std::vector<std::string> recordColumns() {
     return columns;
 }
 
-// Why SQLite cannot use the file as a database; empty when it can (or when it cannot even be opened,
+// Failures that say nothing about the file's contents: it is busy, or the system is short of something.
+bool isPassing(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_NOMEM: case SQLITE_IOERR: case SQLITE_CANTOPEN:
+        case SQLITE_PERM: case SQLITE_READONLY: case SQLITE_FULL: case SQLITE_INTERRUPT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Why SQLite cannot use the file as a database (corrupt, not one, a format it does not know); empty when it can (or when it cannot even be opened,
 // which the store itself reports).
 std::string damage(const std::string& path) {
     std::error_code ec;
@@ -69,7 +80,7 @@ std::string damage(const std::string& path) {
         if (text == nullptr || std::strcmp(reinterpret_cast<const char*>(text), "ok") != 0) {
             why = text != nullptr ? reinterpret_cast<const char*>(text) : "failed integrity check";
         }
-    } else if ((rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB) {
+    } else if (rc != SQLITE_DONE && !isPassing(rc)) {
         why = sqlite3_errmsg(db);
     }
     sqlite3_finalize(stmt);
@@ -109,6 +120,8 @@ Salvage salvage(const std::string& damaged) {
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 const int id = sqlite3_column_int(stmt, 0);
                 if (StoreSql::systemRow(id) == nullptr || sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) continue;
+                // A broken index can let an ID stand twice; reads keep the last row, and so does this.
+                std::erase_if(found.settings, [id](const auto& s) { return s.first == id; });
                 found.settings.emplace_back(id, sqlite3_column_int64(stmt, 1));
             }
         }
@@ -201,7 +214,7 @@ void StoreRepair::restoreMissing(const std::string& path) {
     }
     sqlite3_finalize(stmt);
 
-    std::string sql;
+    std::string sql, restored;
     int count = 0;
     const StoreSql::SystemRow* rows = StoreSql::systemRows(count);
     for (int i = 0; i < count; ++i) {
@@ -209,17 +222,18 @@ void StoreRepair::restoreMissing(const std::string& path) {
         StoreSql::SystemRow row = rows[i];
         if (std::strcmp(row.name, UserData::kHidden) == 0) row.initial = eng::Random::intIn(0, UserData::kHiddenMax);
         sql += StoreSql::systemRowInsert(row);
-        std::fprintf(stderr, "store: setting %s was missing; it starts again at %lld\n", row.name,
-                     static_cast<long long>(row.initial));
+        restored += std::string("store: setting ") + row.name + " was missing; it starts again at " +
+                    std::to_string(row.initial) + "\n";
     }
     for (const std::string& column : recordColumns()) {
         if (columns.empty() || columns.count(column) != 0) continue;
         sql += std::string("ALTER TABLE ") + UserData::kGameRecordTable + " ADD COLUMN " + column +
                " INT NOT NULL DEFAULT 0;";
-        std::fprintf(stderr, "store: column %s of the saved run was missing; it holds 0\n", column.c_str());
+        restored += "store: column " + column + " of the saved run was missing; it holds 0\n";
     }
     if (!sql.empty()) {
         if (exec(db, "BEGIN;" + sql + "\n;COMMIT;")) {
+            std::fputs(restored.c_str(), stderr);
             StoreJournal::recordCommit(db);
         } else if (sqlite3_get_autocommit(db) == 0) {
             exec(db, "ROLLBACK;");
