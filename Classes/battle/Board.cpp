@@ -19,8 +19,6 @@ constexpr int kDiceOrderTop = TransUtils::kCellCount;
 constexpr int kDraggedOrder = TransUtils::kCellCount + 1;
 constexpr int kBalloonGlobalOrder = 7;
 constexpr int kFingerGlobalOrder = 8;
-// Players whose best wave passed this have seen the balloons and the merge demonstration enough.
-constexpr int64_t kTutorialBestWave = 20;
 
 constexpr int kScaleBackTag = 100;
 constexpr float kSelectScale = 1.1f;
@@ -34,7 +32,6 @@ constexpr eng::Vec2 kBalloonTextOffset{128, 330};
 constexpr float kBalloonFontSize = 40;
 constexpr float kBalloonFadeTime = 0.3f;
 constexpr float kBalloonShowTime = 5.0f;
-const char* const kElementWords[TransUtils::kColorCount] = {"Splash", "Chain", "Slow", "Poisoned", "Death", "Fast"};
 
 constexpr float kFingerScale = 1.5f;
 constexpr float kFingerFadeTime = 0.5f;
@@ -61,7 +58,7 @@ Board::Board() : visibleSize(eng::Director::get().visibleSize()) {
     isNeedMixTutorial = true;
     isNeedInfo.fill(true);
     UserData* store = UserData::getInstance();
-    if (store->getSystemData(UserData::kBestStage) > kTutorialBestWave) {
+    if (store->getSystemData(UserData::kBestStage) > TransUtils::kBeginnerBestWave) {
         isNeedMixTutorial = false;
         isNeedInfo.fill(false);
     }
@@ -295,7 +292,8 @@ void Board::showInfoBalloon(int colour, int cell) {
     balloon->setGlobalOrder(kBalloonGlobalOrder);
     balloon->setPosition(at);
     addChild(balloon);
-    auto* word = eng::create<eng::Label>(kElementWords[colour], "fonts/roboto.ttf", kBalloonFontSize);
+    auto* word =
+        eng::create<eng::Label>(TransUtils::elementWord(colour), TransUtils::kFont, kBalloonFontSize);
     word->setTint(eng::kBlack);
     word->setAnchor({1, 1});
     word->setOpacity(0);

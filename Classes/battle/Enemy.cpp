@@ -18,7 +18,6 @@ constexpr float kHitSoundGap = 0.1f;
 constexpr int kCoinPerEnemy = 10;
 constexpr const char* kBodyImage = "texture/dice/body.png";
 constexpr const char* kEdgeImage = "texture/dice/edge.png";
-constexpr const char* kFont = "fonts/roboto.ttf";
 
 float scaleToFit(float want, float have) { return have > 0 ? want / have : 1.0f; }
 }  // namespace
@@ -67,7 +66,7 @@ void Enemy::generateEnemyEffect() {
 void Enemy::generateHpLabel() { buildHpLabel(kLabelFontSize); }
 
 void Enemy::buildHpLabel(float fontSize) {
-    hpLabel = eng::create<eng::Label>(TransUtils::NumCovertDotString(hp), kFont, fontSize);
+    hpLabel = eng::create<eng::Label>(TransUtils::NumCovertDotString(hp), TransUtils::kFont, fontSize);
     hpLabel->setTint(eng::kWhite);
     hpLabel->setGlobalOrder(3);
     addChild(hpLabel);

@@ -1,6 +1,7 @@
 #include "game/CoinLabel.h"
 
 #include "model/GameData.h"
+#include "model/TransUtils.h"
 
 namespace {
 constexpr eng::Vec2 kPosition{150, 435};
@@ -28,7 +29,7 @@ void CoinLabel::generateCoin() {
 }
 
 void CoinLabel::generateLabel() {
-    label = eng::create<eng::Label>(TransUtils::NumCovertDotString(coins()), "fonts/roboto.ttf", kFontSize);
+    label = eng::create<eng::Label>(TransUtils::NumCovertDotString(coins()), TransUtils::kFont, kFontSize);
     label->setTint(kTextColour);
     label->setAnchor({0.0f, 0.5f});
     label->setPosition(kLabelX, 0);

@@ -10,6 +10,7 @@
 #include "game/GameBg.h"
 #include "game/GameUiLayer.h"
 #include "model/GameData.h"
+#include "model/TransUtils.h"
 #include "scenes/ResultScene.h"
 #include "scenes/SplashLayer.h"
 #include "store/UserData.h"
@@ -17,8 +18,6 @@
 namespace {
 constexpr int kSlot = UserData::kRecordSlot;
 constexpr int kBoardOrder = 2;
-// A new run shows the how-to popup while the best wave is at most this.
-constexpr int64_t kHowToBestStageMax = 20;
 constexpr float kWaveClearUiTime = 0.5f;
 constexpr float kAllRecordDelay = 0.6f;
 constexpr float kGameOverTime = 1.0f;
@@ -93,7 +92,7 @@ void GameScene::buildBattle() {
 
     gd->playState = 1;
     enableUpdate();
-    if (isNewRun && store()->getSystemData(UserData::kBestStage) <= kHowToBestStageMax) {
+    if (isNewRun && store()->getSystemData(UserData::kBestStage) <= TransUtils::kBeginnerBestWave) {
         gameUiLayer->showHowTo();
     }
     generateBackKey();

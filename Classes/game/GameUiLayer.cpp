@@ -9,11 +9,11 @@
 #include "game/ProgressNoads.h"
 #include "game/UpgradeDoc.h"
 #include "model/GameData.h"
+#include "model/TransUtils.h"
 #include "store/UserData.h"
 
 namespace {
 
-constexpr const char* kFont = "fonts/roboto.ttf";
 constexpr const char* kPixel = "texture/share/pixel.png";
 constexpr const char* kPlayImage = "texture/ui/playbtn.png";
 constexpr const char* kPlayImageS = "texture/ui/playbtn_s.png";
@@ -24,10 +24,6 @@ constexpr const char* kPauseImageS = "texture/ui/pausebtn_s.png";
 constexpr const char* kFastImage = "texture/ui/fastbtn.png";
 constexpr const char* kFastImageS = "texture/ui/fastbtn_s.png";
 
-// The banner area at the top of the screen, and the inset of the corner elements below it.
-constexpr float kBannerHeight = 200;
-constexpr float kCornerInset = 45;
-constexpr float kSideInset = 30;
 // The row of the spawn, mini start and fast buttons.
 constexpr float kButtonRowY = 435;
 constexpr float kSpawnCostY = 50;
@@ -78,7 +74,7 @@ constexpr int kStateOption = 3;
 GameData* game() { return GameData::getInstance(); }
 
 eng::Label* makeLabel(const std::string& text, float size, eng::Color3 colour) {
-    auto* label = eng::create<eng::Label>(text, kFont, size);
+    auto* label = eng::create<eng::Label>(text, TransUtils::kFont, size);
     label->setTint(colour);
     return label;
 }
@@ -133,14 +129,14 @@ void GameUiLayer::generateTopBanner() {
     addChild(topBanner, kBannerDepth);
 
     progressNoads = eng::create<ProgressNoads>();
-    progressNoads->setPosition(0, visibleSize.height - kBannerHeight / 2);
+    progressNoads->setPosition(0, visibleSize.height - TransUtils::kBannerHeight / 2);
     addChild(progressNoads, 0);
 }
 
 void GameUiLayer::generateStartBtn() {
     startBtn = eng::create<eng::ImageButton>(kPlayImage, kPlayImageS, [this](eng::ImageButton*) { onGameStart(); });
     startBtn->setAnchor({0.5f, 1.0f});
-    startBtn->setPosition(visibleSize.width / 2, visibleSize.height - kBannerHeight);
+    startBtn->setPosition(visibleSize.width / 2, visibleSize.height - TransUtils::kBannerHeight);
     startBtn->setImageGlobalOrder(kStartGlobalOrder);
     menu->addChild(startBtn, kStartDepth, kStartBtnTag);
 
@@ -158,7 +154,7 @@ void GameUiLayer::generatePauseBtn() {
 
     pauseBtn = eng::create<eng::ImageButton>(kPauseImage, kPauseImageS, [this](eng::ImageButton*) { onPauseBtn(); });
     pauseBtn->setAnchor({0.5f, 1.0f});
-    pauseBtn->setPosition(visibleSize.width / 2, visibleSize.height - kBannerHeight);
+    pauseBtn->setPosition(visibleSize.width / 2, visibleSize.height - TransUtils::kBannerHeight);
     pauseBtn->setGlobalOrder(kPauseGlobalOrder);
     pauseBtn->setImageGlobalOrder(kPauseGlobalOrder);
     pauseBtn->setOpacity(0);
@@ -198,7 +194,8 @@ void GameUiLayer::generateOptionBtn() {
     optionBtn = eng::create<eng::ImageButton>("texture/ui/optionbtn.png", "texture/ui/optionbtn_s.png",
                                               [this](eng::ImageButton*) { onOptionBtn(); });
     optionBtn->setAnchor({0.0f, 1.0f});
-    optionBtn->setPosition(kSideInset, visibleSize.height - kCornerInset - kBannerHeight);
+    optionBtn->setPosition(TransUtils::kSideInset,
+                           visibleSize.height - TransUtils::kCornerInset - TransUtils::kBannerHeight);
     menu->addChild(optionBtn);
 }
 
@@ -234,7 +231,8 @@ void GameUiLayer::generateTopScoreLabel() {
     const int64_t best = UserData::getInstance()->getSystemData(UserData::kBestStage);
     topScoreLabel = makeLabel("Top " + TransUtils::NumCovertDotString(best), 40, eng::kBlack);
     topScoreLabel->setAnchor({1.0f, 1.0f});
-    topScoreLabel->setPosition(visibleSize.width - kSideInset, visibleSize.height - kCornerInset - kBannerHeight);
+    topScoreLabel->setPosition(visibleSize.width - TransUtils::kSideInset,
+                               visibleSize.height - TransUtils::kCornerInset - TransUtils::kBannerHeight);
     addChild(topScoreLabel);
 }
 

@@ -2,10 +2,10 @@
 
 #include "bridge/SoundManager.h"
 #include "model/GameData.h"
+#include "model/TransUtils.h"
 #include "store/UserData.h"
 
 namespace {
-constexpr float kBannerHeight = 200;
 constexpr float kPageY = 60;
 constexpr float kBgGlobalOrder = 20;
 constexpr float kPageGlobalOrder = 21;
@@ -46,7 +46,7 @@ void HowToPopUp::generateHowTo() {
     closeBtn = eng::create<eng::ImageButton>("texture/howto/xbtn.png", "texture/howto/xbtn_s.png",
                                              [this](eng::ImageButton*) { onClose(); });
     closeBtn->setAnchor({0.5f, 1.0f});
-    closeBtn->setPosition(w / 2, h - kBannerHeight);
+    closeBtn->setPosition(w / 2, h - TransUtils::kBannerHeight);
     closeBtn->setImageGlobalOrder(kCloseGlobalOrder);
     closeMenu->addChild(closeBtn);
 }

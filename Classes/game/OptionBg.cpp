@@ -31,7 +31,7 @@ void OptionBg::genearteCredit() {
 }
 
 void OptionBg::generateLabel() {
-    titleLabel = eng::create<eng::Label>("Option", "fonts/roboto.ttf", kTitleSize);
+    titleLabel = eng::create<eng::Label>("Option", TransUtils::kFont, kTitleSize);
     titleLabel->setTint(eng::kBlack);
     titleLabel->setPosition(visibleSize.width / 2, visibleSize.height - kTitleDrop);
     addChild(titleLabel);

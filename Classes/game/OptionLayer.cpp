@@ -5,12 +5,12 @@
 #include "game/HowToPopUp.h"
 #include "game/OptionBg.h"
 #include "model/GameData.h"
+#include "model/TransUtils.h"
 #include "scenes/MenuScene.h"
 #include "store/UserData.h"
 
 namespace {
 
-constexpr const char* kFont = "fonts/roboto.ttf";
 constexpr const char* kMuteImage = "texture/option/mutebtn.png";
 constexpr const char* kMuteImageS = "texture/option/mutebtn_s.png";
 constexpr const char* kNightImage = "texture/option/nightmodebtn.png";
@@ -22,9 +22,6 @@ constexpr float kBarStep = 150;
 constexpr float kBarTextX = 40;
 constexpr float kBarTextSize = 60;
 constexpr float kSwitchOverhang = 5;
-constexpr float kBannerHeight = 200;
-constexpr float kCornerInset = 45;
-constexpr float kSideInset = 30;
 constexpr float kHowToScaleX = 1.4f;
 constexpr float kHowToScaleY = 1.1f;
 constexpr int kHowToDepth = 10;
@@ -75,7 +72,7 @@ void OptionLayer::generateBar() {
         auto* bar = eng::create<eng::Sprite>("texture/option/bar.png");
         bar->setPosition(w / 2, h / 2 + dy);
         addChild(bar);
-        label = eng::create<eng::Label>("", kFont, kBarTextSize);
+        label = eng::create<eng::Label>("", TransUtils::kFont, kBarTextSize);
         label->setAnchor({0.0f, 0.5f});
         label->setPosition(kBarTextX, bar->contentSize().height / 2);
         bar->addChild(label);
@@ -134,7 +131,7 @@ void OptionLayer::generateBtn() {
                                              clicked([this] { openHowTo(); }));
     howToBtn->setAnchor({0.0f, 1.0f});
     howToBtn->setScale(kHowToScaleX, kHowToScaleY);
-    howToBtn->setPosition(kSideInset, h - kCornerInset - kBannerHeight);
+    howToBtn->setPosition(TransUtils::kSideInset, h - TransUtils::kCornerInset - TransUtils::kBannerHeight);
     panelMenu->addChild(howToBtn);
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/UpgradeDoc.h"
 #include "model/GameData.h"
+#include "model/TransUtils.h"
 
 namespace {
 constexpr float kDotY = 15;
@@ -35,7 +36,7 @@ void ProgressNoads::generateColor() {
 
 void ProgressNoads::generateLabel() {
     for (int c = 0; c < TransUtils::kColorCount; ++c) {
-        countLabels[c] = eng::create<eng::Label>("0", "fonts/roboto.ttf", kFontSize);
+        countLabels[c] = eng::create<eng::Label>("0", TransUtils::kFont, kFontSize);
         countLabels[c]->setTint(eng::kWhite);
         countLabels[c]->setGlobalOrder(kStripGlobalOrder);
         countLabels[c]->setPosition(UpgradeDoc::columnX(c), kLabelY);

@@ -3,11 +3,11 @@
 #include "bridge/SoundManager.h"
 #include "game/InfoBalloon.h"
 #include "model/GameData.h"
+#include "model/TransUtils.h"
 #include "store/UserData.h"
 
 namespace {
 
-constexpr const char* kFont = "fonts/roboto.ttf";
 constexpr const char* kBodyImage = "texture/dice/body.png";
 constexpr const char* kPressedImage = "texture/ui/dice_s.png";
 constexpr const char* kEdgeImage = "texture/dice/edge.png";
@@ -52,7 +52,7 @@ constexpr int kStatePlaying = 1;
 GameData* game() { return GameData::getInstance(); }
 
 eng::Label* makeText(const std::string& text) {
-    auto* label = eng::create<eng::Label>(text, kFont, kTextSize);
+    auto* label = eng::create<eng::Label>(text, TransUtils::kFont, kTextSize);
     label->setTint(eng::kBlack);
     return label;
 }

@@ -110,6 +110,11 @@ int64_t TransUtils::upgradeElementFromType(int type) {
     return truncate<int64_t>(value);
 }
 
+const char* TransUtils::elementWord(int type) {
+    static const char* const kWords[kColorCount] = {"Splash", "Chain", "Slow", "Poisoned", "Death", "Fast"};
+    return isColor(type) ? kWords[type] : "";
+}
+
 int64_t TransUtils::waveCntByStageNum(int64_t stage) { return isBossWave() ? 1 : stage; }
 
 int64_t TransUtils::spawnCostBySpawnCnt(int64_t spawnCnt) {

@@ -1,7 +1,8 @@
-// The game's fixed board geometry and its balance numbers, in one place: where each cell lies and which
-// cell a point belongs to, each die colour's tint and attack interval, what an upgrade costs and gives,
-// how many enemies a wave has, what a spawn costs, how strong an enemy is, the rare background tints and
-// how numbers are written. Every other class takes these numbers from here and repeats none of them.
+// The game's fixed geometry and its balance numbers, in one place: the banner and insets every screen
+// shares, the typeface, where each cell lies and which cell a point belongs to, each die colour's tint,
+// attack interval and element word, what an upgrade costs and gives, how many enemies a wave has, what a
+// spawn costs, how strong an enemy is, how long a player counts as a beginner, the rare background tints
+// and how numbers are written. Every other class takes these numbers from here and repeats none of them.
 //
 // Stateless; the balance functions read the upgrade levels and the boss-wave flag of GameData. Indexes
 // out of range give neutral results (black, interval 1.0, damage and element 0, cost 0).
@@ -21,6 +22,15 @@ public:
     // --- design space (units, origin bottom-left) ---
     static constexpr float kDesignWidth = 1242;
     static constexpr float kDesignHeight = 2208;
+
+    // --- screen layout ---
+    // The banner strip across the top of every screen; the controls under it keep these insets from
+    // it and from the side edges.
+    static constexpr float kBannerHeight = 200;
+    static constexpr float kCornerInset = 45;
+    static constexpr float kSideInset = 30;
+    // The one typeface every label is set in.
+    static constexpr const char* kFont = "fonts/roboto.ttf";
 
     // --- board geometry ---
     static constexpr int kBoardColumns = 5;
@@ -45,6 +55,12 @@ public:
     static constexpr int kColorPoison = 3;
     static constexpr int kColorDeath = 4;
     static constexpr int kColorSpeed = 5;
+
+    // --- the beginner's help ---
+    // While the best wave is at most this, the player is still learning: a new run opens with the
+    // how-to page, and the board shows each element's balloon and the merge demonstration. Past it,
+    // the menu asks once for a rating instead.
+    static constexpr int64_t kBeginnerBestWave = 20;
 
     // --- balance ---
     static constexpr int64_t kSpawnCostStep = 10;
@@ -71,6 +87,8 @@ public:
     static int64_t upgradeDemageFromType(int type);
     // The colour's element value (splash radius, chain length, slow %, poison, death %, speed factor).
     static int64_t upgradeElementFromType(int type);
+    // The word the colour's element balloon shows ("Splash", "Chain", ...); empty out of range.
+    static const char* elementWord(int type);
 
     // Enemies in wave n: n, or 1 in a boss wave.
     static int64_t waveCntByStageNum(int64_t stage);

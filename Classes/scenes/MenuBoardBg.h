@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "model/TransUtils.h"
 
 class MenuBoardBg : public eng::Node {
 public:
-    static constexpr eng::Vec2 kBoardPos{621, 1104};
+    // Where the battle's board stands, so the saved dice sit on their cells.
+    static constexpr eng::Vec2 kBoardPos = TransUtils::kBoardCenter;
     // The shadow lies this far below the board.
     static constexpr float kShadowDrop = 20;
     static constexpr eng::Color3 kCellColor{171, 171, 171};

@@ -7,6 +7,7 @@
 #include "game/GameScene.h"
 #include "model/GameData.h"
 #include "model/GameRecordData.h"
+#include "model/TransUtils.h"
 #include "scenes/MenuBoardBg.h"
 #include "scenes/MenuDoc.h"
 #include "scenes/MenuSceneBg.h"
@@ -112,7 +113,7 @@ void MenuScene::renewNightModeBg() {
 bool MenuScene::isCanRateUsPopUp() const {
     UserData* store = UserData::getInstance();
     return store->getSystemData(UserData::kRateRate) != 0 &&
-           store->getSystemData(UserData::kBestStage) > kRateUsBestWave;
+           store->getSystemData(UserData::kBestStage) > TransUtils::kBeginnerBestWave;
 }
 
 void MenuScene::generateRateUs() {

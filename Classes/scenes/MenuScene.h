@@ -18,7 +18,6 @@ class MenuScene : public eng::Node {
 public:
     static constexpr float kHiddenBtnY = 435;
     static constexpr float kFadeSeconds = 0.5f;
-    static constexpr int64_t kRateUsBestWave = 20;
     static constexpr int kRateUsLocalOrder = 111;
     static constexpr const char* kHiddenStartToast = "Hidden Start !";
 

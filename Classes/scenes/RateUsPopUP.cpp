@@ -1,6 +1,7 @@
 #include "scenes/RateUsPopUP.h"
 
 #include "bridge/DeviceCommunicator.h"
+#include "model/TransUtils.h"
 #include "scenes/SceneDecor.h"
 
 RateUsPopUP::RateUsPopUP() : visibleSize(eng::Director::get().visibleSize()) {
@@ -22,7 +23,7 @@ void RateUsPopUP::generateBg() {
 }
 
 void RateUsPopUP::generateLabel() {
-    auto* label = eng::create<eng::Label>("Rate Us ?", SceneDecor::kFont, kLabelFontSize);
+    auto* label = eng::create<eng::Label>("Rate Us ?", TransUtils::kFont, kLabelFontSize);
     label->setAnchor({0.5f, 0.5f});
     label->setPosition(visibleSize.width / 2, visibleSize.height / 2 + kLabelRise);
     label->setTint(eng::kWhite);

@@ -23,7 +23,7 @@ eng::Sprite* SceneDecor::generateBanner(eng::Size visible) {
     banner->setPosition(visible.width / 2, visible.height);
 
     eng::Size size = banner->contentSize();
-    auto* title = eng::create<eng::Label>(kBannerText, kFont, kBannerFontSize);
+    auto* title = eng::create<eng::Label>(kBannerText, TransUtils::kFont, kBannerFontSize);
     title->setAnchor({0.5f, 0.5f});
     title->setPosition(size.width / 2, size.height / 2);
     title->setTint(eng::kWhite);
@@ -84,7 +84,7 @@ std::vector<DiceTower*> SceneDecor::generateSavedDice(eng::Node* parent, const s
 }
 
 eng::Label* SceneDecor::generateLabel(const std::string& text, float size, eng::Vec2 pos) {
-    auto* label = eng::create<eng::Label>(text, kFont, size);
+    auto* label = eng::create<eng::Label>(text, TransUtils::kFont, size);
     label->setAnchor({0.5f, 0.5f});
     label->setPosition(pos);
     label->setTint(eng::kBlack);

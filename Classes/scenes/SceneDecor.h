@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "model/TransUtils.h"
 
 class DiceTower;
 class DiceData;
 
 class SceneDecor {
 public:
-    static constexpr const char* kFont = "fonts/roboto.ttf";
     static constexpr const char* kPixel = "texture/share/pixel.png";
     // The pixel image is 4 by 4 units: a rectangle's scale is its size divided by this.
     static constexpr float kPixelSize = 4;
@@ -32,7 +32,7 @@ public:
     static constexpr float kWaveLabelY = 540;
     static constexpr float kTopWaveLabelY = 430;
     // The start and home buttons hang this far below the top; the title label stands lower.
-    static constexpr float kTopButtonDrop = 200;
+    static constexpr float kTopButtonDrop = TransUtils::kBannerHeight;
     static constexpr float kTitleDrop = 550;
     static constexpr float kTopButtonGlobalOrder = 2;
 

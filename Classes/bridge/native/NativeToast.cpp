@@ -1,4 +1,5 @@
 #include "bridge/native/NativeToast.h"
+#include "model/TransUtils.h"
 
 #include <algorithm>
 
@@ -22,7 +23,7 @@ void NativeToast::generateToast(const std::string& text) {
     eng::Size visible = eng::Director::get().visibleSize();
     setPosition(visible.width / 2, kBottom);
 
-    textLabel = eng::create<eng::Label>(text, "fonts/roboto.ttf", kFontSize);
+    textLabel = eng::create<eng::Label>(text, TransUtils::kFont, kFontSize);
     textLabel->setAnchor({0.5f, 0.5f});
     textLabel->setTint(eng::kWhite);
     textLabel->setGlobalOrder(kGlobalOrder + 1);
