@@ -61,15 +61,8 @@ void GSCommunicator::unLockAchievements(int index) {
                              {ids[static_cast<size_t>(index)]});
 }
 
-void GSCommunicator::adoptTimers(eng::Node* scene) {
-    eng::Node* owner = getInstance()->timerOwner.get();
-    if (scene == nullptr || owner->parent() == scene) return;
-    owner->removeFromParent();
-    // Added last, so the scene's layer stays its first child.
-    scene->addChild(owner);
-}
-
 void GSCommunicator::startReconnectTimer(const std::string& name) {
-    if (timerOwner->parent() == nullptr) adoptTimers(eng::Director::get().runningScene());
+    // Attached on first use, and again after a director reset empties the persistent root.
+    if (timerOwner->parent() == nullptr) eng::Director::get().persistentRoot()->addChild(timerOwner.get());
     timerOwner->schedule(name, kReconnectInterval, [](float) { GSCommunicator::reconnect(); }, 0, false);
 }

@@ -39,12 +39,9 @@ public:
     static std::string classPath();
     const std::vector<AchievementPopupData>& getPopupMessages() const { return popupMessages; }
     const std::vector<std::string>& getAndroidIdx() const { return androidIdx; }
-    // The node that owns the reconnect timers.
+    // The node that owns the reconnect timers. It lives under the director's persistent root, so the
+    // timers run on from one scene to the next, fades included.
     eng::Node* getTimerOwner() const { return timerOwner.get(); }
-    // The engine runs timers only for nodes in the running scene, while the reconnect timers must
-    // outlive every scene: each new scene takes the owner over (the menu, battle and result factories
-    // call this), so the timers keep ticking from one scene to the next.
-    static void adoptTimers(eng::Node* scene);
 
 private:
     GSCommunicator();

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "bridge/DeviceCommunicator.h"
-#include "bridge/GSCommunicator.h"
 #include "game/GameScene.h"
 #include "model/GameData.h"
 #include "model/GameRecordData.h"
@@ -24,7 +23,6 @@ eng::Scene* MenuScene::createScene() {
         layer->initSplash();
     else
         layer->generateContent();
-    GSCommunicator::adoptTimers(scene);
     return scene;
 }
 
@@ -146,12 +144,7 @@ void MenuScene::changeToGameScene(bool hidden) {
     menuDoc->unableMenu();
 
     runAction(eng::act::seq(eng::act::delay(kFadeSeconds), eng::act::call([] {
-                                eng::Director::get().replaceScene(createGameScene());
+                                eng::Director::get().replaceScene(GameScene::createScene());
                             })));
 }
 
-eng::Scene* MenuScene::createGameScene() {
-    eng::Scene* scene = GameScene::createScene();
-    GSCommunicator::adoptTimers(scene);
-    return scene;
-}

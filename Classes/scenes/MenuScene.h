@@ -58,8 +58,6 @@ private:
     void renewNightModeBg();
     void generateRateUs();
     void generateKeyListener();
-    // The battle scene's factory, kept in one place.
-    static eng::Scene* createGameScene();
 
     eng::Size visibleSize;
     MenuSceneBg* sceneBg = nullptr;

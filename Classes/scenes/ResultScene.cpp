@@ -15,7 +15,6 @@
 eng::Scene* ResultScene::createScene() {
     auto* scene = eng::create<eng::Scene>();
     scene->addChild(eng::create<ResultScene>());
-    GSCommunicator::adoptTimers(scene);
     return scene;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/ActionManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Node.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
@@ -28,6 +29,7 @@ struct Capture {
 
 struct Director::State {
     RefPtr<Scene> running;
+    RefPtr<Node> persistent;  // made on first use
     // The scene waiting to come in; with a fade it comes in halfway through.
     RefPtr<Scene> next;
     bool swapPending = false;
@@ -87,6 +89,14 @@ void Director::replaceScene(Scene* scene, float fadeSeconds) {
 }
 
 Scene* Director::runningScene() const { return s_->running.get(); }
+
+Node* Director::persistentRoot() {
+    if (!s_->persistent) {
+        s_->persistent = create<Node>();
+        s_->persistent->setRunningTree(true);
+    }
+    return s_->persistent.get();
+}
 
 // ---------------------------------------------------------------- clock
 
@@ -194,6 +204,7 @@ void Director::reset() {
     s.input.clear();
     if (s.running) s.running->setRunningTree(false);
     s.running.reset();
+    if (s.persistent) s.persistent->removeAllChildren();
     s.next.reset();
     s.swapPending = false;
     s.fadeClock = -1;

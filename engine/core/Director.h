@@ -13,6 +13,7 @@
 
 namespace eng {
 
+class Node;
 class Scene;
 class DrawList;
 class View;
@@ -29,6 +30,11 @@ public:
     // (0 swaps at the next frame). The old scene leaves the tree when the new one enters.
     void replaceScene(Scene* scene, float fadeSeconds = -1);
     Scene* runningScene() const;
+    // A node outside every scene that is always running, for what must last the whole process (a
+    // service's reconnect timers): nodes added under it keep their timers, actions and updates across
+    // scene changes and fades, on the scene clock, so they stop while it is paused. It is never drawn
+    // and hears no input. reset() removes its children.
+    Node* persistentRoot();
 
     // --- scene clock: actions, timers and updates stop; touches still arrive ---
     void pause();

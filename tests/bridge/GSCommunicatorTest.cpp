@@ -65,13 +65,17 @@ TEST_F(GSCommunicatorTest, FailedLeaderboardAndAchievementOpensGiveTwoTimers) {
     EXPECT_EQ(methods("reconnect").size(), 20u);
 }
 
-TEST_F(GSCommunicatorTest, TheTimersOutliveTheScene) {
+TEST_F(GSCommunicatorTest, TheTimersOutliveTheSceneAndKeepTimeThroughAFade) {
     GSCommunicator::openLeaderboard();
     keepDisconnected(0.25f);
+    eng::Director::get().replaceScene(MenuScene::createScene(), 0.5f);
+    Communicator::clearCalls();
+    keepDisconnected(0.5f);
+    EXPECT_NEAR(static_cast<double>(methods("reconnect").size()), 5.0, 1.0) << "through the fade";
     eng::Director::get().replaceScene(MenuScene::createScene());
     Communicator::clearCalls();
     keepDisconnected(0.5f);
-    EXPECT_NEAR(static_cast<double>(methods("reconnect").size()), 5.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(methods("reconnect").size()), 5.0, 1.0) << "after a plain swap";
 }
 
 TEST_F(GSCommunicatorTest, UnlocksOutsideTheRegisteredListAreRefused) {

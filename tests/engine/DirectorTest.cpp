@@ -114,6 +114,38 @@ TEST_F(SceneChangeTest, TheFadeCompletesWhileTheSceneClockIsPaused) {
     eng::Director::get().resume();
 }
 
+TEST_F(SceneChangeTest, ThePersistentRootRunsThroughSceneChangesAndFadesButNotAPause) {
+    eng::Director& d = eng::Director::get();
+    auto* keeper = eng::create<eng::Sprite>("img/white.png");
+    d.persistentRoot()->addChild(keeper);
+    EXPECT_TRUE(keeper->isRunning());
+    int ticks = 0;
+    keeper->schedule("tick", 0.1f, [&](float) { ++ticks; });
+    keeper->runAction(eng::act::moveBy(1, {100, 0}));
+    // A swap, then a whole fade: time on the persistent root never stops.
+    d.replaceScene(make("next"));
+    frames(0.25f);
+    d.replaceScene(make("faded"), 0.5f);
+    frames(0.6f);
+    EXPECT_EQ(ticks, 8);
+    EXPECT_NEAR(keeper->position().x, 85, 1.0f);
+    for (const auto& item : drawn().items()) EXPECT_NE(item.node, keeper) << "never drawn";
+    d.pause();
+    frames(0.5f);
+    EXPECT_EQ(ticks, 8);
+    d.resume();
+    frames(0.2f);
+    EXPECT_EQ(ticks, 10);
+    EXPECT_EQ(keeper->position().x, 100);
+    // A reset empties it; the root itself stays running for what comes next.
+    eng::RefPtr<eng::Node> held(keeper);
+    d.reset();
+    EXPECT_EQ(held->parent(), nullptr);
+    EXPECT_FALSE(held->isRunning());
+    EXPECT_TRUE(d.persistentRoot()->children().empty());
+    EXPECT_TRUE(d.persistentRoot()->isRunning());
+}
+
 TEST_F(DirectorTest, CapturesWriteTheFrameJustDrawnAndReportIt) {
     auto* s = eng::create<eng::Sprite>("img/white.png");
     s->setAnchor({0, 0});
