@@ -8,6 +8,7 @@
 #include "game/OptionLayer.h"
 #include "game/ProgressNoads.h"
 #include "game/UpgradeDoc.h"
+#include "game/WaveOverlay.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
 #include "store/UserData.h"
@@ -31,30 +32,20 @@ constexpr float kSpawnCostDx = 17.5f;
 constexpr float kSpawnCoinGap = 5;
 constexpr float kFastLabelInset = 10;
 constexpr float kWaveLabelDrop = 550;
-// Half-height of the wave-clear band and the offer's dimmer (a 300-unit strip), as a pixel scale.
-constexpr float kBandScaleY = 75;
-constexpr float kSaveTextDrop = 65;
-constexpr float kOfferButtonDx = 180;
 
 constexpr float kFadeInTime = 0.5f;
 constexpr float kFadeOutTime = 0.25f;
 constexpr float kShadeTime = 0.3f;
 constexpr float kScrollTime = 0.5f;
-constexpr float kBandWait = 0.1f;
-constexpr float kOfferFadeTime = 1.0f;
-constexpr float kOfferRemoveDelay = 0.01f;
 
 constexpr int kShadeOpacity = 100;
 constexpr int kPauseDimOpacity = 180;
-constexpr int kBandOpacity = 178;
 constexpr int kOpaque = 255;
 
 constexpr float kStartGlobalOrder = 2;
 constexpr float kPauseDimGlobalOrder = 4;
 constexpr float kPauseGlobalOrder = 5;
 constexpr float kPausedBtnGlobalOrder = 10;
-constexpr float kBandGlobalOrder = 19;
-constexpr float kBandTextGlobalOrder = 20;
 constexpr float kBannerGlobalOrder = 30;
 
 constexpr int kMenuDepth = 1;
@@ -62,7 +53,6 @@ constexpr int kStartDepth = 2;
 constexpr int kBannerDepth = 10;
 constexpr int kPauseMenuDepth = 11;
 constexpr int kOverlayDepth = 10;
-constexpr int kBandDepth = 9;
 
 constexpr float kNormalSpeed = 1.0f;
 constexpr float kFastSpeed = 4.0f;
@@ -418,14 +408,7 @@ void GameUiLayer::changeToStartUi() {
         b->setEnabled(false);
         restart(b, eng::act::fadeOut(kFadeOutTime));
     }
-    for (eng::Node* n : std::initializer_list<eng::Node*>{optionBtn, waveLabel, topScoreLabel})
-        restart(n, eng::act::fadeOut(kFadeOutTime));
-    for (eng::ImageButton* b : {pauseBtn, fastBtn}) {
-        b->setEnabled(true);
-        restart(b, eng::act::fadeIn(kFadeInTime));
-    }
-    for (eng::Node* n : std::initializer_list<eng::Node*>{fastLabel, progressLabel})
-        restart(n, eng::act::fadeIn(kFadeInTime));
+    fadeWaveControls(true);
 }
 
 void GameUiLayer::changeToStayUi() {
@@ -435,14 +418,18 @@ void GameUiLayer::changeToStayUi() {
     miniStartBtn->setEnabled(true);
     miniStartBtn->runAction(eng::act::fadeIn(kFadeInTime));
     waveLabel->setText("Wave " + TransUtils::NumCovertDotString(game()->stageNum->getNum()));
+    fadeWaveControls(false);
+}
+
+void GameUiLayer::fadeWaveControls(bool waveOn) {
+    auto fade = [](bool in) { return in ? eng::act::fadeIn(kFadeInTime) : eng::act::fadeOut(kFadeOutTime); };
     for (eng::Node* n : std::initializer_list<eng::Node*>{optionBtn, waveLabel, topScoreLabel})
-        restart(n, eng::act::fadeIn(kFadeInTime));
+        restart(n, fade(!waveOn));
     for (eng::ImageButton* b : {pauseBtn, fastBtn}) {
-        b->setEnabled(false);
-        restart(b, eng::act::fadeOut(kFadeOutTime));
+        b->setEnabled(waveOn);
+        restart(b, fade(waveOn));
     }
-    for (eng::Node* n : std::initializer_list<eng::Node*>{fastLabel, progressLabel})
-        restart(n, eng::act::fadeOut(kFadeOutTime));
+    for (eng::Node* n : std::initializer_list<eng::Node*>{fastLabel, progressLabel}) restart(n, fade(waveOn));
 }
 
 void GameUiLayer::changeToOption() {
@@ -523,72 +510,17 @@ void GameUiLayer::setWaveInputsEnabled(bool on) {
     if (upgradeDoc) upgradeDoc->btnsEnabled(on);
 }
 
-eng::Sprite* GameUiLayer::makeBand() {
-    auto* band = eng::create<eng::Sprite>(kPixel);
-    band->setTint(eng::kBlack);
-    band->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-    band->setScale(visibleSize.width / 4, kBandScaleY);
-    band->setGlobalOrder(kBandGlobalOrder);
-    band->setOpacity(0);
-    addChild(band, kBandDepth);
-    return band;
-}
-
 void GameUiLayer::waveClearUi(float t) {
     isWaveClearBand = true;
     setWaveInputsEnabled(false);
-    eng::Sprite* band = makeBand();
-    band->runAction(eng::act::seq(eng::act::fadeTo(t, kBandOpacity), eng::act::delay(kBandWait),
-                                  eng::act::call([this] {
-                                      isWaveClearBand = false;
-                                      setWaveInputsEnabled(true);
-                                  }),
-                                  eng::act::fadeOut(t), eng::act::removeSelf()));
-
-    const std::pair<const char*, float> texts[] = {{"Wave Clear", 80}, {"Save Game", 45}};
-    float y = visibleSize.height / 2;
-    for (const auto& [text, size] : texts) {
-        eng::Label* label = makeLabel(text, size, eng::kWhite);
-        label->setPosition(visibleSize.width / 2, y);
-        label->setGlobalOrder(kBandTextGlobalOrder);
-        label->setOpacity(0);
-        addChild(label, kOverlayDepth);
-        label->runAction(eng::act::seq(eng::act::fadeIn(t), eng::act::delay(kBandWait), eng::act::fadeOut(t),
-                                       eng::act::removeSelf()));
-        y -= kSaveTextDrop;
-    }
+    WaveOverlay::showWaveClear(this, t, [this] {
+        isWaveClearBand = false;
+        setWaveInputsEnabled(true);
+    });
 }
 
 void GameUiLayer::showOneMore(std::function<void()> yes, std::function<void()> no) {
-    auto* offerMenu = eng::create<eng::ButtonMenu>();
-    offerMenu->setPosition(0, 0);
-    addChild(offerMenu, kBandDepth);
-    eng::Sprite* dim = makeBand();
-
-    // Both buttons go dead at the first press, so exactly one of the two answers is given.
-    auto answer = [offerMenu, dim](std::function<void()>& fn) {
-        for (eng::Node* child : offerMenu->children())
-            if (auto* b = dynamic_cast<eng::ImageButton*>(child)) b->setEnabled(false);
-        if (fn) fn();
-        for (eng::Node* n : std::initializer_list<eng::Node*>{dim, offerMenu})
-            n->runAction(eng::act::seq(eng::act::delay(kOfferRemoveDelay), eng::act::removeSelf()));
-    };
-    auto* moreBtn = eng::create<eng::ImageButton>(
-        "texture/ui/onemorebtn.png", "texture/ui/onemorebtn_s.png",
-        [answer, yes = std::move(yes)](eng::ImageButton*) mutable { answer(yes); });
-    auto* endBtn = eng::create<eng::ImageButton>(
-        "texture/ui/endbtn.png", "texture/ui/endbtn_s.png",
-        [answer, no = std::move(no)](eng::ImageButton*) mutable { answer(no); });
-    moreBtn->setPosition(visibleSize.width / 2 - kOfferButtonDx, visibleSize.height / 2);
-    endBtn->setPosition(visibleSize.width / 2 + kOfferButtonDx, visibleSize.height / 2);
-    endBtn->setGlobalOrder(kBandTextGlobalOrder);
-    for (eng::ImageButton* b : {moreBtn, endBtn}) {
-        b->setImageGlobalOrder(kBandTextGlobalOrder);
-        b->setOpacity(0);
-        offerMenu->addChild(b, kBandDepth);
-        b->runAction(eng::act::fadeIn(kOfferFadeTime));
-    }
-    dim->runAction(eng::act::fadeTo(kOfferFadeTime, kBandOpacity));
+    WaveOverlay::showOneMore(this, std::move(yes), std::move(no));
 }
 
 void GameUiLayer::gameOverAction(float t) {

@@ -1,7 +1,7 @@
 // The battle's heads-up display. GameScene creates it once in its interface node and drives it: the
 // HUD owns every button and label the player uses during a run (start, mini start, pause, spawn, fast,
 // options), the wave, progress and best-wave labels and the top banner, the overlays for pause, wave
-// clear and the extra-chance offer, and it hosts the coin counter, the upgrade panel, the pip-total
+// clear and the extra-chance offer (the last two built by WaveOverlay), and it hosts the coin counter, the upgrade panel, the pip-total
 // strip, the how-to popup and the options panel (which lies one screen below the battle view).
 //
 // Every input is guarded by GameData's playState, isWave and isWaveClear: an input that arrives in the
@@ -116,12 +116,14 @@ private:
     // --- situation changes ---
     void changeToStartUi();
     void changeToStayUi();
+    // Between waves the start, options and wave labels show; in a wave the pause and fast buttons, the
+    // speed and the progress: fades each group in or out for `waveOn`.
+    void fadeWaveControls(bool waveOn);
     void changeToOption();
     void changeToInGame();
     void stargBtnChange();
     void scrollView(float dy);
     void setWaveInputsEnabled(bool on);
-    eng::Sprite* makeBand();
 
     // --- pause overlay ---
     void generateBlackBg();
