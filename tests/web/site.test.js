@@ -1,11 +1,13 @@
-// The built site in headless Chromium, served on 127.0.0.1: a phone plays the game by touch from the
+// The built site in headless Chromium, served on 127.0.0.1. A phone plays the game by touch from the
 // splash through a cleared wave, and a reload or a new tab brings the same battle back from the
-// browser's storage; the sound layer decodes every sound and waits for a touchend; the page neither
-// scrolls nor zooms under the fingers; a wide desktop window letter-boxes the game and plays it with
-// the mouse. Any console error or worrying log line of the game fails the step it happened in.
+// browser's storage; the sound layer decodes every sound and waits for a touchend; the loading
+// indicator shows until the game runs; a hidden page stops the game; the page neither scrolls nor
+// zooms under the fingers. A wide desktop window letter-boxes the game, opens links in a new tab,
+// offers the shared screenshot as a download and plays with the mouse and the Escape key. Any console
+// error or worrying log line of the game fails the step it happened in.
 //
 // Environment: TALVEX_SITE_DIR (the built site), TALVEX_ASSET_DIR (the assets it was built from),
-// TALVEX_CHROMIUM (default /usr/bin/chromium).
+// TALVEX_CHROMIUM (default /usr/bin/chromium); playwright-core found through NODE_PATH.
 'use strict';
 
 const assert = require('node:assert/strict');
