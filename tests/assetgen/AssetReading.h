@@ -29,11 +29,13 @@ inline fs::path assetDir() {
     return TALVEX_ASSET_DIR;
 }
 
+// A picture's width and height in pixels.
 struct Size {
     int w = 0, h = 0;
     bool operator==(const Size&) const = default;
 };
 
+// A PNG decoded to RGBA, for checks on single pixels.
 struct Image {
     Size size;
     std::vector<std::uint8_t> rgba;  // straight alpha, row by row
@@ -131,6 +133,7 @@ inline const std::vector<std::string> kSounds = {
     "sound/gameover.mp3", "sound/mix.mp3", "sound/result.mp3", "sound/swipe.mp3", "sound/wavestart.mp3",
 };
 
+// An MP3 decoded by libmpg123: its sample rate, its channels and the samples, interleaved.
 struct Audio {
     long rate = 0;
     int channels = 0;
