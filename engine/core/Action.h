@@ -80,6 +80,9 @@ ActionPtr call(std::function<void()> fn);
 ActionPtr removeSelf();
 // Frame animation: shows each image for `frameTime` seconds on a Sprite target.
 ActionPtr animate(std::vector<std::string> images, float frameTime);
+// Runs `inner` on eased time. A sequence or parallel of total length D steps its members at eased
+// time too, forwards only: where the curve swings back it holds, where it passes the end it has ended.
+// An endless inner action runs uneased.
 ActionPtr ease(Ease e, ActionPtr inner);
 ActionPtr sequence(std::vector<ActionPtr> steps);
 ActionPtr parallel(std::vector<ActionPtr> actions);

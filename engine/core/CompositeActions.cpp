@@ -117,36 +117,59 @@ private:
     ActionPtr inner_;
 };
 
-// Eases a timed action by feeding it eased progress. Anything else runs uneased.
+// Eases an action by mapping its time through the curve. A timed action is fed eased progress
+// directly, so an overshooting ease (elastic) swings it past its ends. A composite can only run
+// forwards: it is stepped by however much the eased time grew, so it holds where the curve swings
+// back, stops at its end where the curve passes 1, and still ends exactly when the eased action
+// does. An endless action has no length to map and runs uneased.
 class Eased : public TimedAction {
 public:
     Eased(Ease e, ActionPtr inner)
         : TimedAction(inner ? std::max(0.0f, inner->duration()) : 0), ease_(e), inner_(std::move(inner)),
-          timed_(dynamic_cast<TimedAction*>(inner_.get())) {}
+          timed_(dynamic_cast<TimedAction*>(inner_.get())), endless_(inner_ && inner_->duration() < 0) {}
 
     void start(Node* target) override {
         if (inner_) inner_->start(target);
         TimedAction::start(target);
+        reached_ = 0;
     }
 
     float step(float dt) override {
-        if (timed_ == nullptr) return inner_ ? inner_->step(dt) : dt;
+        if (endless_) return inner_->step(dt);
         return TimedAction::step(dt);
     }
 
     bool isDone() const override {
-        if (timed_ == nullptr) return inner_ ? inner_->isDone() : true;
+        if (endless_) return inner_->isDone();
         return TimedAction::isDone();
     }
 
     void apply(float t) override {
-        if (timed_) timed_->apply(easeValue(ease_, t));
+        if (!inner_) return;
+        if (timed_) {
+            timed_->apply(easeValue(ease_, t));
+            return;
+        }
+        const float length = duration();
+        if (t >= 1) {
+            // Stepped past its end, so the float sums of the eased steps cannot leave it a hair
+            // short; the surplus is dropped.
+            if (!inner_->isDone()) inner_->step(length + 1);
+            reached_ = length;
+            return;
+        }
+        const float at = std::clamp(easeValue(ease_, t), 0.0f, 1.0f) * length;
+        if (at <= reached_) return;
+        inner_->step(at - reached_);
+        reached_ = at;
     }
 
 private:
     Ease ease_;
     ActionPtr inner_;
     TimedAction* timed_;
+    bool endless_;
+    float reached_ = 0;  // eased seconds the composite has been stepped through
 };
 
 }  // namespace

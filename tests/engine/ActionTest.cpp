@@ -190,6 +190,65 @@ TEST_F(ActionTest, EasedActionsFollowTheirCurveAndEndExactly) {
     EXPECT_EQ(n->scale(), 2);
 }
 
+// Composites of one second under an ease: their members move at eased time. At t the eased time is
+// easeValue(t) seconds: QuartOut reaches 0.68359 s by 0.25 s and 0.9375 s by 0.5 s.
+struct EasedCompositeCase {
+    const char* name;
+    eng::Ease ease;
+    bool parallel;
+    float t;
+    eng::Vec2 at;
+    float scale;
+};
+
+TEST_F(ActionTest, EasedCompositesStepTheirMembersAtEasedTime) {
+    const EasedCompositeCase cases[] = {
+        {"sequence, start", eng::Ease::QuartOut, false, 0, {0, 0}, 1},
+        {"sequence, first member done", eng::Ease::QuartOut, false, 0.25f, {100, 36.71875f}, 1},
+        {"sequence, middle", eng::Ease::QuartOut, false, 0.5f, {100, 87.5f}, 1},
+        {"sequence, end", eng::Ease::QuartOut, false, 1, {100, 100}, 1},
+        {"parallel, slow start", eng::Ease::ExpoInOut, true, 0.25f, {1.5625f, 0}, 1.03125f},
+        {"parallel, middle", eng::Ease::ExpoInOut, true, 0.5f, {50, 0}, 2},
+        {"parallel, end", eng::Ease::ExpoInOut, true, 1, {100, 0}, 2},
+    };
+    for (const auto& c : cases) {
+        auto* n = eng::create<eng::Node>();
+        scene->addChild(n);
+        auto inner = c.parallel ? eng::act::par(eng::act::moveBy(1, {100, 0}), eng::act::scaleTo(0.5f, 2))
+                                : eng::act::seq(eng::act::moveBy(0.5f, {100, 0}), eng::act::moveBy(0.5f, {0, 100}));
+        auto a = eng::act::ease(c.ease, std::move(inner));
+        EXPECT_NEAR(a->duration(), 1, 1e-6f) << c.name;
+        a->start(n);
+        // In uneven steps: eased time does not depend on how it is cut.
+        const float rest = a->step(c.t * 0.3f) >= 0 ? 0 : a->step(c.t * 0.7f);
+        EXPECT_NEAR(n->position().x, c.at.x, 1e-3f) << c.name;
+        EXPECT_NEAR(n->position().y, c.at.y, 1e-3f) << c.name;
+        EXPECT_NEAR(n->scale(), c.scale, 1e-4f) << c.name;
+        EXPECT_EQ(a->isDone(), c.t >= 1) << c.name;
+        if (c.t >= 1) EXPECT_NEAR(rest, 0, 1e-6f) << c.name;
+    }
+}
+
+TEST_F(ActionTest, AnElasticCompositeNeverRunsBackwardsAndEndsExactly) {
+    auto* n = eng::create<eng::Node>();
+    scene->addChild(n);
+    int calls = 0;
+    auto a = eng::act::ease(eng::Ease::ElasticInOut,
+                            eng::act::seq(eng::act::moveBy(0.6f, {60, 0}), eng::act::call([&] { ++calls; }),
+                                          eng::act::moveBy(0.4f, {40, 0})));
+    a->start(n);
+    float last = 0, left = -1;
+    for (int i = 0; i < 120 && left < 0; ++i) {
+        left = a->step(0.01f);
+        EXPECT_GE(n->position().x, last) << "step " << i;
+        last = n->position().x;
+    }
+    EXPECT_TRUE(a->isDone());
+    EXPECT_EQ(calls, 1);
+    EXPECT_NEAR(n->position().x, 100, 1e-4f);
+    EXPECT_LT(left, 0.011f) << "the time past the end is handed back";
+}
+
 TEST_F(ActionTest, AnimationShowsEachFrameForItsTime) {
     auto* s = eng::create<eng::Sprite>("img/white.png");
     scene->addChild(s);
