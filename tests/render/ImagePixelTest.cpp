@@ -47,6 +47,9 @@ TEST_F(ImagePixelTest, TintAndOpacityBlendOverWhatIsBelow) {
          {rt::plate(0, 0, 1242, 2208, kBlue), rt::plate(100, 100, 500, 500, {0, 255, 0}, 64)},
          {{300, 300, {0, 64, 191}}}},
         {"zero opacity draws nothing", {white, rt::plate(100, 100, 500, 500, kBlack, 0)}, {{300, 300, {255, 255, 255}}}},
+        {"an item without an image is a solid rectangle",
+         {white, rt::image("", {400, 400}, {1, 0, 0, 1, 100, 100}, kBlack, 128)},
+         {{300, 300, {127, 127, 127}}, {50, 50, {255, 255, 255}}}},
     });
 }
 

@@ -69,7 +69,13 @@ const AtlasRegion& GlRenderer::imageRegion(const std::string& path) {
     auto it = images_.find(path);
     if (it != images_.end()) return it->second;
     AtlasRegion reg;
-    if (auto px = Images::pixels(path)) reg = atlas_.add(px->width, px->height, px->rgba.data());
+    if (path.empty()) {
+        // An item without an image is a solid rectangle of its colour (the scene fade, for one).
+        const std::vector<uint8_t> white(4 * 4 * 4, 255);
+        reg = atlas_.add(4, 4, white.data());
+    } else if (auto px = Images::pixels(path)) {
+        reg = atlas_.add(px->width, px->height, px->rgba.data());
+    }
     return images_.emplace(path, reg).first->second;
 }
 
