@@ -1,5 +1,6 @@
 #include "engine/render/FontFace.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -88,15 +89,29 @@ int FontFace::lineWidth(const std::vector<int>& line) const {
     return w;
 }
 
-FontFace::Bitmap FontFace::glyph(int cp, float pixelScale) const {
-    Bitmap b;
+namespace {
+
+constexpr size_t kMaxCachedGlyphs = 8192;
+
+}  // namespace
+
+std::shared_ptr<const FontFace::Bitmap> FontFace::glyph(int cp, float pixelScale) const {
+    // memcpy rather than std::bit_cast: the browser build's library has no bit_cast yet.
+    uint32_t scaleBits = 0;
+    std::memcpy(&scaleBits, &pixelScale, sizeof scaleBits);
+    const uint64_t key = (static_cast<uint64_t>(scaleBits) << 32) | static_cast<uint32_t>(cp);
+    if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+    if (glyphs_.size() >= kMaxCachedGlyphs) glyphs_.clear();
+    auto made = std::make_shared<Bitmap>();
+    Bitmap& b = *made;
     unsigned char* px = stbtt_GetCodepointBitmap(&info_->font, pixelScale, pixelScale, cp, &b.width, &b.height,
                                                  &b.xoff, &b.yoff);
     if (px != nullptr) {
         b.alpha.assign(px, px + static_cast<size_t>(b.width) * static_cast<size_t>(b.height));
         stbtt_FreeBitmap(px, nullptr);
     }
-    return b;
+    glyphs_.emplace(key, made);
+    return made;
 }
 
 }  // namespace eng

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
@@ -32,11 +33,15 @@ public:
     int advance(int cp, int next) const;
     // Width of a line in font units: advances with kerning.
     int lineWidth(const std::vector<int>& line) const;
-    // Coverage bitmap of a code point drawn at `pixelScale` pixels per font unit.
-    Bitmap glyph(int cp, float pixelScale) const;
+    // Coverage bitmap of a code point drawn at `pixelScale` pixels per font unit, made once per code
+    // point and scale: screenshots draw the same text frame after frame.
+    std::shared_ptr<const Bitmap> glyph(int cp, float pixelScale) const;
 
 private:
     FontFace() = default;
+    // Keyed by the scale's bits and the code point. Dropped whole when it grows past a bound, so text
+    // drawn at ever-changing scales (a label mid-zoom) cannot grow it without end.
+    mutable std::unordered_map<uint64_t, std::shared_ptr<const Bitmap>> glyphs_;
     std::vector<unsigned char> data_;
     struct Info;
     std::unique_ptr<Info> info_;

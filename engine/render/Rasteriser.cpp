@@ -4,7 +4,6 @@
 // renderer's output can be compared with, not a renderer for play.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include "engine/core/Director.h"
 #include "engine/render/DrawList.h"
@@ -27,8 +26,9 @@ struct Texel {
 
 // Covers the quad (0,0)..(qw,qh) under `m` (quad units -> design units); sample(u, v) gets the quad
 // point in 0..1 with v = 0 at the top edge.
-void fillQuad(Canvas& c, const Affine& m, float qw, float qh, Color3 tint, int opacity,
-              const std::function<Texel(float, float)>& sample) {
+// A template on the sampler: it runs once per covered pixel and inlines into the loop.
+template <class Sample>
+void fillQuad(Canvas& c, const Affine& m, float qw, float qh, Color3 tint, int opacity, const Sample& sample) {
     if (qw <= 0 || qh <= 0 || opacity <= 0) return;
     const Affine toPixels = Affine{c.scaleX, 0, 0, -c.scaleY, 0, static_cast<float>(c.h)} * m;
     const Affine back = toPixels.inverse();
@@ -107,7 +107,8 @@ void drawText(Canvas& c, const DrawItem& item) {
         float pen = item.align == 0 ? 0 : item.align == 1 ? (item.size.width - width) / 2 : item.size.width - width;
         const float baseline = item.size.height - static_cast<float>(li) * lineHeight - face->ascent() * scale;
         for (size_t i = 0; i < line.size(); ++i) {
-            const FontFace::Bitmap g = face->glyph(line[i], pixelScale);
+            const auto glyph = face->glyph(line[i], pixelScale);
+            const FontFace::Bitmap& g = *glyph;
             if (g.width > 0 && g.height > 0) {
                 const float gw = g.width / ppu, gh = g.height / ppu;
                 const float left = pen + g.xoff / ppu, top = baseline - g.yoff / ppu;

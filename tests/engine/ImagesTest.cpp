@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "EngineFixture.h"
+#include "engine/render/FontFace.h"
 
 namespace {
 
@@ -121,6 +122,36 @@ TEST_F(RasteriseTest, TextIsDrawnInItsColourInsideItsBox) {
         }
     EXPECT_GT(lit, 500);
     EXPECT_EQ(outside, 0);
+}
+
+// Glyph bitmaps are kept between frames: whatever was drawn before, at whatever sizes and scales, a
+// frame comes out exactly as it does from a fresh start.
+TEST_F(RasteriseTest, TextFramesMatchAFreshStartWhateverWasDrawnBefore) {
+    if (!hasFont) GTEST_SKIP() << "no font in " << TALVEX_ASSET_DIR;
+    auto* l = eng::create<eng::Label>("Wave 88\ngyQ", "fonts/roboto.ttf", 60);
+    l->setPosition(621, 1104);
+    l->setRotation(12);
+    scene->addChild(l);
+    struct Look {
+        float size, scale;
+    };
+    const Look looks[] = {{60, 1}, {120, 1}, {60, 2}, {30, 4}, {60, 1}};
+    std::vector<std::vector<uint8_t>> fresh;
+    for (const auto& look : looks) {
+        eng::FontFace::clearCache();
+        l->setFontSize(look.size);
+        l->setScale(look.scale);
+        fresh.push_back(frame());
+    }
+    // Every look again, in order and then backwards, on the glyphs the earlier frames left.
+    for (size_t i = 0; i < 2 * std::size(looks); ++i) {
+        const size_t k = i < std::size(looks) ? i : 2 * std::size(looks) - 1 - i;
+        l->setFontSize(looks[k].size);
+        l->setScale(looks[k].scale);
+        EXPECT_TRUE(frame() == fresh[k]) << "look " << k;
+    }
+    EXPECT_FALSE(fresh[0] == fresh[1]) << "the sizes draw differently";
+    EXPECT_TRUE(fresh[0] == fresh[4]);
 }
 
 }  // namespace
