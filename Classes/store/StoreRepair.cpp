@@ -61,6 +61,32 @@ bool isPassing(int rc) {
     }
 }
 
+// Column names of a table; empty when there is no such table.
+std::set<std::string> columnsOf(sqlite3* db, const std::string& table) {
+    std::set<std::string> columns;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, ("PRAGMA table_info(" + table + ")").c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const unsigned char* name = sqlite3_column_text(stmt, 1);
+            if (name != nullptr) columns.insert(reinterpret_cast<const char*>(name));
+        }
+    }
+    sqlite3_finalize(stmt);
+    return columns;
+}
+
+// A table of ours without the columns every statement names (an edited schema) takes no read nor
+// write at all, so the file is as unusable as a corrupt one; other missing columns are restored.
+std::string missingKeyColumns(sqlite3* db) {
+    const std::set<std::string> system = columnsOf(db, UserData::kSystemTable);
+    for (const char* key : {"ID", "NAME", "DATA"}) {
+        if (!system.empty() && system.count(key) == 0) return std::string("the settings table has no column ") + key;
+    }
+    const std::set<std::string> record = columnsOf(db, UserData::kGameRecordTable);
+    if (!record.empty() && record.count("ID") == 0) return "the saved-run table has no column ID";
+    return "";
+}
+
 // Why SQLite cannot use the file as a database (corrupt, not one, a format it does not know); empty when it can (or when it cannot even be opened,
 // which the store itself reports).
 std::string damage(const std::string& path) {
@@ -84,6 +110,7 @@ std::string damage(const std::string& path) {
         why = sqlite3_errmsg(db);
     }
     sqlite3_finalize(stmt);
+    if (why.empty()) why = missingKeyColumns(db);
     sqlite3_close(db);
     return why;
 }
@@ -205,14 +232,7 @@ void StoreRepair::restoreMissing(const std::string& path) {
         while (sqlite3_step(stmt) == SQLITE_ROW) ids.insert(sqlite3_column_int(stmt, 0));
     }
     sqlite3_finalize(stmt);
-    const std::string info = std::string("PRAGMA table_info(") + UserData::kGameRecordTable + ")";
-    if (sqlite3_prepare_v2(db, info.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            const unsigned char* name = sqlite3_column_text(stmt, 1);
-            if (name != nullptr) columns.insert(reinterpret_cast<const char*>(name));
-        }
-    }
-    sqlite3_finalize(stmt);
+    columns = columnsOf(db, UserData::kGameRecordTable);
 
     std::string sql, restored;
     int count = 0;
