@@ -30,7 +30,7 @@ for target in "${targets[@]}"; do
   mkdir -p "$work" "$findings"
   echo "fuzz: $target for $seconds s"
   # libFuzzer's jobs write their logs into the current folder: keep them in the build folder.
-  cd "$build"
+  mkdir -p "$build/jobs-$name" && cd "$build/jobs-$name"
   # stdout carries the store's "sql successfully" lines: closed, it would only slow the fuzzer down.
   if ! "$build/$target" "$work" "$here/corpus/$name" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
        -rss_limit_mb=2048 -close_fd_mask=1 -jobs="$jobs" -workers="$jobs" -artifact_prefix="$findings/" \
