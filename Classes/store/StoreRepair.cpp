@@ -99,7 +99,9 @@ std::string damage(const std::string& path) {
     }
     std::string why;
     sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+    // The full check, not the quick one: an index that has lost rows of its table passes the quick
+    // check, and then lookups by ID miss settings the table still holds, so writes never read back.
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr);
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
         const unsigned char* text = sqlite3_column_text(stmt, 0);

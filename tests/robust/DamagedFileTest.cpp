@@ -238,6 +238,19 @@ const std::vector<Case>& cases() {
              EXPECT_EQ(after.setting(4), 12) << "the settings are carried over";
              EXPECT_EQ(after.setting(1), 1);
          }},
+        {"an index that lost rows of its table (a fuzzer's finding)",
+         [](const std::string& f) {
+             fs::copy_file(std::string(TALVEX_SOURCE_DIR) + "/fuzz/corpus/store/index-missing-rows.sqlite", f,
+                           fs::copy_options::overwrite_existing);
+         },
+         "GameScene",
+         [](const Shown&, const StoreState& after, const std::string& dir) {
+             expectSetAside(dir);
+             EXPECT_EQ(after.setting(6), 4) << "the settings are carried over";
+             sql(dir + "/UserData.sqlite", "update JINGUENMAN set DATA = 4242 where ID = 4");
+             EXPECT_EQ(StoreState(StoreState::read(dir + "/UserData.sqlite")).setting(4), 4242)
+                 << "a setting written after the launch reads back";
+         }},
     };
     return all;
 }
