@@ -31,7 +31,13 @@ const SPLASH = [
 const MENU = [
   { what: 'title band', at: [100, 2108], rgb: [30, 43, 56] },
   { what: 'play button', at: [470, 1878], rgb: [46, 204, 113] },
-  { what: 'background', at: [100, 1500], rgb: [255, 255, 255] },
+  // White, or one of the six tints a fresh install draws now and then from its stored selector.
+  {
+    what: 'background',
+    at: [100, 1500],
+    rgb: [[255, 255, 255], [255, 147, 136], [255, 229, 116], [176, 233, 128], [128, 192, 233],
+      [180, 180, 180], [104, 104, 104]],
+  },
 ];
 
 // Looks at a still frame: the loop holds still while the screenshot is taken.
@@ -41,7 +47,8 @@ async function expectColours(game, table) {
   await game.page.evaluate(() => Module.resumeMainLoop());
   for (const { what, at, rgb } of table) {
     const got = await shot.atDesign(...at);
-    assert.ok(near(got, rgb), `${what} at ${at}: expected about ${rgb}, got ${got}`);
+    const allowed = Array.isArray(rgb[0]) ? rgb : [rgb];
+    assert.ok(allowed.some((c) => near(got, c)), `${what} at ${at}: expected about ${rgb.join(' or ')}, got ${got}`);
   }
 }
 
