@@ -96,6 +96,9 @@ TEST_F(GameSceneTest, TheBattleRunsAtTheSpeedFactorWhileTimersStayInRealTime) {
 
 TEST_F(GameSceneTest, NothingMovesWhileTheBattleIsNotRunning) {
     startGame();
+    // Without dice nothing can kill the enemy, whose closing animation would also hold it still.
+    for (DiceTower* die : *game->getBoard()->getDices()) die->setIsIgnore(true);
+    game->getBoard()->cleanBoard();
     game->stageStart();
     frames(1.1f);
     ASSERT_EQ(enemies().size(), 1u);
