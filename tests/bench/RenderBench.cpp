@@ -1,6 +1,8 @@
 // Drawing the heaviest battle frame on the GL ES 2 batch renderer against SDL2's own renderer drawing
 // the same draw list one sprite at a time (SDL_RenderCopyEx per item, textures from the same PNGs),
-// side by side on the same GL driver into a design-sized target. The launch is in LaunchBench.cpp.
+// side by side on the same GL driver into the same number of pixels: the design size (a phone's
+// screen) or the default desktop window, which the game draws into directly. The launch is in
+// LaunchBench.cpp.
 //
 // CPU time is the main thread's (what the frame costs the game); the process variants add the
 // driver's own threads, which on Mesa's software device do the rasterising for both.
@@ -28,6 +30,10 @@
 namespace {
 
 constexpr int kW = 1242, kH = 2208;
+constexpr int kWindowW = 414, kWindowH = 736;
+
+// Argument 0: the design-sized target; 1: the default window, a third of it each way.
+bool inWindow(const benchmark::State& state) { return state.range(0) != 0; }
 
 void useOffscreenVideo() {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -36,19 +42,24 @@ void useOffscreenVideo() {
 
 void BM_GlBatchRenderer(benchmark::State& state) {
     useOffscreenVideo();
-    eng::DesktopPlatform platform;
+    eng::DesktopPlatform::Options options;
+    options.windowWidth = kWindowW;
+    options.windowHeight = kWindowH;
+    eng::DesktopPlatform platform(options);
     if (!platform.createView("bench")) {
         state.SkipWithError("no GL ES 2 context");
         return;
     }
     eng::GlRenderer& r = *platform.renderer();
     const eng::DrawList frame = rt::worstBattleFrame();
-    r.render(frame);  // fills the atlas once, as the first frames of a battle do
-    glFinish();
-    for (auto _ : state) {
-        r.render(frame);
+    const bool window = inWindow(state);
+    auto draw = [&] {
+        if (window) r.drawToWindow(frame, kWindowW, kWindowH);
+        else r.render(frame);
         glFinish();
-    }
+    };
+    draw();  // fills the atlas once, as the first frames of a battle do
+    for (auto _ : state) draw();
     state.counters["draw_calls"] = r.lastDrawCalls();
     state.counters["quads"] = r.lastQuads();
     state.counters["items"] = static_cast<double>(frame.items().size());
@@ -115,9 +126,11 @@ void BM_SdlRendererPerSprite(benchmark::State& state) {
         state.SkipWithError("no video");
         return;
     }
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 414, 736, SDL_WINDOW_OPENGL);
+    const float s = inWindow(state) ? float(kWindowW) / kW : 1;
+    const int tw = inWindow(state) ? kWindowW : kW, th = inWindow(state) ? kWindowH : kH;
+    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kWindowW, kWindowH, SDL_WINDOW_OPENGL);
     SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    SDL_Texture* target = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, kW, kH) : nullptr;
+    SDL_Texture* target = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, tw, th) : nullptr;
     if (!target) {
         state.SkipWithError(SDL_GetError());
         if (r) SDL_DestroyRenderer(r);
@@ -151,13 +164,14 @@ void BM_SdlRendererPerSprite(benchmark::State& state) {
                     t = it->second;
                     SDL_QueryTexture(t, nullptr, nullptr, &src.w, &src.h);
                 } else {
-                    src = {0, 0, static_cast<int>(std::ceil(item.size.width)), static_cast<int>(std::ceil(item.size.height))};
-                    t = text.texture(item.text, item.fontSize, src.w, src.h);
+                    // Rasterised at the size it is shown, as ours is.
+                    src = {0, 0, static_cast<int>(std::ceil(item.size.width * s)), static_cast<int>(std::ceil(item.size.height * s))};
+                    t = text.texture(item.text, item.fontSize * s, src.w, src.h);
                 }
-                const float sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+                const float sx = std::hypot(m.a, m.b) * s, sy = std::hypot(m.c, m.d) * s;
                 const float w = item.size.width * sx, h = item.size.height * sy;
                 // SDL rectangles run down from the top; the draw list's world runs up from the bottom.
-                SDL_FRect dst{m.tx, kH - m.ty - h, w, h};
+                SDL_FRect dst{m.tx * s, th - m.ty * s - h, w, h};
                 const double angle = -std::atan2(m.b, m.a) * 57.29577951308232;
                 SDL_FPoint pivot{0, h};
                 SDL_SetTextureColorMod(t, item.color.r, item.color.g, item.color.b);
@@ -178,9 +192,17 @@ void BM_SdlRendererPerSprite(benchmark::State& state) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-BENCHMARK(BM_GlBatchRenderer)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdlRendererPerSprite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GlBatchRenderer)->Name("BM_GlBatchRenderer/process_cpu")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdlRendererPerSprite)->Name("BM_SdlRendererPerSprite/process_cpu")->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlBatchRenderer)->ArgName("window")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlRendererPerSprite)->ArgName("window")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GlBatchRenderer)
+    ->Name("BM_GlBatchRenderer/process_cpu")
+    ->ArgName("window")->Arg(0)->Arg(1)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlRendererPerSprite)
+    ->Name("BM_SdlRendererPerSprite/process_cpu")
+    ->ArgName("window")->Arg(0)->Arg(1)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "GlFixture.h"
 #include "WorstFrame.h"
 
@@ -11,7 +14,7 @@ namespace {
 
 using rt::Rgb;
 
-// The window's back buffer after present(), bottom row first as GL reads it.
+// The window's back buffer after drawToWindow(), bottom row first as GL reads it.
 rt::Frame readWindow(int w, int h) {
     rt::Frame f{w, h, std::vector<uint8_t>(static_cast<size_t>(w) * h * 4)};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -51,13 +54,14 @@ TEST_F(WindowTest, TheDesignAreaIsLetterBoxedIntoAnyWindowShape) {
         if (IsSkipped()) return;
         const eng::Size d = platform_->drawableSize();
         const int dw = static_cast<int>(d.width), dh = static_cast<int>(d.height);
-        renderer().render([] {
-            eng::DrawList l;
-            l.add(rt::plate(0, 0, 1242, 2208, {250, 250, 250}));
-            l.add(rt::plate(0, 0, 621, 1104, {200, 0, 0}));  // the lower-left quarter marks orientation
-            return l;
-        }());
-        renderer().present(dw, dh);
+        renderer().drawToWindow(
+            [] {
+                eng::DrawList l;
+                l.add(rt::plate(0, 0, 1242, 2208, {250, 250, 250}));
+                l.add(rt::plate(0, 0, 621, 1104, {200, 0, 0}));  // the lower-left quarter marks orientation
+                return l;
+            }(),
+            dw, dh);
         rt::Frame f = readWindow(dw, dh);
         const float scale = std::min(d.width / 1242, d.height / 2208);
         const float cw = 1242 * scale, ch = 2208 * scale;
@@ -76,6 +80,48 @@ TEST_F(WindowTest, TheDesignAreaIsLetterBoxedIntoAnyWindowShape) {
             EXPECT_TRUE(f.at(dw / 2, dh - 2).near(black, 0));
         }
     }
+}
+
+// Drawn straight into a small window, the battle (sprites, labels, their order and tints) is the
+// design-sized picture scaled down: every cell of a coarse grid has the same mean colour in both.
+TEST_F(WindowTest, TheWindowShowsTheDesignPictureScaledDown) {
+    eng::DesktopPlatform::Options o;
+    o.windowWidth = 414;
+    o.windowHeight = 736;
+    open(o);
+    if (IsSkipped()) return;
+    const eng::DrawList frame = rt::worstBattleFrame();
+    const rt::Frame design = render(frame);
+    const eng::Size d = platform_->drawableSize();
+    const int dw = static_cast<int>(d.width), dh = static_cast<int>(d.height);
+    renderer().drawToWindow(frame, dw, dh);
+    const rt::Frame window = readWindow(dw, dh);
+    const float scale = std::min(d.width / 1242, d.height / 2208);
+    const float ox = (d.width - 1242 * scale) / 2, oy = (d.height - 2208 * scale) / 2;
+    // Mean colour of the design rectangle [x0, x0 + n) by [y0, y0 + n) in a frame drawn at `s` pixels
+    // per design unit, offset by (fx, fy).
+    auto mean = [](const rt::Frame& f, float s, float fx, float fy, int x0, int y0, int n) {
+        const int ax = static_cast<int>(std::lround(fx + x0 * s)), bx = static_cast<int>(std::lround(fx + (x0 + n) * s));
+        const int ay = static_cast<int>(std::lround(fy + y0 * s)), by = static_cast<int>(std::lround(fy + (y0 + n) * s));
+        long r = 0, g = 0, b = 0, count = 0;
+        for (int y = ay; y < by; ++y)
+            for (int x = ax; x < bx; ++x, ++count) {
+                const rt::Rgb c = f.at(x, y);
+                r += c.r, g += c.g, b += c.b;
+            }
+        return count ? rt::Rgb{int(r / count), int(g / count), int(b / count)} : rt::Rgb{};
+    };
+    const int n = 138;  // a ninth of the width: 46 window pixels in the default window
+    int far = 0;
+    for (int y0 = 0; y0 + n <= 2208; y0 += n)
+        for (int x0 = 0; x0 + n <= 1242; x0 += n) {
+            const rt::Rgb want = mean(design, 1, 0, 0, x0, y0, n), got = mean(window, scale, ox, oy, x0, y0, n);
+            if (!got.near(want, 10)) {
+                ++far;
+                ADD_FAILURE() << "cell at " << x0 << "," << y0 << ": window " << got << ", design " << want;
+            }
+        }
+    EXPECT_EQ(far, 0);
 }
 
 TEST_F(WindowTest, TouchesMapThroughTheLetterBoxInWindowCoordinates) {
@@ -111,7 +157,7 @@ TEST(X11Smoke, AWindowOnAnXServerDrawsTheFrame) {
     EXPECT_EQ(px[1], 120);
     EXPECT_EQ(px[2], 240);
     const eng::Size d = platform.drawableSize();
-    platform.renderer()->present(static_cast<int>(d.width), static_cast<int>(d.height));
+    platform.renderer()->drawToWindow(l, static_cast<int>(d.width), static_cast<int>(d.height));
     rt::Frame f = readWindow(static_cast<int>(d.width), static_cast<int>(d.height));
     EXPECT_TRUE(f.at(f.width / 2, f.height / 2).near({10, 120, 240}, 2));
 }

@@ -203,8 +203,7 @@ void DesktopPlatform::drawFrame() {
     if (!window_) return;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_->window, &w, &h);
-    window_->renderer->render(Director::get().drawList());
-    window_->renderer->present(w, h);
+    window_->renderer->drawToWindow(Director::get().drawList(), w, h);
     SDL_GL_SwapWindow(window_->window);
 }
 

@@ -25,10 +25,13 @@ std::vector<std::vector<int>> splitLines(const std::string& text) {
     return lines;
 }
 
-// Magnification steps at which glyphs are rasterised: a scale animation reuses a few bitmaps.
+// Magnification steps at which glyphs are rasterised, so a scale animation or a window being resized
+// reuses a few bitmaps: quarters from 1 up, eighths below, where a small window shows the design area
+// (a third of it in the default window, which lands within 13% of a step).
 float rasterStep(float pixelsPerUnit) {
     if (!(pixelsPerUnit > 0)) return 1;
-    return std::clamp(std::round(pixelsPerUnit * 4) / 4, 0.25f, 8.0f);
+    if (pixelsPerUnit < 1) return std::max(std::round(pixelsPerUnit * 8) / 8, 0.125f);
+    return std::min(std::round(pixelsPerUnit * 4) / 4, 8.0f);
 }
 
 }  // namespace

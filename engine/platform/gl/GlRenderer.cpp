@@ -47,22 +47,26 @@ bool GlRenderer::init(int w, int h) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * 2, indices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &vbo_);
+    batch_.reserve(4096);
+    return true;
+}
 
+bool GlRenderer::ensureTarget() {
+    if (fbo_) return targetComplete_;
     glGenTextures(1, &target_);
     glBindTexture(GL_TEXTURE_2D, target_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_, 0);
-    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    targetComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) log("render target incomplete\n");
-    batch_.reserve(4096);
-    return complete;
+    if (!targetComplete_) log("render target incomplete\n");
+    return targetComplete_;
 }
 
 const AtlasRegion& GlRenderer::imageRegion(const std::string& path) {
@@ -124,8 +128,9 @@ void GlRenderer::drawImage(const DrawItem& item, const uint8_t rgba[4]) {
 
 void GlRenderer::drawText(const DrawItem& item, const uint8_t rgba[4]) {
     glyphScratch_.clear();
-    // Target pixels per local unit, from the transform's area scale.
-    const float ppu = std::sqrt(std::fabs(item.world.a * item.world.d - item.world.b * item.world.c));
+    // Pixels drawn per local unit, from the transform's area scale and the pass's scale.
+    const float ppu =
+        pixelScale_ * std::sqrt(std::fabs(item.world.a * item.world.d - item.world.b * item.world.c));
     glyphs_.layout(item.image, item.fontSize, item.text, item.size.width, item.size.height, item.align, ppu,
                    glyphScratch_);
     for (const auto& g : glyphScratch_) {
@@ -158,7 +163,7 @@ void GlRenderer::flush() {
         GlProgram* p = program(std::min(units, maxUnits_));
         if (!p) p = program(1);
         p->use();
-        p->setTargetSize(targetW_, targetH_);
+        p->setTargetSize(width_, height_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         glBufferData(GL_ARRAY_BUFFER, batch_.size() * sizeof(Vertex), batch_.data(), GL_STREAM_DRAW);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
@@ -168,16 +173,13 @@ void GlRenderer::flush() {
     slots_.clear();
 }
 
-void GlRenderer::render(const DrawList& list) {
+void GlRenderer::drawItems(const DrawList& list, float pixelsPerDesignUnit) {
     drawCalls_ = 0;
     quads_ = 0;
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glViewport(0, 0, width_, height_);
+    pixelScale_ = pixelsPerDesignUnit;
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    targetW_ = width_;
-    targetH_ = height_;
     bindVertexLayout();
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -197,33 +199,26 @@ void GlRenderer::render(const DrawList& list) {
     flush();
 }
 
-void GlRenderer::present(int ww, int wh) {
+void GlRenderer::render(const DrawList& list) {
+    if (!ensureTarget()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, width_, height_);
+    drawItems(list, 1);
+}
+
+void GlRenderer::drawToWindow(const DrawList& list, int ww, int wh) {
     if (ww <= 0 || wh <= 0) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, ww, wh);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Whole pixels, so the picture's edges do not shimmer while a window is dragged to a new size. The
+    // clear covers the bars as well, since it ignores the viewport.
     const float scale = std::min(float(ww) / width_, float(wh) / height_);
-    const float w = width_ * scale, h = height_ * scale;
-    // Whole pixels, so the picture's edges do not shimmer while a window is dragged to a new size.
-    const float ox = std::floor((ww - w) / 2), oy = std::floor((wh - h) / 2);
-    targetW_ = ww;
-    targetH_ = wh;
-    bindVertexLayout();
-    glDisable(GL_BLEND);
-    const uint8_t white[4] = {255, 255, 255, 255};
-    slots_.clear();
-    batch_.clear();
-    const int calls = drawCalls_, quads = quads_;
-    // The target's first row is the bottom of the frame, so the window quad samples it unflipped.
-    addQuad(Affine{}, Corners{ox, oy, ox + w, oy + h, 0, 1, 1, 0}, target_, white);
-    flush();
-    drawCalls_ = calls;
-    quads_ = quads;
-    glEnable(GL_BLEND);
+    const int w = std::max(1, int(std::lround(width_ * scale))), h = std::max(1, int(std::lround(height_ * scale)));
+    glViewport((ww - w) / 2, (wh - h) / 2, w, h);
+    drawItems(list, scale);
 }
 
 std::vector<uint8_t> GlRenderer::readPixels() const {
+    if (!fbo_) return {};
     std::vector<uint8_t> px(static_cast<size_t>(width_) * height_ * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -1,7 +1,9 @@
 // Draws the frame's draw list with GL ES 2 (GLSL ES 1.00), shared by the desktop and browser backends.
 //
-// The frame is drawn into a design-sized target (1242 by 2208 pixels), which is then scaled whole into
-// the window, letter-boxed; screenshots read that target. Images and glyphs share a few atlas pages, and
+// A frame goes straight into the window, the design area scaled whole and letter-boxed, so a small
+// window rasterises only the pixels it shows and labels get glyphs made for the size they appear at.
+// Screenshots and tests draw the same list into a design-sized target (made on first use) and read
+// it back at the design's own pixels. Images and glyphs share a few atlas pages, and
 // one batch may use as many textures as the shader has units (up to 8), so the quads of a whole battle
 // go out in one or two draw calls while keeping the draw list's order exactly.
 #pragma once
@@ -25,19 +27,19 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
     ~GlRenderer();
-    // Needs a current GL ES 2 context. False (logged) when shaders or the target cannot be made.
+    // Needs a current GL ES 2 context. False (logged) when the shaders cannot be made.
     bool init(int designWidth, int designHeight);
-    // Draws the list into the design-sized target.
+    // Draws the list into the design-sized target (nothing when the driver refuses the target).
     void render(const DrawList& list);
-    // Shows the target in a window of the given drawable size, letter-boxed on black.
-    void present(int windowWidth, int windowHeight);
-    // The target's pixels, RGBA, top row first.
+    // Draws the list into the window's framebuffer of the given drawable size, letter-boxed on black.
+    void drawToWindow(const DrawList& list, int windowWidth, int windowHeight);
+    // The target's pixels after render(), RGBA, top row first; empty before the first render().
     std::vector<uint8_t> readPixels() const;
     int designWidth() const { return width_; }
     int designHeight() const { return height_; }
-    // Draw calls issued by the last render().
+    // Draw calls issued by the last render() or drawToWindow().
     int lastDrawCalls() const { return drawCalls_; }
-    // Quads sent by the last render().
+    // Quads sent by the last render() or drawToWindow().
     int lastQuads() const { return quads_; }
     GlGlyphs& glyphs() { return glyphs_; }
 
@@ -51,6 +53,9 @@ private:
         float x0, y0, x1, y1;  // quad in local units
         float u0, v0, u1, v1;  // v0 at the top edge (y1)
     };
+    bool ensureTarget();
+    // Draws into whatever framebuffer and viewport are set; the scale is pixels per design unit.
+    void drawItems(const DrawList& list, float pixelsPerDesignUnit);
     const AtlasRegion& imageRegion(const std::string& path);
     // The program for this many units, built on first use; null when the driver refuses it.
     GlProgram* program(int units);
@@ -65,7 +70,8 @@ private:
     unsigned vbo_ = 0, ibo_ = 0, fbo_ = 0, target_ = 0;
     std::map<int, std::unique_ptr<GlProgram>> programs_;  // by unit count: 1, 2, 4, 8
     int maxUnits_ = 1;
-    int targetW_ = 0, targetH_ = 0;                    // what is being drawn into
+    bool targetComplete_ = false;
+    float pixelScale_ = 1;  // of the pass being drawn
     GlAtlas atlas_;
     GlGlyphs glyphs_{atlas_};
     std::map<std::string, AtlasRegion> images_;

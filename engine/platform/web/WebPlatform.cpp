@@ -153,8 +153,7 @@ void WebPlatform::frame() {
     d.mainLoop(step);
     int w = 0, h = 0;
     fitDrawingBuffer(w, h);
-    canvas_->renderer->render(d.drawList());
-    canvas_->renderer->present(w, h);
+    canvas_->renderer->drawToWindow(d.drawList(), w, h);
 }
 
 bool WebPlatform::captureFrame(const DrawList& list, const std::string& path) {
