@@ -1,8 +1,11 @@
 // The battle's heads-up display. GameScene creates it once in its interface node and drives it: the
-// HUD owns every button and label the player uses during a run (start, mini start, pause, spawn, fast,
-// options), the wave, progress and best-wave labels and the top banner, the overlays for pause, wave
-// clear and the extra-chance offer (the last two built by WaveOverlay), and it hosts the coin counter, the upgrade panel, the pip-total
-// strip, the how-to popup and the options panel (which lies one screen below the battle view).
+// HUD holds every button and label the player uses during a run and switches them between the
+// between-waves and in-wave situations, scrolls to the options panel (which lies one screen below the
+// battle view) and back, answers the back key, and locks the inputs during the wave-clear band. Its
+// parts live in classes of their own that build their nodes straight into the HUD: HudLabels (wave,
+// progress and best wave), SpawnButton (the spawn and its purchase), FastButton, PauseControl, and
+// WaveOverlay (the wave-clear band and the extra-chance offer). It hosts the coin counter, the upgrade
+// panel, the pip-total strip, the how-to popup and the options panel.
 //
 // Every input is guarded by GameData's playState, isWave and isWaveClear: an input that arrives in the
 // wrong situation does nothing. The per-frame tick is update(dt), which GameScene calls itself with the
@@ -14,6 +17,10 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "game/FastButton.h"
+#include "game/HudLabels.h"
+#include "game/PauseControl.h"
+#include "game/SpawnButton.h"
 
 class OptionLayer;
 class CoinLabel;
@@ -27,7 +34,7 @@ public:
     static constexpr int kMenuTag = 102;
     static constexpr int kStartBtnTag = 101;
     // Tag of the spawn button's shade.
-    static constexpr int kShadeTag = 100;
+    static constexpr int kShadeTag = SpawnButton::kShadeTag;
 
     GameUiLayer();
     ~GameUiLayer() override;
@@ -36,7 +43,7 @@ public:
     // The wave-start operation of the game scene.
     void setStartFunc(std::function<void()> f) { startFunc = std::move(f); }
     // The board's spawn; returns true when a die was placed (only then are coins charged).
-    void setSpawnFunc(std::function<bool()> f) { spawnFunc = std::move(f); }
+    void setSpawnFunc(std::function<bool()> f) { spawn->setSpawnFunc(std::move(f)); }
 
     // The per-frame tick, with the frame step already multiplied by the game speed.
     void update(float dt) override;
@@ -58,42 +65,40 @@ public:
     eng::ButtonMenu* getMenu() const { return menu; }
     eng::ImageButton* getStartBtn() const { return startBtn; }
     eng::ImageButton* getMiniStartBtn() const { return miniStartBtn; }
-    eng::ImageButton* getPauseBtn() const { return pauseBtn; }
-    eng::ImageButton* getSpawnBtn() const { return spawnBtn; }
+    eng::ImageButton* getPauseBtn() const { return pause->getPauseBtn(); }
+    eng::ImageButton* getSpawnBtn() const { return spawn->getSpawnBtn(); }
     eng::ImageButton* getOptionBtn() const { return optionBtn; }
-    eng::ImageButton* getFastBtn() const { return fastBtn; }
+    eng::ImageButton* getFastBtn() const { return fast->getFastBtn(); }
     eng::Sprite* getTopBanner() const { return topBanner; }
-    eng::Sprite* getBlackBg() const { return blackBg; }
-    eng::Sprite* getSpawnCoinSpr() const { return spawnCoinSpr; }
-    eng::Label* getWaveLabel() const { return waveLabel; }
-    eng::Label* getProgressLabel() const { return progressLabel; }
-    eng::Label* getTopScoreLabel() const { return topScoreLabel; }
-    eng::Label* getPauseLabel() const { return pauseLabel; }
-    eng::Label* getSpawnCoinLabel() const { return spawnCoinLabel; }
-    eng::Label* getFastLabel() const { return fastLabel; }
+    eng::Sprite* getBlackBg() const { return pause->getBlackBg(); }
+    eng::Sprite* getSpawnCoinSpr() const { return spawn->getSpawnCoinSpr(); }
+    eng::Label* getWaveLabel() const { return labels->getWaveLabel(); }
+    eng::Label* getProgressLabel() const { return labels->getProgressLabel(); }
+    eng::Label* getTopScoreLabel() const { return labels->getTopScoreLabel(); }
+    eng::Label* getPauseLabel() const { return pause->getPauseLabel(); }
+    eng::Label* getSpawnCoinLabel() const { return spawn->getSpawnCoinLabel(); }
+    eng::Label* getFastLabel() const { return fast->getFastLabel(); }
     OptionLayer* getOptionLayer() const { return optionLayer; }
     CoinLabel* getCoinLabel() const { return coinLabel; }
     UpgradeDoc* getUpgradeDoc() const { return upgradeDoc; }
     HowToPopUp* getHowToPopUp() const { return howToPopUp.get(); }
     ProgressNoads* getProgressNoads() const { return progressNoads; }
     bool getIsHowToOn() const { return isHowToOn; }
-    bool getIsFast() const { return isFast; }
+    bool getIsFast() const { return fast->getIsFast(); }
     bool getIsWaveClearBand() const { return isWaveClearBand; }
 
     // The fast label's text for a speed factor: "x" and the factor ("x1", "x4", "x12").
-    static std::string fastText(float speed);
+    static std::string fastText(float speed) { return FastButton::fastText(speed); }
 
 private:
-    // --- building ---
+    // --- building, in the order that sets the draw and touch order of equal depths ---
     void generateTopBanner();
     void generateStartBtn();
     void generatePauseBtn();
     void generateSpawnBtn();
     void generateOptionBtn();
     void generateFastBtn();
-    void generateWaveLabel();
-    void generateProgressLabel();
-    void generateTopScoreLabel();
+    void generateLabels();
     void generateCoinLabel();
     void generateUpgradeDoc();
     void generateOptionLayer();
@@ -101,17 +106,7 @@ private:
 
     // --- button actions ---
     void onGameStart();
-    void spawnDice();
-    void onPause();
-    void onPauseBtn();
     void onOptionBtn();
-
-    // --- per-frame work ---
-    void updateSpawnBtn();
-    void renewSpawnCoin();
-    void renewProgressLabel();
-    void updateFast();
-    bool checkFastSelect() const;
 
     // --- situation changes ---
     void changeToStartUi();
@@ -125,39 +120,24 @@ private:
     void scrollView(float dy);
     void setWaveInputsEnabled(bool on);
 
-    // --- pause overlay ---
-    void generateBlackBg();
-    void generateTouch();
-
     eng::Size visibleSize;
-    eng::Sprite* blackBg = nullptr;
     eng::Sprite* topBanner = nullptr;
-    eng::Sprite* spawnCoinSpr = nullptr;
     eng::ButtonMenu* menu = nullptr;
-    eng::ButtonMenu* pauseMenu = nullptr;
     eng::ImageButton* startBtn = nullptr;
     eng::ImageButton* miniStartBtn = nullptr;
-    eng::ImageButton* pauseBtn = nullptr;
-    eng::ImageButton* spawnBtn = nullptr;
     eng::ImageButton* optionBtn = nullptr;
-    eng::ImageButton* fastBtn = nullptr;
-    eng::Label* waveLabel = nullptr;
-    eng::Label* progressLabel = nullptr;
-    eng::Label* topScoreLabel = nullptr;
-    eng::Label* pauseLabel = nullptr;
-    eng::Label* spawnCoinLabel = nullptr;
-    eng::Label* fastLabel = nullptr;
+    std::unique_ptr<PauseControl> pause;
+    std::unique_ptr<SpawnButton> spawn;
+    std::unique_ptr<FastButton> fast;
+    std::unique_ptr<HudLabels> labels;
     OptionLayer* optionLayer = nullptr;
     CoinLabel* coinLabel = nullptr;
     UpgradeDoc* upgradeDoc = nullptr;
     // Counted: the popup removes itself after its closing fade.
     eng::RefPtr<HowToPopUp> howToPopUp;
     ProgressNoads* progressNoads = nullptr;
-    std::shared_ptr<eng::TouchListener> pauseTouchListener;
     std::function<void()> startFunc;
-    std::function<bool()> spawnFunc;
     bool isHowToOn = false;
-    bool isFast = false;
     // From the start of the wave-clear band to its callback: the player's inputs are locked.
     bool isWaveClearBand = false;
 };

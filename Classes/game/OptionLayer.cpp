@@ -1,6 +1,7 @@
 #include "game/OptionLayer.h"
 
 #include "bridge/SoundManager.h"
+#include "game/ButtonImages.h"
 #include "game/GameUiLayer.h"
 #include "game/HowToPopUp.h"
 #include "game/OptionBg.h"
@@ -11,12 +12,9 @@
 
 namespace {
 
-constexpr const char* kMuteImage = "texture/option/mutebtn.png";
-constexpr const char* kMuteImageS = "texture/option/mutebtn_s.png";
-constexpr const char* kNightImage = "texture/option/nightmodebtn.png";
-constexpr const char* kNightImageS = "texture/option/nightmodebtn_s.png";
-constexpr const char* kSpeedImage = "texture/option/simplemodebtn.png";
-constexpr const char* kSpeedImageS = "texture/option/simplemodebtn_s.png";
+constexpr ButtonImages kMuteImages{"texture/option/mutebtn.png", "texture/option/mutebtn_s.png"};
+constexpr ButtonImages kNightImages{"texture/option/nightmodebtn.png", "texture/option/nightmodebtn_s.png"};
+constexpr ButtonImages kSpeedImages{"texture/option/simplemodebtn.png", "texture/option/simplemodebtn_s.png"};
 
 constexpr float kBarStep = 150;
 constexpr float kBarTextX = 40;
@@ -36,13 +34,10 @@ UserData* store() { return UserData::getInstance(); }
 bool stored(const char* key) { return store()->getSystemData(key) != 0; }
 
 // Shows a switch's state: the normal image is the state, the pressed one its opposite.
-void showSwitch(eng::Label* label, eng::ImageButton* btn, bool on, const char* image, const char* imageS) {
+void showSwitch(eng::Label* label, eng::ImageButton* btn, bool on, const ButtonImages& images) {
     label->setText(on ? "On" : "Off");
     label->setTint(on ? eng::kWhite : eng::kBlack);
-    if (on)
-        btn->setImages(image, imageS);
-    else
-        btn->setImages(imageS, image);
+    images.showOn(btn, !on);
 }
 
 }  // namespace
@@ -83,16 +78,16 @@ void OptionLayer::generateBar() {
     nightBar = makeBar(0, nightLabel);
 }
 
-eng::ImageButton* OptionLayer::generateSwitch(eng::Sprite* bar, const std::string& image,
+eng::ImageButton* OptionLayer::generateSwitch(eng::Sprite* bar, const ButtonImages& images,
                                               void (OptionLayer::*press)()) {
     auto* barMenu = eng::create<eng::ButtonMenu>();
     barMenu->setPosition(0, 0);
     bar->addChild(barMenu);
-    const std::string pressed = image.substr(0, image.size() - 4) + "_s.png";
-    auto* btn = eng::create<eng::ImageButton>(image, pressed, [this, press](eng::ImageButton*) {
-        (this->*press)();
-        SoundManager::effectSound(SoundManager::kBtnSound, false);
-    });
+    auto* btn =
+        eng::create<eng::ImageButton>(images.normal, images.pressed, [this, press](eng::ImageButton*) {
+            (this->*press)();
+            SoundManager::effectSound(SoundManager::kBtnSound, false);
+        });
     btn->setAnchor({1.0f, 0.5f});
     btn->setPosition(bar->contentSize().width + kSwitchOverhang, bar->contentSize().height / 2);
     barMenu->addChild(btn);
@@ -100,9 +95,9 @@ eng::ImageButton* OptionLayer::generateSwitch(eng::Sprite* bar, const std::strin
 }
 
 void OptionLayer::generateBtn() {
-    speedBtn = generateSwitch(speedBar, kSpeedImage, &OptionLayer::simplemode);
-    muteBtn = generateSwitch(muteBar, kMuteImage, &OptionLayer::mute);
-    nightBtn = generateSwitch(nightBar, kNightImage, &OptionLayer::nightmode);
+    speedBtn = generateSwitch(speedBar, kSpeedImages, &OptionLayer::simplemode);
+    muteBtn = generateSwitch(muteBar, kMuteImages, &OptionLayer::mute);
+    nightBtn = generateSwitch(nightBar, kNightImages, &OptionLayer::nightmode);
 
     const float w = visibleSize.width, h = visibleSize.height;
     auto* panelMenu = eng::create<eng::ButtonMenu>();
@@ -159,9 +154,9 @@ void OptionLayer::simplemode() {
 
 void OptionLayer::renewLabelAndBtn() {
     // The sound and night rows read "Off" while their stored flag is set; the speed row reads "On".
-    showSwitch(muteLabel, muteBtn, !GameData::getInstance()->isMute, kMuteImage, kMuteImageS);
-    showSwitch(nightLabel, nightBtn, !stored(UserData::kNightMode), kNightImage, kNightImageS);
-    showSwitch(speedLabel, speedBtn, isSpeedeMode, kSpeedImage, kSpeedImageS);
+    showSwitch(muteLabel, muteBtn, !GameData::getInstance()->isMute, kMuteImages);
+    showSwitch(nightLabel, nightBtn, !stored(UserData::kNightMode), kNightImages);
+    showSwitch(speedLabel, speedBtn, isSpeedeMode, kSpeedImages);
 }
 
 void OptionLayer::renewNightModeBg() {

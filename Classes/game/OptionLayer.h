@@ -11,6 +11,7 @@
 
 class OptionBg;
 class HowToPopUp;
+struct ButtonImages;
 
 class OptionLayer : public eng::Node {
 public:
@@ -49,7 +50,8 @@ private:
     void generateBg();
     void generateBar();
     void generateBtn();
-    eng::ImageButton* generateSwitch(eng::Sprite* bar, const std::string& image, void (OptionLayer::*press)());
+    eng::ImageButton* generateSwitch(eng::Sprite* bar, const ButtonImages& images,
+                                     void (OptionLayer::*press)());
     void renewLabelAndBtn();
     void renewNightModeBg();
 
