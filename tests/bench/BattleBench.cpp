@@ -6,14 +6,9 @@
 // BattleFrameBench times the battle scene's whole step around the same board.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
 
+#include "BattleBenchStage.h"
 #include "battle/Board.h"
 #include "battle/DiceDot.h"
 #include "battle/DiceTower.h"
@@ -24,45 +19,22 @@
 #include "model/DiceData.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
-#include "store/UserData.h"
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr float kFastSpeed = 12.0f;
-constexpr int64_t kLevel = 20;
-constexpr int kEnemies = 60;
-constexpr int kPips = 6;
-
+using Stage = BattleBenchStage;
 using Clock = std::chrono::steady_clock;
 
-std::string makeDataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "talvex-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern + "/";
-}
-
 void BM_BattleFrameDiceAndMissiles(benchmark::State& state) {
-    eng::Director::get().reset();
-    eng::Files::setAssetDir(TALVEX_ASSET_DIR);
-    std::string dataDir = makeDataDir();
-    eng::Files::setWritableDir(dataDir);
-    auto view = eng::Platform::get().createView("Talvex");
-    view->setDesignResolution(TransUtils::kDesignWidth, TransUtils::kDesignHeight, eng::ResolutionPolicy::ShowAll);
-    eng::Director::get().setView(view);
-    UserData* store = UserData::getInstance();
-    store->generateSystemData();
-    store->generateGameRecordDataTable();
-    store->setSystemDataTable(UserData::kNewGame, 0);
-    eng::Random::seed(7);
-
+    const Stage stage(7);
     GameData* gd = GameData::getInstance();
     gd->dataInit();
-    for (ShieldData* level : gd->upgradeLevel) level->initNum(kLevel);
+    for (ShieldData* level : gd->upgradeLevel) level->initNum(Stage::kLevel);
     // Bosses cannot be killed outright, so the 60 enemies stay on the path for the whole run.
     gd->isBossWave->initNum(1);
     for (int cell = 0; cell < TransUtils::kCellCount; ++cell) {
-        gd->gameRecordData->inputDiceData(cell, new DiceData(true, cell % TransUtils::kColorCount, kPips));
+        gd->gameRecordData->inputDiceData(cell,
+                                          new DiceData(true, cell % TransUtils::kColorCount, Stage::kPips));
     }
 
     auto* scene = eng::create<eng::Scene>();
@@ -70,7 +42,7 @@ void BM_BattleFrameDiceAndMissiles(benchmark::State& state) {
     scene->addChild(way);
     auto* board = eng::create<Board>();
     scene->addChild(board, 2);
-    for (int i = 0; i < kEnemies; ++i) {
+    for (int i = 0; i < Stage::kEnemies; ++i) {
         auto* e = eng::create<Enemy>();
         e->setPosition(123.5f, 2008.0f - 20.0f * static_cast<float>(i));
         e->setHp(1e9f);
@@ -82,11 +54,11 @@ void BM_BattleFrameDiceAndMissiles(benchmark::State& state) {
     link.setLink(way, board);
     gd->isWave = true;
     gd->playState = 1;
-    gd->gameSpeed = kFastSpeed;
+    gd->gameSpeed = Stage::kFastSpeed;
     eng::Director::get().runWithScene(scene);
     eng::Director::get().mainLoop(0);
 
-    const float step = kFrame * kFastSpeed;
+    const float step = Stage::kFrame * Stage::kFastSpeed;
     int64_t shots = 0;
     for (auto _ : state) {
         way->update(step);
@@ -95,7 +67,7 @@ void BM_BattleFrameDiceAndMissiles(benchmark::State& state) {
         link.update(step);
         const auto t1 = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-        eng::Director::get().mainLoop(kFrame);
+        eng::Director::get().mainLoop(Stage::kFrame);
         for (DiceTower* die : *board->getDices()) {
             for (DiceDot* dot : die->getDiceDots()) shots += static_cast<int64_t>(dot->getMissiles().size());
         }
@@ -104,9 +76,6 @@ void BM_BattleFrameDiceAndMissiles(benchmark::State& state) {
     state.counters["missiles_in_flight"] =
         benchmark::Counter(static_cast<double>(shots), benchmark::Counter::kAvgIterations);
     state.counters["enemies"] = static_cast<double>(way->getEnemies()->size());
-    eng::Director::get().reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
 }
 
 }  // namespace

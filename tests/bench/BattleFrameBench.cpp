@@ -9,13 +9,10 @@
 // steps, so all 60 stay on the path.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <string>
+#include <cstdint>
 
+#include "BattleBenchStage.h"
 #include "battle/Board.h"
 #include "battle/Enemy.h"
 #include "battle/EnemyWay.h"
@@ -29,35 +26,22 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-constexpr float kFastSpeed = 12.0f;
-constexpr int64_t kLevel = 20;
-constexpr int kEnemies = 60;
-constexpr int kPips = 6;
+using Stage = BattleBenchStage;
 constexpr float kEnemyHp = 1e9f;
 constexpr int kRecycleEvery = 8;  // frames; a slowed enemy needs far more to cover the margin below
 
 using Clock = std::chrono::steady_clock;
 
-std::string makeDataDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "talvex-frame-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern + "/";
-}
-
 // A saved run of the worst board, resumed by the battle scene like any other.
 void storeWorstRun() {
     UserData* store = UserData::getInstance();
-    store->generateSystemData();
-    store->generateGameRecordDataTable();
-    store->setSystemDataTable(UserData::kNewGame, 0);
     store->setSystemDataTable(UserData::kBestStage, 100);
     GameRecordData record;
     for (int cell = 0; cell < TransUtils::kCellCount; ++cell) {
-        record.inputDiceData(cell, new DiceData(true, cell % TransUtils::kColorCount, kPips));
+        record.inputDiceData(cell, new DiceData(true, cell % TransUtils::kColorCount, Stage::kPips));
     }
-    for (int64_t& level : *record.getUpgrade()) level = kLevel;
-    record.inputProgressData(new ProgressData(kEnemies, 0, 30));
+    for (int64_t& level : *record.getUpgrade()) level = Stage::kLevel;
+    record.inputProgressData(new ProgressData(Stage::kEnemies, 0, 30));
     store->setGameRecrodData(UserData::kRecordSlot, &record);
 }
 
@@ -83,25 +67,18 @@ void recycleEnemies(EnemyWay* way) {
         e = nullptr;
     }
     std::erase(list, nullptr);
-    while (list.size() < static_cast<size_t>(kEnemies)) addSlowedEnemy(way, 0);
+    while (list.size() < static_cast<size_t>(Stage::kEnemies)) addSlowedEnemy(way, 0);
     for (Enemy* e : list) e->setHp(kEnemyHp);
 }
 
 void BM_BattleFrameStepWorstCase(benchmark::State& state) {
-    eng::Director::get().reset();
-    eng::Files::setAssetDir(TALVEX_ASSET_DIR);
-    const std::string dataDir = makeDataDir();
-    eng::Files::setWritableDir(dataDir);
-    auto view = eng::Platform::get().createView("Talvex");
-    view->setDesignResolution(TransUtils::kDesignWidth, TransUtils::kDesignHeight, eng::ResolutionPolicy::ShowAll);
-    eng::Director::get().setView(view);
-    eng::Random::seed(11);
+    const Stage stage(11);
     storeWorstRun();
 
     GameData* gd = GameData::getInstance();
     gd->isSplash = false;
     eng::Director::get().runWithScene(GameScene::createScene());
-    eng::Director::get().mainLoop(kFrame);
+    eng::Director::get().mainLoop(Stage::kFrame);
     auto* game = dynamic_cast<GameScene*>(eng::Director::get().runningScene()->children().front());
     if (game == nullptr || !game->getIsBuilt()) {
         state.SkipWithError("the battle scene was not built");
@@ -110,16 +87,17 @@ void BM_BattleFrameStepWorstCase(benchmark::State& state) {
     game->disableUpdate();  // stepped here, timed
     game->stageStart();
     gd->waveEnemyCnt = 0;  // no spawning: the enemies are placed below
-    for (int i = 0; i < kEnemies; ++i) addSlowedEnemy(game->getEnemyWay(), 23.0f * static_cast<float>(i));
-    gd->gameSpeed = kFastSpeed;
+    for (int i = 0; i < Stage::kEnemies; ++i)
+        addSlowedEnemy(game->getEnemyWay(), 23.0f * static_cast<float>(i));
+    gd->gameSpeed = Stage::kFastSpeed;
 
     double frameSeconds = 0;
     int64_t frames = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        game->update(kFrame);
+        game->update(Stage::kFrame);
         const auto t1 = Clock::now();
-        eng::Director::get().mainLoop(kFrame);
+        eng::Director::get().mainLoop(Stage::kFrame);
         const auto t2 = Clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         frameSeconds += std::chrono::duration<double>(t2 - t0).count();
@@ -132,10 +110,6 @@ void BM_BattleFrameStepWorstCase(benchmark::State& state) {
     state.counters["whole_frame_us"] = frames ? 1e6 * frameSeconds / static_cast<double>(frames) : 0;
     state.counters["enemies"] = static_cast<double>(game->getEnemyWay()->getEnemies()->size());
     state.counters["dice"] = static_cast<double>(game->getBoard()->getDices()->size());
-
-    eng::Director::get().reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
 }
 
 }  // namespace
