@@ -169,7 +169,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadlessPlatformLimit,
                          ::testing::Values(Limit{0.1, 1.0, 10, 1.0}, Limit{1.0 / 60, 2.0, 120, 2.0},
                                            Limit{0.25, 1.0, 4, 1.0}, Limit{0.15, 1.0, 7, 1.05},
                                            Limit{0.5, 1.0, 4, 1.0}, Limit{0.1, 0.0, 0, 0.0},
-                                           Limit{0.1, 0.05, 1, 0.1}));
+                                           Limit{0.1, 0.05, 1, 0.1}, Limit{0.01, 1.0, 100, 1.0}));
+
+struct Due {
+    double dt, time;
+    int updatesBefore;
+};
+
+class HeadlessPlatformDue : public HeadlessPlatformTest, public ::testing::WithParamInterface<Due> {};
+
+// A hundred float steps of 0.01 sum to just under 1.0, yet an event at 1.0 is due in that frame; one a
+// fiftieth of a thousandth later waits for the next.
+TEST_P(HeadlessPlatformDue, AnEventAtAFramesTimeIsReplayedInThatFrame) {
+    const Due& c = GetParam();
+    runScript(std::to_string(c.time) + " back\n", c.dt, c.time + 0.1);
+    ASSERT_EQ(recorder->seen.size(), 1u);
+    EXPECT_EQ(recorder->seen[0].updatesBefore, c.updatesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadlessPlatformDue,
+                         ::testing::Values(Due{0.01, 1.0, 100}, Due{0.01, 0.50002, 51},
+                                           Due{1.0 / 60, 1.0, 60}));
 
 TEST_F(HeadlessPlatformTest, QuitEndsTheRunBeforeThatFrameAndDropsLaterEvents) {
     runScript("0.3 quit\n0.5 tap 1 1\n", 0.1, 10.0);
@@ -313,7 +333,13 @@ TEST_F(HeadlessScreenshotTest, CaptureOfTheLastFrameAndAClearFailure) {
     EXPECT_FALSE(platform->captureFrame(eng::Director::get().drawList(), dir.file("no/such/dir/x.png")));
 }
 
-TEST_F(HeadlessScreenshotTest, AScreenshotThatCannotBeWrittenIsAFailureOfTheRun) {
-    runScript("0.1 screenshot " + dir.file("missing/x.png") + "\n", 0.1, 0.5);
+class HeadlessScreenshotFailure : public HeadlessScreenshotTest,
+                                  public ::testing::WithParamInterface<const char*> {};
+
+// Whether the next frame was to write it, or the run ended first and the last frame was.
+TEST_P(HeadlessScreenshotFailure, AScreenshotThatCannotBeWrittenIsAFailureOfTheRun) {
+    runScript("0.1 screenshot " + dir.file("missing/x.png") + "\n" + GetParam(), 0.1, 0.5);
     EXPECT_TRUE(platform->hadFailure());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadlessScreenshotFailure, ::testing::Values("", "0.1 quit\n"));

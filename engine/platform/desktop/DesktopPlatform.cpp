@@ -11,9 +11,9 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/View.h"
-#include "engine/platform/desktop/DesktopScript.h"
 #include "engine/platform/desktop/SdlAudio.h"
 #include "engine/platform/gl/GlRenderer.h"
+#include "engine/platform/headless/ScriptPlayer.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Images.h"
 
@@ -220,14 +220,17 @@ int DesktopPlatform::run(App& app) {
         return 1;
     }
     Director& d = Director::get();
-    DesktopScript script(options_.script, options_.dump);
+    ScriptPlayer script(options_.script, options_.dump);
     const double freq = double(SDL_GetPerformanceFrequency());
     double clock = 0;  // engine seconds, clamped like the director's, so script times match headless
+    // The step script times are judged against: the fixed one, else the one the frames aim for.
+    const double nominal = std::min(options_.frameStep > 0 ? float(options_.frameStep) : d.frameInterval(),
+                                    Director::kMaxFrameStep);
     Uint64 last = SDL_GetPerformanceCounter();
     while (!d.isEnding()) {
         if (!pumpEvents(app)) break;
-        if (options_.seconds >= 0 && clock >= options_.seconds - 1e-5) break;
-        if (!script.replayDue(clock)) break;
+        if (options_.seconds >= 0 && ScriptPlayer::reached(clock, options_.seconds, nominal)) break;
+        if (!script.replayDue(clock, nominal)) break;
         if (!d.isAnimating()) {
             SDL_WaitEventTimeout(nullptr, 100);
             last = SDL_GetPerformanceCounter();

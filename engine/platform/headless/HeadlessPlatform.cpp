@@ -1,12 +1,9 @@
 #include "engine/platform/headless/HeadlessPlatform.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
-#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/View.h"
 #include "engine/render/DrawList.h"
@@ -14,19 +11,10 @@
 
 namespace eng {
 
-namespace {
-
-// Script times are compared with a little slack so that a command at 1.0 is not put off by one
-// frame because sixty float steps summed to 0.99999.
-double slack(double step) { return step * 1e-3; }
-
-std::string absolutePath(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(path, ec);
-    return ec ? path : p.string();
+void HeadlessPlatform::setOptions(HeadlessOptions options) {
+    opt_ = std::move(options);
+    script_ = ScriptPlayer(opt_.script, opt_.dump);
 }
-
-}  // namespace
 
 std::shared_ptr<View> HeadlessPlatform::createView(const std::string& title) {
     return std::make_shared<View>(title);
@@ -52,58 +40,16 @@ void HeadlessPlatform::runFrames() {
     // The same clamp the director applies, so this clock and Director::time() agree. Keeping our own
     // means the end of the run never depends on the director's clock moving (a paused scene).
     double advance = std::min(static_cast<double>(frameStep), static_cast<double>(Director::kMaxFrameStep));
-    double eps = slack(advance);
-    const std::vector<ScriptEvent>& script = opt_.script;
-    while (!quit_ && !director.isEnding()) {
-        if (opt_.seconds >= 0 && clock_ >= opt_.seconds - eps) break;
-        while (next_ < script.size() && script[next_].time <= clock_ + eps && !quit_) replay(script[next_++]);
-        if (quit_) break;
+    while (!director.isEnding()) {
+        if (opt_.seconds >= 0 && ScriptPlayer::reached(clock_, opt_.seconds, advance)) break;
+        if (!script_.replayDue(clock_, advance)) break;
         director.mainLoop(frameStep);
         clock_ += advance;
         ++frames_;
     }
-    finishCaptures();
-}
-
-void HeadlessPlatform::replay(const ScriptEvent& e) {
-    InputDispatcher& input = Director::get().input();
-    switch (e.kind) {
-    case ScriptEvent::Kind::TouchDown: input.touchDown(e.touchId, e.point); break;
-    case ScriptEvent::Kind::TouchMove: input.touchMove(e.touchId, e.point); break;
-    case ScriptEvent::Kind::TouchUp: input.touchUp(e.touchId, e.point); break;
-    case ScriptEvent::Kind::Back: input.keyReleased(kKeyBack); break;
-    case ScriptEvent::Kind::Quit: quit_ = true; break;
-    case ScriptEvent::Kind::Dump:
-        if (!opt_.dump || !opt_.dump(e.path)) {
-            log("script:%d: cannot write the dump %s", e.line, e.path.c_str());
-            failed_ = true;
-        }
-        break;
-    case ScriptEvent::Kind::Screenshot: {
-        // Resolved here, so the file lands where the script's author ran it, not in the data folder.
-        std::string path = absolutePath(e.path);
-        shots_->pending.push_back(path);
-        std::shared_ptr<Shots> shots = shots_;
-        int line = e.line;
-        Director::get().captureScreen(path, [shots, path, line](bool ok, const std::string&) {
-            auto it = std::find(shots->pending.begin(), shots->pending.end(), path);
-            if (it != shots->pending.end()) shots->pending.erase(it);
-            if (!ok) {
-                log("script:%d: cannot write the screenshot %s", line, path.c_str());
-                shots->failed = true;
-            }
-        });
-        break;
-    }
-    }
-}
-
-void HeadlessPlatform::finishCaptures() {
     // A screenshot asked for just before the run ended has no next frame; it gets the last one.
-    std::vector<std::string> left;
-    left.swap(shots_->pending);
-    for (const std::string& path : left)
-        if (!captureFrame(Director::get().drawList(), path)) shots_->failed = true;
+    script_.finishPending(
+        [this](const std::string& path) { return captureFrame(Director::get().drawList(), path); });
 }
 
 bool HeadlessPlatform::captureFrame(const DrawList& list, const std::string& path) {

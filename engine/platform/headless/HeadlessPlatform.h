@@ -13,6 +13,7 @@
 
 #include "engine/core/Platform.h"
 #include "engine/platform/headless/HeadlessScript.h"
+#include "engine/platform/headless/ScriptPlayer.h"
 
 namespace eng {
 
@@ -28,9 +29,10 @@ struct HeadlessOptions {
 class HeadlessPlatform : public Platform {
 public:
     HeadlessPlatform() = default;
-    explicit HeadlessPlatform(HeadlessOptions options) : opt_(std::move(options)) {}
+    explicit HeadlessPlatform(HeadlessOptions options) { setOptions(std::move(options)); }
 
-    void setOptions(HeadlessOptions options) { opt_ = std::move(options); }
+    // Replaces the options; the next runFrames() plays the new script from its first event.
+    void setOptions(HeadlessOptions options);
     const HeadlessOptions& options() const { return opt_; }
 
     std::shared_ptr<View> createView(const std::string& title) override;
@@ -47,31 +49,19 @@ public:
     // Frames run so far by runFrames().
     unsigned long long frames() const { return frames_; }
     // True when the script's "quit" ended the run.
-    bool quitByScript() const { return quit_; }
+    bool quitByScript() const { return script_.quit(); }
     // A dump or screenshot the script asked for has failed.
-    bool hadFailure() const { return failed_ || shots_->failed; }
+    bool hadFailure() const { return script_.failed(); }
 
     // Width and height of software screenshots: the design size.
     static constexpr int kShotWidth = 1242, kShotHeight = 2208;
 
 private:
-    // Shared with the director's capture callbacks, which may outlive a run.
-    struct Shots {
-        std::vector<std::string> pending;  // asked for, frame not drawn yet
-        bool failed = false;
-    };
-
-    void replay(const ScriptEvent& e);
-    void finishCaptures();
-
     HeadlessOptions opt_;
-    size_t next_ = 0;    // first script event not yet replayed
-    double clock_ = 0;   // engine seconds run by runFrames(), summed like the director's clock
+    ScriptPlayer script_;
+    double clock_ = 0;  // engine seconds run by runFrames(), summed like the director's clock
     unsigned long long frames_ = 0;
     bool launched_ = false;
-    bool quit_ = false;
-    bool failed_ = false;
-    std::shared_ptr<Shots> shots_ = std::make_shared<Shots>();
 };
 
 }  // namespace eng
