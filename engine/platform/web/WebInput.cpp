@@ -79,31 +79,25 @@ EM_BOOL onKeyUp(int, const EmscriptenKeyboardEvent* e, void*) {
     return EM_TRUE;
 }
 
+// Sets every handler the input uses on the canvas and the window; with no `self` it takes them off.
+void listen(const char* canvas, WebInput* self) {
+    auto touch = self ? onTouch : nullptr;
+    emscripten_set_touchstart_callback(canvas, self, EM_FALSE, touch);
+    emscripten_set_touchmove_callback(canvas, self, EM_FALSE, touch);
+    emscripten_set_touchend_callback(canvas, self, EM_FALSE, touch);
+    emscripten_set_touchcancel_callback(canvas, self, EM_FALSE, touch);
+    emscripten_set_mousedown_callback(canvas, self, EM_FALSE, self ? onCanvasMouse : nullptr);
+    auto windowMouse = self ? onWindowMouse : nullptr;
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, windowMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, windowMouse);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_FALSE, self ? onKeyUp : nullptr);
+}
+
 }  // namespace
 
-WebInput::WebInput(std::string canvas) : canvas_(std::move(canvas)) {
-    const char* c = canvas_.c_str();
-    emscripten_set_touchstart_callback(c, this, EM_FALSE, onTouch);
-    emscripten_set_touchmove_callback(c, this, EM_FALSE, onTouch);
-    emscripten_set_touchend_callback(c, this, EM_FALSE, onTouch);
-    emscripten_set_touchcancel_callback(c, this, EM_FALSE, onTouch);
-    emscripten_set_mousedown_callback(c, this, EM_FALSE, onCanvasMouse);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onWindowMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onWindowMouse);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKeyUp);
-}
+WebInput::WebInput(std::string canvas) : canvas_(std::move(canvas)) { listen(canvas_.c_str(), this); }
 
-WebInput::~WebInput() {
-    const char* c = canvas_.c_str();
-    emscripten_set_touchstart_callback(c, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchmove_callback(c, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchend_callback(c, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchcancel_callback(c, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mousedown_callback(c, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-}
+WebInput::~WebInput() { listen(canvas_.c_str(), nullptr); }
 
 Vec2 WebInput::toDesign(float cssX, float cssY) {
     View* view = Director::get().view();
