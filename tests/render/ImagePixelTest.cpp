@@ -148,6 +148,61 @@ TEST_F(ImagePixelTest, ImagesOnEveryAtlasPageKeepTheirCorners) {
     check({{"first draw places them", items, all}, {"second draw reuses the places", items, all}}, 2);
 }
 
+TEST_F(ImagePixelTest, ImagesKeepTheirPixelsWhileTheirPageGrowsUnderThem) {
+    // Forty-eight images in one frame fill the first page twice over, so it doubles in the middle of
+    // the frame: quads batched before the growth sample the old texture, later ones the new. Each
+    // image has a colour of its own and a dark corner square, so an image shown from another's place,
+    // or shifted within its own, reads wrong.
+    constexpr int kSide = 200, kCols = 6, kRows = 8, kPitch = 205;
+    std::vector<eng::DrawItem> items;
+    std::vector<Probe> probes;
+    for (int i = 0; i < kCols * kRows; ++i) {
+        const Rgb c{40 + i * 4, 250 - i * 4, (i * 37) % 200 + 40};
+        std::vector<uint8_t> px(static_cast<size_t>(kSide) * kSide * 4);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                uint8_t* p = &px[(static_cast<size_t>(y) * kSide + x) * 4];
+                const bool corner = x < 40 && y < 40;  // rows run top first: the top-left corner
+                p[0] = corner ? 0 : c.r, p[1] = corner ? 0 : c.g, p[2] = corner ? 0 : c.b, p[3] = 255;
+            }
+        const std::string name = addImage("tile" + std::to_string(i) + ".png", kSide, kSide, px);
+        const int x0 = 10 + kPitch * (i % kCols), y0 = 10 + kPitch * (i / kCols);
+        items.push_back(rt::image(name, {float(kSide), float(kSide)}, {1, 0, 0, 1, float(x0), float(y0)}));
+        probes.push_back({x0 + kSide / 2, y0 + kSide / 2, c});
+        probes.push_back({x0 + 20, y0 + kSide - 20, {0, 0, 0}});
+        probes.push_back({x0 + 60, y0 + kSide - 20, c});
+    }
+    check({{"the frame the page grows in", items, probes}, {"the next frame", items, probes}});
+}
+
+TEST_F(ImagePixelTest, AFrameSwitchingTexturesOftenStillDrawsEachFromItsOwn) {
+    // Three images large enough for textures of their own, interleaved with plates from the shared
+    // page: one texture per batch would take dozens of draw calls, so batches sample several, and each
+    // quad must still read the texture it was placed in.
+    const Rgb colours[3] = {{220, 40, 40}, {40, 200, 60}, {50, 70, 230}};
+    std::string names[3];
+    for (int k = 0; k < 3; ++k) {
+        const int side = eng::GlAtlas::kOwnTextureSide + 20;
+        std::vector<uint8_t> px(static_cast<size_t>(side) * side * 4);
+        for (size_t i = 0; i < px.size(); i += 4)
+            px[i] = uint8_t(colours[k].r), px[i + 1] = uint8_t(colours[k].g), px[i + 2] = uint8_t(colours[k].b),
+            px[i + 3] = 255;
+        names[k] = addImage("own" + std::to_string(k) + ".png", side, side, px);
+    }
+    std::vector<eng::DrawItem> items;
+    std::vector<Probe> probes;
+    for (int i = 0; i < 36; ++i) {
+        const float x0 = 20 + 200 * (i % 6), y0 = 20 + 180 * (i / 6);
+        const float side = static_cast<float>(eng::GlAtlas::kOwnTextureSide + 20);
+        items.push_back(rt::image(names[i % 3], {side, side}, {100 / side, 0, 0, 100 / side, x0, y0}));
+        items.push_back(rt::plate(x0 + 110, y0, x0 + 160, y0 + 100, {250, 250, 250}));
+        probes.push_back({int(x0) + 50, int(y0) + 50, colours[i % 3]});
+        probes.push_back({int(x0) + 135, int(y0) + 50, {250, 250, 250}});
+    }
+    check({{"interleaved", items, probes}});
+    EXPECT_LE(renderer().lastDrawCalls(), 8);
+}
+
 TEST_F(ImagePixelTest, MissingImagesDrawNothingAndDoNotStopTheFrame) {
     check({{"missing then present",
             {rt::image("texture/none/such.png", {4, 4}, {100, 0, 0, 100, 100, 100}),

@@ -43,54 +43,99 @@ std::vector<uint8_t> borderedImage(int w, int h, const uint8_t* rgba) {
 
 GlAtlas::~GlAtlas() {
     for (auto& p : pages_) glDeleteTextures(1, &p.texture);
-    for (auto t : ownTextures_) glDeleteTextures(1, &t);
+    releaseRetired();
 }
 
-GlAtlas::Page& GlAtlas::newPage(int w, int h) {
-    int size = pages_.empty() ? kFirstPageSize : std::min(pages_.back().size * 2, kPageSize);
+GlAtlas::PageView GlAtlas::view(int page) const {
+    if (page < 0 || page >= static_cast<int>(pages_.size())) return {};
+    const Page& p = pages_[page];
+    return {p.texture, 1.0f / p.width, 1.0f / p.height};
+}
+
+void GlAtlas::releaseRetired() {
+    for (unsigned t : retired_) glDeleteTextures(1, &t);
+    retired_.clear();
+}
+
+int GlAtlas::newSharedPage(int w, int h) {
+    int size = shared_ < 0 ? kFirstPageSize : kPageSize;
     while (size < kPageSize && (size < w || size < h)) size *= 2;
     // Left undefined: every region brings its own border, so nothing between regions is ever sampled.
-    pages_.push_back(Page{makeTexture(size, size, nullptr), size, 0, 0, 0});
-    return pages_.back();
+    Page page{makeTexture(size, size, nullptr), size, size, {}};
+    page.areas.push_back(Area{0, 0, size, size, 0, 0, 0});
+    pages_.push_back(std::move(page));
+    shared_ = static_cast<int>(pages_.size()) - 1;
+    return shared_;
+}
+
+bool GlAtlas::reserve(Area& a, int w, int h, int& x, int& y) {
+    int sx = a.x, sy = a.y, sh = a.h;
+    if (sx + w > a.x1) {
+        sy += sh;
+        sx = a.x0;
+        sh = 0;
+    }
+    if (sy + h > a.y1 || sx + w > a.x1) return false;
+    x = sx;
+    y = sy;
+    a.x = sx + w;
+    a.y = sy;
+    a.h = std::max(sh, h);
+    return true;
 }
 
 bool GlAtlas::reserve(Page& p, int w, int h, int& x, int& y) {
-    if (p.shelfX + w > p.size) {
-        p.shelfY += p.shelfH;
-        p.shelfX = 0;
-        p.shelfH = 0;
+    for (Area& a : p.areas)
+        if (reserve(a, w, h, x, y)) return true;
+    return false;
+}
+
+bool GlAtlas::grow(Page& p) {
+    const int old = p.width, size = old * 2;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, p.texture, 0);
+    const bool readable = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    unsigned bigger = 0;
+    if (readable) {
+        bigger = makeTexture(size, size, nullptr);
+        // Framebuffer rows and texture rows run the same way, so the copy keeps every region in place.
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, old, old);
     }
-    if (p.shelfY + h > p.size || w > p.size) return false;
-    x = p.shelfX;
-    y = p.shelfY;
-    p.shelfX += w;
-    p.shelfH = std::max(p.shelfH, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &fbo);
+    if (!readable) return false;
+    retired_.push_back(p.texture);
+    p.texture = bigger;
+    p.width = p.height = size;
+    // The old square keeps what room it has; the new space is the square to its right and the strip
+    // below both.
+    p.areas.push_back(Area{old, 0, size, old, old, 0, 0});
+    p.areas.push_back(Area{0, old, size, size, 0, old, 0});
     return true;
+}
+
+AtlasRegion GlAtlas::placeAlone(int w, int h, const std::vector<uint8_t>& bordered) {
+    pages_.push_back(Page{makeTexture(w + 2, h + 2, bordered.data()), w + 2, h + 2, {}});
+    return {static_cast<int>(pages_.size()) - 1, 1, 1, w, h};
 }
 
 AtlasRegion GlAtlas::place(int w, int h, const std::vector<uint8_t>& bordered) {
     const int bw = w + 2, bh = h + 2;
-    if (bw > kPageSize || bh > kPageSize) {
-        // Alone in its texture, clamping to the edge does what the border does; the border is dropped.
-        std::vector<uint8_t> inner(static_cast<size_t>(w) * h * 4);
-        for (int y = 0; y < h; ++y)
-            std::copy_n(&bordered[(static_cast<size_t>(y + 1) * bw + 1) * 4], static_cast<size_t>(w) * 4,
-                        &inner[static_cast<size_t>(y) * w * 4]);
-        unsigned tex = makeTexture(w, h, inner.data());
-        ownTextures_.push_back(tex);
-        return {tex, 0, 0, 1, 1, w, h};
-    }
+    if (w > kOwnTextureSide || h > kOwnTextureSide) return placeAlone(w, h, bordered);
     int x = 0, y = 0;
-    Page* page = pages_.empty() ? &newPage(bw, bh) : &pages_.back();
-    if (!reserve(*page, bw, bh, x, y)) {
-        page = &newPage(bw, bh);
-        reserve(*page, bw, bh, x, y);
+    int page = shared_ < 0 ? newSharedPage(bw, bh) : shared_;
+    while (!reserve(pages_[page], bw, bh, x, y)) {
+        if (pages_[page].width < kPageSize && grow(pages_[page])) continue;
+        page = newSharedPage(bw, bh);
     }
-    glBindTexture(GL_TEXTURE_2D, page->texture);
+    glBindTexture(GL_TEXTURE_2D, pages_[page].texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, bw, bh, GL_RGBA, GL_UNSIGNED_BYTE, bordered.data());
-    const float s = 1.0f / page->size;
-    return {page->texture, (x + 1) * s, (y + 1) * s, (x + 1 + w) * s, (y + 1 + h) * s, w, h};
+    return {page, x + 1, y + 1, w, h};
 }
 
 AtlasRegion GlAtlas::add(int w, int h, const uint8_t* rgba) {

@@ -1,13 +1,16 @@
-// Packs every image and glyph the game draws into a few large GL textures, so a whole frame draws in a
-// handful of batches. Images are premultiplied on upload; glyphs are white with coverage as alpha.
+// Packs every image and glyph the game draws into as few GL textures as it can, so a whole frame draws
+// in a handful of batches that each sample one texture. Images are premultiplied on upload; glyphs are
+// white with coverage as alpha.
 //
 // Each region sits in a one-pixel border. Around an image the border repeats the image's edge pixels,
 // so a magnified image (a 4-pixel plate scaled to a full-screen dimmer) keeps a hard edge instead of
 // fading into its neighbour; around a glyph it stays transparent, which is what lies outside a glyph.
-// Images too large for a page get a texture of their own.
 //
-// Pages start small and double up to kPageSize: the driver clears every new texture, and a 2048 page is
-// 16 MB to clear, which a launch that draws one splash image should not pay for.
+// The shared page starts small, since the driver clears every new texture and a launch that draws one
+// splash image should not pay for 16 MB, and grows by doubling: its content is copied into the larger
+// texture, so regions (kept as page and pixel rectangle) stay where they were and only the factors
+// that turn pixels into texture coordinates change. A full page at the largest size gets a successor.
+// Large images get a texture of their own rather than crowding out the small ones.
 #pragma once
 
 #include <cstdint>
@@ -16,17 +19,25 @@
 namespace eng {
 
 struct AtlasRegion {
-    unsigned texture = 0;
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // v0 is the top row
+    int page = -1;          // the atlas texture holding it
+    int x = 0, y = 0;       // its top-left pixel in that texture, inside the border
     int width = 0, height = 0;
-    bool valid() const { return texture != 0; }
+    bool valid() const { return page >= 0; }
 };
 
 class GlAtlas {
 public:
-    // The largest page; the first is the smallest power of two from kFirstPageSize that fits its region.
+    // The largest shared page, and the size the first one starts at.
     static constexpr int kPageSize = 2048;
     static constexpr int kFirstPageSize = 512;
+    // Images with a side longer than this take a texture of their own.
+    static constexpr int kOwnTextureSide = 1024;
+
+    // What drawing a region needs from its page now: the texture, and pixels to texture coordinates.
+    struct PageView {
+        unsigned texture = 0;
+        float su = 0, sv = 0;
+    };
 
     GlAtlas() = default;
     GlAtlas(const GlAtlas&) = delete;
@@ -37,23 +48,36 @@ public:
     AtlasRegion add(int w, int h, const uint8_t* rgba);
     // Places an 8-bit coverage bitmap as white.
     AtlasRegion addCoverage(int w, int h, const uint8_t* coverage, int stride);
-    // Pages plus own textures: the GL textures this atlas holds.
-    int textureCount() const { return static_cast<int>(pages_.size() + ownTextures_.size()); }
+    PageView view(int page) const;
+    // Deletes the textures that pages outgrew. Until then they keep their pixels, so quads batched
+    // before a page grew still draw right; call it when no batch refers to them.
+    void releaseRetired();
+    // The GL textures this atlas holds now.
+    int textureCount() const { return static_cast<int>(pages_.size()); }
 
 private:
+    // A rectangle of a page filled shelf by shelf, left to right and top to bottom.
+    struct Area {
+        int x0, y0, x1, y1;
+        int x = 0, y = 0, h = 0;  // the open shelf: its next free x, its top and its height
+    };
     struct Page {
         unsigned texture = 0;
-        int size = 0;
-        int shelfX = 0, shelfY = 0, shelfH = 0;
+        int width = 0, height = 0;
+        std::vector<Area> areas;  // empty for an own texture, which holds one image
     };
     // Places a (w + 2) by (h + 2) block whose inner w by h part is the region.
     AtlasRegion place(int w, int h, const std::vector<uint8_t>& bordered);
-    bool reserve(Page& p, int w, int h, int& x, int& y);
-    // A page at least twice the last one (capped at kPageSize) that has room for a w by h block.
-    Page& newPage(int w, int h);
+    AtlasRegion placeAlone(int w, int h, const std::vector<uint8_t>& bordered);
+    static bool reserve(Area& a, int w, int h, int& x, int& y);
+    static bool reserve(Page& p, int w, int h, int& x, int& y);
+    // Doubles the shared page in place; false when the driver cannot copy it.
+    bool grow(Page& p);
+    int newSharedPage(int w, int h);
 
     std::vector<Page> pages_;
-    std::vector<unsigned> ownTextures_;
+    int shared_ = -1;  // the page new small regions go to
+    std::vector<unsigned> retired_;
 };
 
 }  // namespace eng

@@ -1,7 +1,9 @@
 #include "engine/platform/gl/GlGlyphs.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -16,15 +18,6 @@ namespace eng {
 
 namespace {
 
-std::vector<std::vector<int>> splitLines(const std::string& text) {
-    std::vector<std::vector<int>> lines(1);
-    for (int cp : decodeUtf8(text)) {
-        if (cp == '\n') lines.emplace_back();
-        else lines.back().push_back(cp);
-    }
-    return lines;
-}
-
 // Magnification steps at which glyphs are rasterised, so a scale animation or a window being resized
 // reuses a few bitmaps: quarters from 1 up, eighths below, where a small window shows the design area
 // (a third of it in the default window, which lands within 13% of a step).
@@ -36,10 +29,32 @@ float rasterStep(float pixelsPerUnit) {
 
 }  // namespace
 
+// Advances and kerning of the first code points are kept once looked up: labels are laid out every
+// frame, and the font's own tables are slow to search.
 struct GlGlyphs::Font {
+    static constexpr int kCached = 128;
+    static constexpr int16_t kUnknown = INT16_MIN;
     std::vector<unsigned char> data;
     stbtt_fontinfo info{};
     bool ok = false;
+    int id = 0;
+    std::vector<int> advances = std::vector<int>(kCached, INT32_MIN);
+    std::vector<int16_t> kerning = std::vector<int16_t>(kCached * kCached, kUnknown);
+
+    int advance(int cp) {
+        if (cp >= 0 && cp < kCached && advances[cp] != INT32_MIN) return advances[cp];
+        int adv = 0, lsb = 0;
+        stbtt_GetCodepointHMetrics(&info, cp, &adv, &lsb);
+        if (cp >= 0 && cp < kCached) advances[cp] = adv;
+        return adv;
+    }
+    int kern(int a, int b) {
+        const bool cached = a >= 0 && a < kCached && b >= 0 && b < kCached;
+        if (cached && kerning[a * kCached + b] != kUnknown) return kerning[a * kCached + b];
+        const int k = stbtt_GetCodepointKernAdvance(&info, a, b);
+        if (cached) kerning[a * kCached + b] = static_cast<int16_t>(std::clamp(k, -32767, 32767));
+        return k;
+    }
 };
 
 GlGlyphs::GlGlyphs(GlAtlas& atlas) : atlas_(atlas) {}
@@ -69,6 +84,7 @@ GlGlyphs::Font* GlGlyphs::font(const std::string& path) {
     auto& slot = fonts_[path];
     if (!slot) {
         slot = std::make_unique<Font>();
+        slot->id = static_cast<int>(fonts_.size());
         std::ifstream in(Files::assetPath(path), std::ios::binary);
         slot->data.assign(std::istreambuf_iterator<char>(in), {});
         slot->ok = !slot->data.empty() &&
@@ -79,7 +95,10 @@ GlGlyphs::Font* GlGlyphs::font(const std::string& path) {
 }
 
 const GlGlyphs::Glyph& GlGlyphs::glyph(Font& f, float pixelSize, int codepoint) {
-    auto key = std::make_tuple(static_cast<const Font*>(&f), pixelSize, codepoint);
+    uint32_t sizeBits = 0;
+    std::memcpy(&sizeBits, &pixelSize, sizeof sizeBits);
+    // Code points need 21 bits; a few bits of font above the size's 32 are plenty.
+    const uint64_t key = (uint64_t(f.id) << 53) | (uint64_t(sizeBits) << 21) | uint64_t(codepoint & 0x1FFFFF);
     auto it = glyphs_.find(key);
     if (it != glyphs_.end()) return it->second;
     Glyph g;
@@ -91,13 +110,25 @@ const GlGlyphs::Glyph& GlGlyphs::glyph(Font& f, float pixelSize, int codepoint) 
     return glyphs_.emplace(key, g).first->second;
 }
 
-float GlGlyphs::lineWidth(const Font& f, float scale, const std::vector<int>& line) {
+void GlGlyphs::splitLines(const std::string& text) {
+    lineCount_ = 1;
+    if (lines_.empty()) lines_.emplace_back();
+    lines_[0].clear();
+    for (int cp : decodeUtf8(text)) {
+        if (cp != '\n') {
+            lines_[lineCount_ - 1].push_back(cp);
+            continue;
+        }
+        if (lineCount_ == lines_.size()) lines_.emplace_back();
+        lines_[lineCount_++].clear();
+    }
+}
+
+float GlGlyphs::lineWidth(Font& f, float scale, const std::vector<int>& line) {
     float width = 0;
     for (size_t i = 0; i < line.size(); ++i) {
-        int adv = 0, lsb = 0;
-        stbtt_GetCodepointHMetrics(&f.info, line[i], &adv, &lsb);
-        width += adv * scale;
-        if (i + 1 < line.size()) width += stbtt_GetCodepointKernAdvance(&f.info, line[i], line[i + 1]) * scale;
+        width += f.advance(line[i]) * scale;
+        if (i + 1 < line.size()) width += f.kern(line[i], line[i + 1]) * scale;
     }
     return width;
 }
@@ -108,10 +139,10 @@ Size GlGlyphs::measure(const std::string& fontPath, float size, const std::strin
     float scale = stbtt_ScaleForMappingEmToPixels(&f->info, size);
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&f->info, &ascent, &descent, &gap);
-    auto lines = splitLines(text);
+    splitLines(text);
     float width = 0;
-    for (const auto& line : lines) width = std::max(width, lineWidth(*f, scale, line));
-    return {width, (ascent - descent) * scale * lines.size()};
+    for (size_t li = 0; li < lineCount_; ++li) width = std::max(width, lineWidth(*f, scale, lines_[li]));
+    return {width, (ascent - descent) * scale * lineCount_};
 }
 
 void GlGlyphs::layout(const std::string& fontPath, float size, const std::string& text, float boxWidth,
@@ -126,9 +157,9 @@ void GlGlyphs::layout(const std::string& fontPath, float size, const std::string
     const float k = rasterStep(pixelsPerUnit);
     const float unit = 1 / k;
 
-    const auto lines = splitLines(text);
-    for (size_t li = 0; li < lines.size(); ++li) {
-        const auto& line = lines[li];
+    splitLines(text);
+    for (size_t li = 0; li < lineCount_; ++li) {
+        const auto& line = lines_[li];
         const float width = lineWidth(*f, scale, line);
         float x = align == 0 ? 0 : align == 1 ? (boxWidth - width) / 2 : boxWidth - width;
         const float baseline = std::round((boxHeight - li * lineHeight - ascent * scale) * k) * unit;
@@ -139,10 +170,8 @@ void GlGlyphs::layout(const std::string& fontPath, float size, const std::string
                 float top = baseline - g.yoff * unit;
                 out.push_back({g.region, gx, top - g.region.height * unit, gx + g.region.width * unit, top});
             }
-            int adv = 0, lsb = 0;
-            stbtt_GetCodepointHMetrics(&f->info, line[i], &adv, &lsb);
-            x += adv * scale;
-            if (i + 1 < line.size()) x += stbtt_GetCodepointKernAdvance(&f->info, line[i], line[i + 1]) * scale;
+            x += f->advance(line[i]) * scale;
+            if (i + 1 < line.size()) x += f->kern(line[i], line[i + 1]) * scale;
         }
     }
 }

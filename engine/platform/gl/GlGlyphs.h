@@ -6,10 +6,11 @@
 // scaled text stays sharp instead of stretching small bitmaps.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Types.h"
@@ -41,11 +42,16 @@ private:
     };
     Font* font(const std::string& path);
     const Glyph& glyph(Font& f, float pixelSize, int codepoint);
-    static float lineWidth(const Font& f, float scale, const std::vector<int>& line);
+    // Splits the text into lines of code points, into the reused scratch vectors.
+    void splitLines(const std::string& text);
+    static float lineWidth(Font& f, float scale, const std::vector<int>& line);
 
     GlAtlas& atlas_;
     std::map<std::string, std::unique_ptr<Font>> fonts_;
-    std::map<std::tuple<const Font*, float, int>, Glyph> glyphs_;  // (font, pixel size, code point)
+    // By font, pixel size and code point.
+    std::unordered_map<uint64_t, Glyph> glyphs_;
+    std::vector<std::vector<int>> lines_;
+    size_t lineCount_ = 0;
 };
 
 // Decodes UTF-8 into code points; malformed bytes become U+FFFD.

@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kMaxQuads = 16384;  // 16-bit indices
 constexpr int kMaxUnits = 8;      // the least every GL ES 2 fragment shader has
+constexpr int kDrawCallBudget = 8;
 
 }  // namespace
 
@@ -47,7 +48,7 @@ bool GlRenderer::init(int w, int h) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * 2, indices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &vbo_);
-    batch_.reserve(4096);
+    vertices_.reserve(4096);
     return true;
 }
 
@@ -93,37 +94,28 @@ GlProgram* GlRenderer::program(int units) {
     return slot.get();
 }
 
-int GlRenderer::slotFor(unsigned texture) {
-    for (size_t i = 0; i < slots_.size(); ++i)
-        if (slots_[i] == texture) return static_cast<int>(i);
-    if (static_cast<int>(slots_.size()) == maxUnits_) flush();
-    slots_.push_back(texture);
-    return static_cast<int>(slots_.size()) - 1;
-}
-
 void GlRenderer::addQuad(const Affine& m, const Corners& q, unsigned texture, const uint8_t rgba[4]) {
-    if (batch_.size() >= kMaxQuads * 4) flush();
-    const uint8_t slot = static_cast<uint8_t>(slotFor(texture));
     // Local y runs up; texture rows run down, so the top edge (y1) takes v0.
     const Vec2 corners[4] = {{q.x0, q.y0}, {q.x1, q.y0}, {q.x1, q.y1}, {q.x0, q.y1}};
     const float us[4] = {q.u0, q.u1, q.u1, q.u0};
     const float vs[4] = {q.v1, q.v1, q.v0, q.v0};
     for (int i = 0; i < 4; ++i) {
         Vec2 p = m.apply(corners[i]);
-        batch_.push_back({p.x, p.y, us[i], vs[i], rgba[0], rgba[1], rgba[2], rgba[3], slot, {0, 0, 0}});
+        vertices_.push_back({p.x, p.y, us[i], vs[i], rgba[0], rgba[1], rgba[2], rgba[3], 0, {0, 0, 0}});
     }
-    ++quads_;
+    quadTextures_.push_back(texture);
 }
 
 void GlRenderer::drawImage(const DrawItem& item, const uint8_t rgba[4]) {
     const AtlasRegion& reg = imageRegion(item.image);
     if (!reg.valid()) return;
-    const float su = (reg.u1 - reg.u0) / reg.width, sv = (reg.v1 - reg.v0) / reg.height;
+    const GlAtlas::PageView page = atlas_.view(reg.page);
     Rect src = item.source;
     if (src.size.width <= 0 || src.size.height <= 0) src = {{0, 0}, {float(reg.width), float(reg.height)}};
-    Corners q{0, 0, item.size.width, item.size.height, reg.u0 + src.origin.x * su, reg.v0 + src.origin.y * sv,
-              reg.u0 + (src.origin.x + src.size.width) * su, reg.v0 + (src.origin.y + src.size.height) * sv};
-    addQuad(item.world, q, reg.texture, rgba);
+    const float x = reg.x + src.origin.x, y = reg.y + src.origin.y;
+    Corners q{0, 0, item.size.width, item.size.height, x * page.su, y * page.sv, (x + src.size.width) * page.su,
+              (y + src.size.height) * page.sv};
+    addQuad(item.world, q, page.texture, rgba);
 }
 
 void GlRenderer::drawText(const DrawItem& item, const uint8_t rgba[4]) {
@@ -134,43 +126,93 @@ void GlRenderer::drawText(const DrawItem& item, const uint8_t rgba[4]) {
     glyphs_.layout(item.image, item.fontSize, item.text, item.size.width, item.size.height, item.align, ppu,
                    glyphScratch_);
     for (const auto& g : glyphScratch_) {
-        Corners q{g.x0, g.y0, g.x1, g.y1, g.region.u0, g.region.v0, g.region.u1, g.region.v1};
-        addQuad(item.world, q, g.region.texture, rgba);
+        const GlAtlas::PageView page = atlas_.view(g.region.page);
+        const AtlasRegion& r = g.region;
+        Corners q{g.x0, g.y0, g.x1, g.y1, r.x * page.su, r.y * page.sv, (r.x + r.width) * page.su,
+                  (r.y + r.height) * page.sv};
+        addQuad(item.world, q, page.texture, rgba);
     }
 }
 
-void GlRenderer::bindVertexLayout() const {
+void GlRenderer::bindVertexLayout(size_t firstVertex) const {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     const GLsizei stride = sizeof(Vertex);
+    const size_t base = firstVertex * sizeof(Vertex);
     for (unsigned a : {GlProgram::kPos, GlProgram::kUv, GlProgram::kColor, GlProgram::kSlot})
         glEnableVertexAttribArray(a);
-    glVertexAttribPointer(GlProgram::kPos, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
-    glVertexAttribPointer(GlProgram::kUv, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(8));
-    glVertexAttribPointer(GlProgram::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
-    glVertexAttribPointer(GlProgram::kSlot, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride, reinterpret_cast<void*>(20));
+    auto at = [base](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    glVertexAttribPointer(GlProgram::kPos, 2, GL_FLOAT, GL_FALSE, stride, at(0));
+    glVertexAttribPointer(GlProgram::kUv, 2, GL_FLOAT, GL_FALSE, stride, at(8));
+    glVertexAttribPointer(GlProgram::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(16));
+    glVertexAttribPointer(GlProgram::kSlot, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride, at(20));
 }
 
-void GlRenderer::flush() {
-    if (!batch_.empty()) {
-        for (size_t i = 0; i < slots_.size(); ++i) {
+int GlRenderer::Batch::slotOf(unsigned texture) const {
+    for (int i = 0; i < units; ++i)
+        if (textures[i] == texture) return i;
+    return -1;
+}
+
+// Consecutive quads grouped so that no batch samples more than `units` textures or holds more quads
+// than the index buffer covers. Returns how many batches that makes.
+size_t GlRenderer::planBatches(int units) {
+    batches_.clear();
+    for (size_t q = 0; q < quadTextures_.size(); ++q) {
+        const unsigned t = quadTextures_[q];
+        if (!batches_.empty()) {
+            Batch& b = batches_.back();
+            if (b.quads < static_cast<size_t>(kMaxQuads) && (b.slotOf(t) >= 0 || b.units < units)) {
+                if (b.slotOf(t) < 0) b.textures[b.units++] = t;
+                ++b.quads;
+                continue;
+            }
+        }
+        Batch b;
+        b.firstQuad = q;
+        b.quads = 1;
+        b.textures[0] = t;
+        b.units = 1;
+        batches_.push_back(b);
+    }
+    return batches_.size();
+}
+
+void GlRenderer::submit() {
+    // One texture per batch as long as the frame stays within a handful of draw calls: a shader that
+    // picks among several units pays for it on every pixel (a software driver samples them all).
+    int units = 1;
+    while (planBatches(units) > static_cast<size_t>(kDrawCallBudget) && units < maxUnits_) units *= 2;
+    for (const Batch& b : batches_)
+        for (size_t q = b.firstQuad; q < b.firstQuad + b.quads; ++q) {
+            const uint8_t slot = static_cast<uint8_t>(b.slotOf(quadTextures_[q]));
+            for (size_t v = q * 4; v < q * 4 + 4; ++v) vertices_[v].slot = slot;
+        }
+    if (!vertices_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), vertices_.data(), GL_STREAM_DRAW);
+    }
+    for (const Batch& b : batches_) {
+        for (int i = 0; i < b.units; ++i) {
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
-            glBindTexture(GL_TEXTURE_2D, slots_[i]);
+            glBindTexture(GL_TEXTURE_2D, b.textures[i]);
         }
         glActiveTexture(GL_TEXTURE0);
-        int units = 1;
-        while (units < static_cast<int>(slots_.size())) units *= 2;
-        GlProgram* p = program(std::min(units, maxUnits_));
+        int programUnits = 1;
+        while (programUnits < b.units) programUnits *= 2;
+        GlProgram* p = program(programUnits);
         if (!p) p = program(1);
         p->use();
         p->setTargetSize(width_, height_);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(GL_ARRAY_BUFFER, batch_.size() * sizeof(Vertex), batch_.data(), GL_STREAM_DRAW);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch_.size() / 4 * 6), GL_UNSIGNED_SHORT, nullptr);
+        bindVertexLayout(b.firstQuad * 4);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads * 6), GL_UNSIGNED_SHORT, nullptr);
         ++drawCalls_;
-        batch_.clear();
     }
-    slots_.clear();
+    quads_ = static_cast<int>(quadTextures_.size());
+    vertices_.clear();
+    quadTextures_.clear();
+    // Quads batched before a page grew referred to its old texture; they have been drawn now.
+    atlas_.releaseRetired();
 }
 
 void GlRenderer::drawItems(const DrawList& list, float pixelsPerDesignUnit) {
@@ -180,11 +222,10 @@ void GlRenderer::drawItems(const DrawList& list, float pixelsPerDesignUnit) {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    bindVertexLayout();
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    slots_.clear();
-    batch_.clear();
+    vertices_.clear();
+    quadTextures_.clear();
     for (const DrawItem& item : list.items()) {
         const int opacity = std::clamp(item.opacity, 0, 255);
         if (opacity == 0) continue;
@@ -196,7 +237,7 @@ void GlRenderer::drawItems(const DrawList& list, float pixelsPerDesignUnit) {
         if (item.kind == DrawItem::Kind::Text) drawText(item, rgba);
         else drawImage(item, rgba);
     }
-    flush();
+    submit();
 }
 
 void GlRenderer::render(const DrawList& list) {

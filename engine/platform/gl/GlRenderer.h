@@ -3,15 +3,18 @@
 // A frame goes straight into the window, the design area scaled whole and letter-boxed, so a small
 // window rasterises only the pixels it shows and labels get glyphs made for the size they appear at.
 // Screenshots and tests draw the same list into a design-sized target (made on first use) and read
-// it back at the design's own pixels. Images and glyphs share a few atlas pages, and
-// one batch may use as many textures as the shader has units (up to 8), so the quads of a whole battle
-// go out in one or two draw calls while keeping the draw list's order exactly.
+// it back at the design's own pixels.
+//
+// The frame's quads are collected first and then cut into batches in the draw list's exact order:
+// one texture per batch while that keeps the frame within a handful of draw calls, else as many
+// textures per batch as it takes (up to the shader's 8 units), which costs every pixel a choice.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/gl/GlAtlas.h"
@@ -59,12 +62,20 @@ private:
     const AtlasRegion& imageRegion(const std::string& path);
     // The program for this many units, built on first use; null when the driver refuses it.
     GlProgram* program(int units);
-    int slotFor(unsigned texture);
     void addQuad(const Affine& m, const Corners& q, unsigned texture, const uint8_t rgba[4]);
-    void flush();
     void drawImage(const DrawItem& item, const uint8_t rgba[4]);
     void drawText(const DrawItem& item, const uint8_t rgba[4]);
-    void bindVertexLayout() const;
+    void bindVertexLayout(size_t firstVertex) const;
+    size_t planBatches(int units);
+    // Draws the frame's quads, batched.
+    void submit();
+
+    struct Batch {
+        size_t firstQuad = 0, quads = 0;
+        unsigned textures[8] = {};  // bound to units 0, 1, ...
+        int units = 0;
+        int slotOf(unsigned texture) const;
+    };
 
     int width_ = 0, height_ = 0;
     unsigned vbo_ = 0, ibo_ = 0, fbo_ = 0, target_ = 0;
@@ -74,10 +85,11 @@ private:
     float pixelScale_ = 1;  // of the pass being drawn
     GlAtlas atlas_;
     GlGlyphs glyphs_{atlas_};
-    std::map<std::string, AtlasRegion> images_;
-    std::vector<Vertex> batch_;
+    std::unordered_map<std::string, AtlasRegion> images_;
+    std::vector<Vertex> vertices_;        // the frame's quads, four vertices each
+    std::vector<unsigned> quadTextures_;  // the texture each quad samples
+    std::vector<Batch> batches_;
     std::vector<GlyphQuad> glyphScratch_;
-    std::vector<unsigned> slots_;  // texture bound to each unit in the open batch
     int drawCalls_ = 0;
     int quads_ = 0;
 };
