@@ -225,7 +225,9 @@ TEST_F(ActionTest, EasedCompositesStepTheirMembersAtEasedTime) {
         EXPECT_NEAR(n->position().y, c.at.y, 1e-3f) << c.name;
         EXPECT_NEAR(n->scale(), c.scale, 1e-4f) << c.name;
         EXPECT_EQ(a->isDone(), c.t >= 1) << c.name;
-        if (c.t >= 1) EXPECT_NEAR(rest, 0, 1e-6f) << c.name;
+        if (c.t >= 1) {
+            EXPECT_NEAR(rest, 0, 1e-6f) << c.name;
+        }
     }
 }
 
