@@ -1,9 +1,12 @@
 #include "store/UserData.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/Files.h"
 #include "engine/core/Random.h"
@@ -22,6 +25,9 @@ constexpr int64_t kVersionFirst = 1;
 constexpr int64_t kVersionHidden = 2;
 constexpr int64_t kVersionRateUs = 3;
 constexpr int64_t kVersionSuperSpeed = 4;
+// The version a new file is created at: the last step's. A new step must raise it, since a new file
+// gets the rows of every step at once (freshStoreSql) instead of passing through the steps.
+constexpr int64_t kVersionCurrent = kVersionSuperSpeed;
 
 void logSqlError(const char* message) { std::fprintf(stderr, "SQL error: %s\n", message); }
 
@@ -55,6 +61,23 @@ bool selectLast(sqlite3* db, const std::string& sql, int64_t& value) {
     if (rc != SQLITE_DONE) logSqlError(sqlite3_errmsg(db));
     sqlite3_finalize(stmt);
     return found;
+}
+
+// Everything the step-by-step preparation (UserData::runVersionSteps and
+// UserData::generateGameRecordDataTable) leaves in a new file, as one text: the settings table
+// with every row at the value the version steps end on (the current version, "HIDDEN" drawn once),
+// then the saved-run table and its row. Same texts, same order, so the file holds the same.
+std::string freshStoreSql(int64_t hidden) {
+    std::string sql = StoreSql::systemTableCreate();
+    int count = 0;
+    const StoreSql::SystemRow* rows = StoreSql::systemRows(count);
+    for (int i = 0; i < count; ++i) {
+        StoreSql::SystemRow row = rows[i];
+        if (std::strcmp(row.name, UserData::kVersion) == 0) row.initial = kVersionCurrent;
+        if (std::strcmp(row.name, UserData::kHidden) == 0) row.initial = hidden;
+        sql += StoreSql::systemRowInsert(row);
+    }
+    return sql + StoreSql::recordTableCreate() + StoreSql::recordRowInsert();
 }
 
 }  // namespace
@@ -165,7 +188,13 @@ void UserData::execAndClose(const std::string& sql) {
 // --- launch ---
 
 void UserData::generateSystemData() {
-    StoreRepair::setAsideIfDamaged(databasePath());
+    freshStorePath.clear();
+    const std::string path = databasePath();
+    if (!isInBatch() && isBrandNew(path) && createFreshStore()) {
+        freshStorePath = path;
+        return;
+    }
+    StoreRepair::setAsideIfDamaged(path);
     sqlite3* db = sqlistOpen();
     sqliteDataExec(db, StoreSql::systemTableCreate(), nullptr, nullptr);
     std::string inserts;
@@ -173,6 +202,41 @@ void UserData::generateSystemData() {
     sqliteDataExec(db, inserts, nullptr, nullptr);
     sqlistClose(db);
     runVersionSteps();
+}
+
+bool UserData::isBrandNew(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return errno == ENOENT;
+    return S_ISREG(info.st_mode) && info.st_size == 0;
+}
+
+// One connection, one transaction, one commit: a launch killed at any instant leaves either no store
+// (SQLite rolls back what the kill cut short when the next launch opens the file, and that launch
+// creates the store again) or the whole store. No integrity check nor repair: the file held nothing.
+// False, the file left as it was, when it turned out to hold tables after all (another process
+// prepared it first) or a statement failed; the usual preparation then runs.
+bool UserData::createFreshStore() {
+    sqlite3* db = sqlistOpen();
+    bool created = false;
+    // IMMEDIATE: no other connection can write between the look at the file and the commit.
+    if (execControl(db, "BEGIN IMMEDIATE;")) {
+        int64_t objects = -1;
+        if (selectLast(db, "select count(*) from sqlite_master", objects) && objects == 0) {
+            const std::string sql = freshStoreSql(eng::Random::intIn(0, kHiddenMax));
+            char* error = nullptr;
+            if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+                logSqlError(error != nullptr ? error : sqlite3_errmsg(db));
+            } else if (execControl(db, "COMMIT;")) {
+                created = true;
+                std::fputs("sql successfully\n", stdout);
+                StoreJournal::recordCommit(db);
+            }
+            sqlite3_free(error);
+        }
+        rollbackIfOpen(db);
+    }
+    sqlistClose(db);
+    return created;
 }
 
 void UserData::insertSystemRows(int firstId, int lastId) {
@@ -208,6 +272,10 @@ void UserData::runVersionSteps() {
 }
 
 void UserData::generateGameRecordDataTable() {
+    // A store generateSystemData() has just created whole holds the table and its row already.
+    const bool justCreated = !freshStorePath.empty() && freshStorePath == databasePath();
+    freshStorePath.clear();
+    if (justCreated) return;
     sqlite3* db = sqlistOpen();
     int64_t tables = 0;
     selectLast(db, std::string("select count(*) from sqlite_master where name = '") + kGameRecordTable + "'", tables);

@@ -3,6 +3,13 @@
 // Launch prepares both tables and brings an older file up to date; the battle, menus and options then
 // read and write through the narrow operations below. Reached through UserData::getInstance().
 //
+// LAUNCH. A file that does not exist yet (or is empty) is created whole in ONE transaction: both
+// tables, every setting at the value the version steps would end on, the saved-run row. A launch
+// killed during it leaves no store (SQLite rolls back what the kill cut short), and the next launch
+// creates it again. Any other file goes step by step: a damaged one is set aside (StoreRepair),
+// missing rows and columns come back, and only the version steps it misses run, so nothing it holds
+// is reset.
+//
 // Each operation opens its own connection and closes it before returning. A failed statement is logged
 // ("SQL error: ...") and the game carries on; reads of a missing table, row or name yield 0, or the
 // record's initial values. A file that cannot be opened at all ends the process with a non-zero status.
@@ -115,6 +122,11 @@ private:
     UserData() = default;
     ~UserData() = default;
 
+    // A file that does not exist yet or holds no byte: nothing to keep, repair or upgrade in it.
+    static bool isBrandNew(const std::string& path);
+    // Creates the whole store (both tables, every row at its current value) in one transaction;
+    // true when committed.
+    bool createFreshStore();
     void runVersionSteps();
     void insertSystemRows(int firstId, int lastId);
     void execAndClose(const std::string& sql);
@@ -125,4 +137,7 @@ private:
     int batchDepth = 0;
     bool batchFailed = false;
     bool batchRollback = false;
+    // The file generateSystemData() has just created whole, so that generateGameRecordDataTable()
+    // right after it has nothing to do; empty otherwise.
+    std::string freshStorePath;
 };

@@ -3,10 +3,12 @@
 // offscreen video driver and SDL's dummy audio device unless the environment picks others.
 //
 // Every run is a cold launch inside this process: decoded images and fonts are dropped and the audio
-// device reopened, so nothing the last run decoded is reused. The store is either made afresh (the
-// first launch after installing) or left from the run before (every later launch), since creating it
-// costs a dozen synced commits. main_cpu_ms is the main thread's CPU over the run; the driver's own
-// threads come on top.
+// device reopened, so nothing the last run decoded is reused. What only a new process pays (loading
+// the GL driver and reading its shader cache, some 70 ms on the offscreen driver) is left out of both
+// arguments alike, by an untimed launch first. The store is either made afresh (the first launch after
+// installing: one synced commit creates it whole) or left from the run before (every later launch: it
+// is checked and brought up to date). main_cpu_ms is the main thread's CPU over the run; the driver's
+// own threads come on top.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -64,8 +66,11 @@ void BM_LaunchToFirstFrame(benchmark::State& state) {
         return;
     }
     eng::Files::setWritableDir(dir + "/");
+    // One launch before the timed ones, for both arguments: the process's first launch also loads the
+    // GL driver and its shader cache, which would land in one argument's worst time only. With a kept
+    // store it also makes the store the timed launches find.
     double unused = 0;
-    if (keepStore && launchOnce(unused) < 0) state.SkipWithError("the game did not draw a frame");
+    if (launchOnce(unused) < 0) state.SkipWithError("the game did not draw a frame");
     double worst = 0, sum = 0, cpuSum = 0;
     int runs = 0;
     for (auto _ : state) {
