@@ -91,6 +91,18 @@ TEST_F(ScriptedWindowTest, TouchesArriveByEngineTimeAndTheScreenshotIsWritten) {
     EXPECT_EQ(be32(20), 2208u);
 }
 
+TEST_F(ScriptedWindowTest, AScreenshotAskedForWithTheQuitIsStillWritten) {
+    // No frame follows the quit, so the capture takes the last one drawn instead of being dropped.
+    const std::string shot = dir.file("quit.png");
+    run("0.3 screenshot " + shot + "\n0.3 quit\n");
+    if (IsSkipped()) return;
+    EXPECT_EQ(status, 0);
+    std::ifstream in(shot, std::ios::binary);
+    const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(png.size(), 24u) << "no screenshot at " << shot;
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+}
+
 struct Outcome {
     const char* name;
     const char* line;  // DIR stands for the test's folder

@@ -127,12 +127,33 @@ TEST_F(SoundDeviceTest, PreloadsWaitForTheFrameLoopButAPlayDoesNot) {
     EXPECT_GT(loudSamples(s), 1000);
 }
 
+TEST_F(SoundDeviceTest, MusicAskedForBeforeTheDeviceOpensStartsWhenItOpens) {
+    // The window opens the device after its first frame; the menu's music is asked for before that.
+    std::vector<int16_t> s;
+    {
+        eng::SdlAudio audio;
+        audio.playMusic("sound/wavestart.mp3", false);
+        EXPECT_TRUE(audio.isMusicPlaying());
+        EXPECT_EQ(audio.playEffect("sound/btn.mp3", false, 1, 0, 1), 0u) << "no device to play it on yet";
+        if (!audio.open()) GTEST_SKIP() << "SDL's disk audio driver did not open";
+        EXPECT_TRUE(audio.isMusicPlaying());
+        SDL_Delay(400);
+    }
+    std::ifstream in(file_, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    s.resize(bytes.size() / 2);
+    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    EXPECT_GT(loudSamples(s), 1000);
+}
+
 TEST_F(SoundDeviceTest, WithoutADeviceTheGameKeepsTheSilentBackend) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    eng::Audio::install(std::make_unique<eng::NullAudio>());
     eng::installSdlAudio();
+    eng::Audio::get().playMusic("sound/mix.mp3", true);
+    eng::openSdlAudio();
     EXPECT_EQ(dynamic_cast<eng::SdlAudio*>(&eng::Audio::get()), nullptr);
-    // And the silent backend still takes the game's calls.
+    // The silent backend took over what the game had asked for, and still takes the game's calls.
+    EXPECT_TRUE(eng::Audio::get().isMusicPlaying());
     EXPECT_NE(eng::Audio::get().playEffect("sound/btn.mp3", false, 1, 0, 1), 0u);
 }
 

@@ -91,7 +91,7 @@ GlRenderer* DesktopPlatform::renderer() const { return window_ ? window_->render
 std::shared_ptr<View> DesktopPlatform::createView(const std::string& title) {
     if (window_) return window_->view;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log("video could not start: %s\n", SDL_GetError());
+        log("video could not start: %s", SDL_GetError());
         return nullptr;
     }
     auto w = std::make_unique<Window>();
@@ -100,13 +100,13 @@ std::shared_ptr<View> DesktopPlatform::createView(const std::string& title) {
     if (!w->context) {
         // Some drivers refuse the depth or stencil size (at the window under GLX, at the context under
         // EGL); the game draws without them.
-        log("GL context with depth and stencil refused (%s); trying without\n", SDL_GetError());
+        log("GL context with depth and stencil refused (%s); trying without", SDL_GetError());
         if (w->window) SDL_DestroyWindow(w->window);
         w->window = openWindow(title, options_.windowWidth, options_.windowHeight, false);
         if (w->window) w->context = SDL_GL_CreateContext(w->window);
     }
     if (!w->context) {
-        log("no GL ES 2 context: %s\n", SDL_GetError());
+        log("no GL ES 2 context: %s", SDL_GetError());
         return nullptr;
     }
     SDL_GL_SetSwapInterval(1);
@@ -209,14 +209,14 @@ void DesktopPlatform::drawFrame() {
 
 int DesktopPlatform::run(App& app) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        log("SDL could not start: %s\n", SDL_GetError());
+        log("SDL could not start: %s", SDL_GetError());
         return 1;
     }
     installSdlAudio();
     app.initGLContextAttributes();
     if (!app.launch()) return 1;
     if (!window_) {
-        log("the game did not open a window\n");
+        log("the game did not open a window");
         return 1;
     }
     Director& d = Director::get();
@@ -242,7 +242,10 @@ int DesktopPlatform::run(App& app) {
         d.mainLoop(step);
         clock += std::min(step, Director::kMaxFrameStep);
         drawFrame();
-        if (firstFrameSeconds_ < 0) firstFrameSeconds_ = steadySeconds() - created_;
+        if (firstFrameSeconds_ < 0) {
+            firstFrameSeconds_ = steadySeconds() - created_;
+            openSdlAudio();  // the splash stays up long after its first frame, which need not wait
+        }
         // Preloaded sounds are decoded once frames are on screen, one a frame, inside the frame's rest.
         if (auto* audio = dynamic_cast<SdlAudio*>(&Audio::get())) audio->decodePending();
         // A fixed step is for scripted runs, which go as fast as they can. Otherwise, without vsync (a
@@ -251,6 +254,9 @@ int DesktopPlatform::run(App& app) {
         double rest = d.frameInterval() - (SDL_GetPerformanceCounter() - now) / freq;
         if (rest > 0.001) SDL_Delay(Uint32(rest * 1000));
     }
+    // A screenshot asked for with the quit, or just before the time ran out, has no next frame: it gets
+    // the last one, as in a headless run, rather than being dropped.
+    script.finishPending([this](const std::string& path) { return captureFrame(Director::get().drawList(), path); });
     return script.failed() ? 1 : 0;
 }
 

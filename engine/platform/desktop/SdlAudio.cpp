@@ -25,21 +25,30 @@ SdlAudio::~SdlAudio() {
 
 bool SdlAudio::open() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("no audio: %s\n", SDL_GetError());
+        log("no audio: %s", SDL_GetError());
         return false;
     }
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("no MP3 decoder: %s\n", Mix_GetError());
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("no MP3 decoder: %s", Mix_GetError());
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        log("no audio device: %s\n", Mix_GetError());
+        log("no audio device: %s", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     Mix_AllocateChannels(32);
     open_ = true;
+    if (!wanted_.path.empty()) {
+        playMusic(wanted_.path, wanted_.loop);
+        if (wanted_.paused) pauseMusic();
+    }
+    wanted_ = {};
     return true;
 }
 
 void SdlAudio::playMusic(const std::string& path, bool loop) {
+    if (!open_) {
+        wanted_ = {path, loop, false};
+        return;
+    }
     if (music_ && musicPath_ != path) {
         Mix_HaltMusic();
         Mix_FreeMusic(music_);
@@ -47,17 +56,28 @@ void SdlAudio::playMusic(const std::string& path, bool loop) {
     }
     if (!music_) music_ = Mix_LoadMUS(Files::assetPath(path).c_str());
     if (!music_) {
-        log("music %s: %s\n", path.c_str(), Mix_GetError());
+        log("music %s: %s", path.c_str(), Mix_GetError());
         return;
     }
     musicPath_ = path;
     if (Mix_PlayMusic(music_, loop ? -1 : 1) == 0) recordStart("music", path);
 }
 
-void SdlAudio::pauseMusic() { Mix_PauseMusic(); }
-void SdlAudio::resumeMusic() { Mix_ResumeMusic(); }
+void SdlAudio::pauseMusic() {
+    if (open_) Mix_PauseMusic();
+    else wanted_.paused = true;
+}
+
+void SdlAudio::resumeMusic() {
+    if (open_) Mix_ResumeMusic();
+    else wanted_.paused = false;
+}
 
 void SdlAudio::stopMusic(bool releaseData) {
+    if (!open_) {
+        wanted_ = {};
+        return;
+    }
     Mix_HaltMusic();
     if (releaseData && music_) {
         Mix_FreeMusic(music_);
@@ -66,7 +86,10 @@ void SdlAudio::stopMusic(bool releaseData) {
     }
 }
 
-bool SdlAudio::isMusicPlaying() const { return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0; }
+bool SdlAudio::isMusicPlaying() const {
+    if (!open_) return !wanted_.path.empty() && !wanted_.paused;
+    return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
 
 Mix_Chunk* SdlAudio::chunk(const std::string& path) {
     auto it = chunks_.find(path);
@@ -74,13 +97,14 @@ Mix_Chunk* SdlAudio::chunk(const std::string& path) {
     pending_.erase(std::remove(pending_.begin(), pending_.end(), path), pending_.end());
     Mix_Chunk* c = Mix_LoadWAV(Files::assetPath(path).c_str());
     if (!c) {
-        log("effect %s: %s\n", path.c_str(), Mix_GetError());
+        log("effect %s: %s", path.c_str(), Mix_GetError());
         return nullptr;
     }
     return chunks_[path] = c;
 }
 
 unsigned SdlAudio::playEffect(const std::string& path, bool loop, float /*pitch*/, float pan, float gain) {
+    if (!open_) return 0;
     Mix_Chunk* c = chunk(path);
     if (!c) return 0;
     int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -99,6 +123,7 @@ void SdlAudio::preloadEffect(const std::string& path) {
 
 bool SdlAudio::decodePending() {
     if (pending_.empty()) return false;
+    if (!open_) return true;  // decoding needs the device's format
     const std::string path = pending_.front();  // a copy: chunk() takes it off the queue, decoded or not
     chunk(path);
     return !pending_.empty();
@@ -108,16 +133,23 @@ void SdlAudio::unloadEffect(const std::string& path) {
     pending_.erase(std::remove(pending_.begin(), pending_.end(), path), pending_.end());
     auto it = chunks_.find(path);
     if (it == chunks_.end()) return;
-    Mix_HaltChannel(-1);
+    Mix_HaltChannel(-1);  // chunks exist only once the device is open
     Mix_FreeChunk(it->second);
     chunks_.erase(it);
 }
 
-void SdlAudio::stopAllEffects() { Mix_HaltChannel(-1); }
+void SdlAudio::stopAllEffects() {
+    if (open_) Mix_HaltChannel(-1);
+}
 
-void installSdlAudio() {
-    auto audio = std::make_unique<SdlAudio>();
-    if (audio->open()) Audio::install(std::move(audio));
+void installSdlAudio() { Audio::install(std::make_unique<SdlAudio>()); }
+
+void openSdlAudio() {
+    auto* audio = dynamic_cast<SdlAudio*>(&Audio::get());
+    if (!audio || audio->isOpen() || audio->open()) return;
+    auto quiet = std::make_unique<NullAudio>();
+    if (audio->isMusicPlaying()) quiet->playMusic(audio->wantedMusic(), audio->wantedMusicLoops());
+    Audio::install(std::move(quiet));
 }
 
 }  // namespace eng

@@ -3,6 +3,10 @@
 // Preloading only queues a file. Decoding a dozen MP3s up front would hold back the first frame (the
 // splash preloads the whole catalogue while it is being built), so the platform decodes the queue one
 // file after each drawn frame, and an effect played before its turn is decoded on the spot.
+//
+// The device opens after the first frame is on screen, too: finding and opening it can take tens of
+// milliseconds. Until then music asked for is remembered and starts when it opens; effects, which
+// nobody could hear during the first frame, are not played.
 #pragma once
 
 #include <deque>
@@ -19,8 +23,13 @@ namespace eng {
 class SdlAudio : public Audio {
 public:
     ~SdlAudio() override;
-    // Opens the device; false when there is none (the caller keeps the game silent).
+    // Opens the device; false when there is none (the caller keeps the game silent). Music asked for
+    // before starts now.
     bool open();
+    bool isOpen() const { return open_; }
+    // The music asked for before the device opened.
+    const std::string& wantedMusic() const { return wanted_.path; }
+    bool wantedMusicLoops() const { return wanted_.loop; }
 
     void playMusic(const std::string& path, bool loop) override;
     void pauseMusic() override;
@@ -42,11 +51,19 @@ private:
     bool open_ = false;
     Mix_Music* music_ = nullptr;
     std::string musicPath_;
+    // What the game asked of the music before the device opened.
+    struct Wanted {
+        std::string path;
+        bool loop = false, paused = false;
+    } wanted_;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::deque<std::string> pending_;
 };
 
-// Installs SdlAudio as the game's audio when a device opens; otherwise leaves the silent backend.
+// Installs SdlAudio, not yet open, as the game's audio.
 void installSdlAudio();
+// Opens the installed SdlAudio's device; without one, the silent backend takes over (with the music
+// the game asked for), so the game plays on quietly.
+void openSdlAudio();
 
 }  // namespace eng

@@ -54,7 +54,7 @@ unsigned compile(GLenum type, const char* src) {
     if (!ok) {
         char msg[512] = {0};
         glGetShaderInfoLog(s, sizeof msg, nullptr, msg);
-        log("shader: %s\n", msg);
+        log("shader: %s", msg);
         glDeleteShader(s);
         return 0;
     }
@@ -91,7 +91,7 @@ bool GlProgram::build(int units) {
     GLint linked = 0;
     glGetProgramiv(program_, GL_LINK_STATUS, &linked);
     if (!linked) {
-        log("shader program did not link\n");
+        log("shader program did not link");
         return false;
     }
     locScale_ = glGetUniformLocation(program_, "uScale");

@@ -66,7 +66,7 @@ bool GlRenderer::ensureTarget() {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_, 0);
     targetComplete_ = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!targetComplete_) log("render target incomplete\n");
+    if (!targetComplete_) log("render target incomplete");
     return targetComplete_;
 }
 
