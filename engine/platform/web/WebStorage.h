@@ -4,8 +4,12 @@
 // load() fills the folder from IndexedDB before anything opens a file in it; save() writes the
 // folder back and is called after every completed write (Files::writableChanged). A save asked for
 // while one is running is done once after it, so saves never overlap and the last one always covers
-// the newest files. The page's JavaScript sees the progress as Module.talvexStorage (loaded, saves
-// done, saving, pending, errors).
+// the newest files. Since writing to IndexedDB is asynchronous and a closed tab cuts it short, each
+// save also copies the folder synchronously into localStorage under a generation number that is kept
+// in the folder too; load() puts the copy's files back when its generation is newer than IndexedDB's.
+// A copy that cannot be written or read (no localStorage, quota, damage) is logged and left out.
+// The page's JavaScript sees the progress as Module.talvexStorage (loaded, saves done, saving,
+// pending, errors; generation, mirrored, mirrorErrors, restored for the copy).
 #pragma once
 
 #include <functional>
