@@ -1,7 +1,7 @@
 // Headless Chromium around the served site, as a phone (touch, 414 by 736 CSS pixels at three device
 // pixels each) or as a desktop window (mouse), with what the tests need to play: the game's state
-// dump, taps and drags at design coordinates, screenshots of the canvas, and every console error and
-// worrying log line the page produced.
+// dump, taps and drags at design coordinates, screenshots of the canvas, the browser storage's
+// progress, and every console error and worrying log line the page produced.
 'use strict';
 
 const { chromium } = require('playwright-core');
@@ -54,22 +54,26 @@ class GamePage {
     page.on('pageerror', (e) => this.problems.push(`page error: ${e.message}`));
   }
 
-  static async open(browser, url, device) {
+  // `init` ({ script, arg }), when given, runs in every page of the profile before the page's own.
+  static async open(browser, url, device, init) {
     const context = await newContext(browser, url, device);
     // Set before the page's own scripts run, so the event is caught however early it comes.
     await context.addInitScript(() => {
       document.addEventListener('talvex:ready', () => { window.talvexTestReady = true; });
     });
+    if (init) await context.addInitScript(init.script, init.arg);
     const game = new GamePage(context, Boolean(device.hasTouch));
     await game.attach(await context.newPage());
     await game.load(url);
     return game;
   }
 
-  // Closes the game's tab and opens the site in a new one of the same browser profile.
-  async newTab(url) {
+  // Closes the game's tab and opens the site in a new one of the same browser profile; `init`
+  // ({ script, arg }), when given, runs in the new tab before the page's own scripts.
+  async newTab(url, init) {
     await this.page.close();
     await this.attach(await this.context.newPage());
+    if (init) await this.page.addInitScript(init.script, init.arg);
     await this.load(url);
   }
 
@@ -98,6 +102,22 @@ class GamePage {
       if (Date.now() > end) throw new Error(`timed out waiting for ${what}; scene ${s.scene}, time ${s.time}`);
       await sleep(100);
     }
+  }
+
+  // Module.talvexStorage: the folder's saves to IndexedDB and its copy in localStorage.
+  async storage() {
+    return this.page.evaluate(() => JSON.parse(JSON.stringify(Module.talvexStorage)));
+  }
+
+  // Until every write so far has reached IndexedDB (more than `afterSaves` saves done, none running).
+  async storageSettled(afterSaves) {
+    for (let i = 0; i < 200; i++) {
+      const s = await this.storage();
+      if (s.errors.length > 0) throw new Error(`storage errors: ${s.errors.join('; ')}`);
+      if (s.saves > afterSaves && !s.saving && !s.pending) return s;
+      await sleep(100);
+    }
+    throw new Error('the storage never settled');
   }
 
   // A design point (origin bottom-left) -> CSS pixels of the page, through the canvas's letter-box.
@@ -166,9 +186,19 @@ function button(state, prefix) {
   return state.buttons.find((b) => b.image.startsWith(prefix) && b.visible && b.opacity > 0);
 }
 
+// The saved run's part of a state, for comparing two states: wave, coins, spawns, the dice in order.
+function runOf(state) {
+  return {
+    stage: state.game.stageNum,
+    coin: state.game.coin,
+    spawns: state.game.diceSpawnCnt,
+    dice: state.board.map((d) => `${d.cell}:${d.color}:${d.pips}`).sort(),
+  };
+}
+
 // Colours within `tolerance` in every channel.
 function near(actual, expected, tolerance = 24) {
   return expected.every((v, i) => Math.abs(actual[i] - v) <= tolerance);
 }
 
-module.exports = { launch, newContext, GamePage, button, near, sleep, PHONE, DESKTOP, DESIGN };
+module.exports = { launch, newContext, GamePage, button, runOf, near, sleep, PHONE, DESKTOP, DESIGN };

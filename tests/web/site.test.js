@@ -15,7 +15,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { after, afterEach, before, describe, it } = require('node:test');
 
-const { launch, newContext, GamePage, button, near, sleep, PHONE, DESKTOP } = require('./browser.js');
+const { launch, newContext, GamePage, button, runOf, near, sleep, PHONE, DESKTOP } = require('./browser.js');
 const { decodePng } = require('./png.js');
 const { serveSite } = require('./server.js');
 
@@ -58,11 +58,6 @@ function menuSettled(state) {
   return state.time > 3 && button(state, 'texture/ui/playbtn') && dock.length > 0 && dock.every((b) => b.opacity === 255);
 }
 
-// The dice of the board, in a stable order, for comparing two states.
-function dice(state) {
-  return state.board.map((d) => `${d.cell}:${d.color}:${d.pips}`).sort();
-}
-
 function soundFiles() {
   return fs.readdirSync(path.join(ASSETS, 'sound')).filter((f) => f.endsWith('.mp3')).map((f) => `sound/${f}`).sort();
 }
@@ -72,21 +67,6 @@ async function audio(game) {
     const a = Module.talvexAudio;
     return { state: a.ctx.state, decoded: Object.keys(a.buffers).sort(), failed: a.failed };
   });
-}
-
-async function storage(game) {
-  return game.page.evaluate(() => JSON.parse(JSON.stringify(Module.talvexStorage)));
-}
-
-// Until every write so far has reached IndexedDB (at least `after` saves done, none running).
-async function storageSettled(game, afterSaves) {
-  for (let i = 0; i < 200; i++) {
-    const s = await storage(game);
-    assert.deepEqual(s.errors, [], 'storage errors');
-    if (s.saves > afterSaves && !s.saving && !s.pending) return s;
-    await sleep(100);
-  }
-  throw new Error('the storage never settled');
 }
 
 let site, browser;
@@ -170,7 +150,7 @@ describe('a phone plays by touch and its run survives a reload', () => {
 
   it('clears a wave started by touch', async () => {
     const before = await game.state();
-    const savesBefore = (await storage(game)).saves;
+    const savesBefore = (await game.storage()).saves;
     assert.ok(before.board.length > 0, 'the run starts with a die');
     const start = button(before, 'texture/ui/playbtn');
     await game.tap(start.x, start.y);
@@ -180,17 +160,16 @@ describe('a phone plays by touch and its run survives a reload', () => {
     assert.ok(cleared.sounds.some((s) => s.channel === 'music' && s.path === 'sound/wavestart.mp3'));
     // The clear's save reaches the browser's storage before anything is reloaded.
     await sleep(500);
-    await storageSettled(game, savesBefore);
+    await game.storageSettled(savesBefore);
     cleared = await game.state();
   });
 
   it('comes back to the same battle after a reload and in a new tab', async () => {
     assert.ok(cleared, 'a wave was cleared');
-    const expect = { stage: cleared.game.stageNum, coin: cleared.game.coin, spawns: cleared.game.diceSpawnCnt, dice: dice(cleared) };
+    const expect = runOf(cleared);
     const check = async (where) => {
       const s = await game.waitFor(`the battle ${where}`, (s) => s.scene === 'GameScene' && s.board.length > 0 && s.game.playState === 1);
-      const got = { stage: s.game.stageNum, coin: s.game.coin, spawns: s.game.diceSpawnCnt, dice: dice(s) };
-      assert.deepEqual(got, expect, where);
+      assert.deepEqual(runOf(s), expect, where);
     };
 
     await game.load();

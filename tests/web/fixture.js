@@ -1,0 +1,34 @@
+// A phone in a fresh browser profile resuming a planted saved run: the game launches once to make
+// its store, the test's run is written into it, and a reload brings the battle back on that board.
+'use strict';
+
+const { GamePage, button, PHONE } = require('./browser.js');
+const { plantRun } = require('./store.js');
+
+// The resumed battle with the splash over, ready for touches.
+function battleReady(state) {
+  return state.scene === 'GameScene' && state.game.playState === 1 && state.time > 2.5 && button(state, 'texture/ui/spawnbtn');
+}
+
+async function waitForBattle(game, what) {
+  return game.waitFor(what, battleReady, 30000);
+}
+
+// Plants `run` (see store.js) into the page's store and reloads the page onto it.
+async function resumeRun(game, run) {
+  await game.storageSettled(-1);
+  const { saves } = await game.storage();
+  await plantRun(game.page, run);
+  await game.storageSettled(saves);
+  await game.load();
+  return waitForBattle(game, 'the planted battle');
+}
+
+// A new phone profile (with `init` as in GamePage.open) resuming `run`.
+async function openRun(browser, url, run, init) {
+  const game = await GamePage.open(browser, url, PHONE, init);
+  await resumeRun(game, run);
+  return game;
+}
+
+module.exports = { battleReady, waitForBattle, resumeRun, openRun };

@@ -1,0 +1,178 @@
+// The browser keeps the newest state of the game even when a save to IndexedDB never finishes (a tab
+// closed or killed while it runs): the copy in localStorage brings it back. A copy that is older than
+// IndexedDB or damaged never replaces what IndexedDB holds, and without localStorage the game plays
+// and saves to IndexedDB as before. Each case plants a saved run with sqlite3 (store.js), changes
+// it by touch, reloads, and compares wave, coins, spawns and dice.
+//
+// Environment as site.test.js, and TALVEX_SQLITE3 (default sqlite3 on the PATH).
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const { after, afterEach, before, describe, it } = require('node:test');
+
+const { launch, button, runOf, sleep } = require('./browser.js');
+const { openRun, waitForBattle } = require('./fixture.js');
+const { serveSite } = require('./server.js');
+const { cellCentre, sqliteMissing } = require('./store.js');
+
+const SITE = process.env.TALVEX_SITE_DIR;
+const skip = sqliteMissing();
+
+// Two equal dice and coins for a purchase.
+const RUN = { coin: 100, dice: [{ cell: 6, color: 2, pips: 3 }, { cell: 7, color: 2, pips: 3 }] };
+
+// What the player does; resolves once the game shows the change (a state different from `from`).
+const ACTIONS = {
+  async merge(game) {
+    await game.drag(cellCentre(6), cellCentre(7));
+    return game.waitFor('the merge', (s) => s.board.length === 1 && s.board[0].pips === 4, 5000);
+  },
+  async buy(game) {
+    const spawn = button(await game.state(), 'texture/ui/spawnbtn');
+    await game.tap(spawn.x, spawn.y);
+    return game.waitFor('the bought die', (s) => s.board.length === 3 && s.game.coin < RUN.coin, 5000);
+  },
+};
+
+// How a save to IndexedDB is cut short, installed in the page over FS.syncfs (loading stays real).
+const CUT_SHORT = {
+  'never completes': () => {
+    const real = Module.FS.syncfs;
+    Module.FS.syncfs = (populate, done) => (populate ? real(populate, done) : undefined);
+  },
+  fails: () => {
+    const real = Module.FS.syncfs;
+    Module.FS.syncfs = (populate, done) => (populate ? real(populate, done) : setTimeout(() => done(new Error('quota')), 0));
+  },
+};
+
+const LOST_SAVES = [
+  { action: 'merge', cut: 'never completes' },
+  { action: 'buy', cut: 'never completes' },
+  { action: 'merge', cut: 'fails' },
+];
+
+// localStorage entries planted before the page's scripts run, newer than IndexedDB unless said.
+const COPY_FILE = 'UserData.sqlite';
+const BAD_COPIES = [
+  { what: 'an older copy', older: true },
+  { what: 'a copy that is not JSON', text: '{"generation": 1000000, "files": {' },
+  { what: 'a copy without a generation', copy: { files: {} } },
+  { what: 'a copy whose file is not base64', copy: { generation: 1000000, files: { [COPY_FILE]: { size: 4, data: '*!*!' } } } },
+  { what: 'a copy whose file is cut short', copy: { generation: 1000000, files: { [COPY_FILE]: { size: 4096, data: 'U1FMaXRl' } } } },
+  { what: 'a copy with a file outside the folder', copy: { generation: 1000000, files: { '../etc': { size: 0, data: '' } } } },
+];
+
+function setItem({ key, text }) {
+  localStorage.setItem(key, text);
+}
+
+// How a browser refuses localStorage: private modes and blocked site data throw on access, a full
+// quota throws on writing.
+const NO_LOCAL_STORAGE = [
+  {
+    what: 'localStorage that throws on access',
+    script: () => Object.defineProperty(window, 'localStorage', {
+      configurable: true,
+      get: () => { throw new DOMException('The operation is insecure.', 'SecurityError'); },
+    }),
+  },
+  {
+    what: 'localStorage that is full',
+    script: () => {
+      Storage.prototype.setItem = () => { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
+    },
+  },
+];
+
+let site, browser;
+
+before(async () => {
+  if (skip) return;
+  assert.ok(SITE && fs.existsSync(path.join(SITE, 'index.html')), `no built site at ${SITE}`);
+  site = await serveSite(SITE);
+  browser = await launch();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (site) await site.close();
+});
+
+describe('the newest state survives a save to IndexedDB that is cut short', { skip }, () => {
+  for (const { action, cut } of LOST_SAVES) {
+    it(`after a ${action} whose save ${cut}`, async () => {
+      const game = await openRun(browser, site.url, RUN);
+      try {
+        await game.page.evaluate(CUT_SHORT[cut]);
+        const { saves } = await game.storage();
+        const changed = runOf(await ACTIONS[action](game));
+        await sleep(500);
+        assert.equal((await game.storage()).saves, saves, 'the change never reached IndexedDB');
+        await game.load();
+        const back = await waitForBattle(game, 'the battle after a reload');
+        assert.deepEqual(runOf(back), changed);
+        const storage = await game.storage();
+        assert.equal(storage.restored, true, 'the state came from the localStorage copy');
+        assert.deepEqual(storage.mirrorErrors, []);
+        assert.deepEqual(game.problems, [], 'console errors or failed operations');
+      } finally {
+        await game.close();
+      }
+    });
+  }
+});
+
+describe('IndexedDB wins over a localStorage copy that is older or damaged', { skip }, () => {
+  let game, merged, older;
+
+  before(async () => {
+    if (skip) return;
+    game = await openRun(browser, site.url, RUN);
+    const before = await game.storage();
+    older = await game.page.evaluate((key) => localStorage.getItem(key), before.mirrorKey);
+    assert.ok(older, 'the planted run was copied to localStorage');
+    merged = runOf(await ACTIONS.merge(game));
+    await game.storageSettled(before.saves);
+  });
+  after(async () => game && game.close());
+  afterEach(() => {
+    assert.deepEqual(game.problems, [], 'console errors or failed operations');
+  });
+
+  for (const bad of BAD_COPIES) {
+    it(`ignores ${bad.what}`, async () => {
+      const { mirrorKey } = await game.storage();
+      const text = bad.older ? older : bad.text || JSON.stringify(bad.copy);
+      await game.newTab(site.url, { script: setItem, arg: { key: mirrorKey, text } });
+      const back = await waitForBattle(game, 'the battle in a new tab');
+      assert.deepEqual(runOf(back), merged);
+      const storage = await game.storage();
+      assert.equal(storage.restored, false);
+      if (bad.older) assert.deepEqual(storage.mirrorErrors, []);
+      else assert.match(storage.mirrorErrors.join('\n'), /damaged localStorage copy ignored/);
+    });
+  }
+});
+
+describe('without localStorage the game plays and keeps its run in IndexedDB', { skip }, () => {
+  for (const { what, script } of NO_LOCAL_STORAGE) {
+    it(`with ${what}`, async () => {
+      const game = await openRun(browser, site.url, RUN, { script });
+      try {
+        const before = await game.storage();
+        const merged = runOf(await ACTIONS.merge(game));
+        const saved = await game.storageSettled(before.saves);
+        assert.equal(saved.mirrored, 0, 'nothing was copied');
+        assert.match(saved.mirrorErrors.join('\n'), /copy to localStorage: .*(Security|Quota)/, 'the failed copy was logged');
+        await game.load();
+        assert.deepEqual(runOf(await waitForBattle(game, 'the battle after a reload')), merged);
+        assert.deepEqual(game.problems, [], 'console errors or failed operations');
+      } finally {
+        await game.close();
+      }
+    });
+  }
+});
