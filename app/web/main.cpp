@@ -30,7 +30,8 @@ AppDelegate& app() {
 }
 
 void start(bool /*storageLoaded*/) {
-    // Without persistent storage the folder still works for this visit; WebStorage has said so.
+    // Without IndexedDB the folder still works for this visit, holding what the local-storage copy
+    // brought back if there was one; WebStorage has said so.
     if (!eng::Files::setWritableDir(kDataDir)) {
         eng::WebPage::showFailure("the game's folder could not be made");
         return;
