@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
@@ -23,6 +25,18 @@ namespace {
 
 double steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// A launcher timing whole launches (the launch benchmark) passes the steady clock's nanoseconds at
+// which it started the process; the first frame then reports how long after that it was drawn.
+void reportLaunch() {
+    const char* at = std::getenv("TALVEX_LAUNCHED_AT_NS");
+    if (at == nullptr) return;
+    const long long start = std::strtoll(at, nullptr, 10);
+    const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    if (start > 0 && now >= start) std::fprintf(stderr, "launch: first frame after %.3f ms\n", (now - start) / 1e6);
 }
 
 // A window's view. Mouse and finger positions arrive in window coordinates, not drawable pixels, so
@@ -244,6 +258,7 @@ int DesktopPlatform::run(App& app) {
         drawFrame();
         if (firstFrameSeconds_ < 0) {
             firstFrameSeconds_ = steadySeconds() - created_;
+            reportLaunch();
             openSdlAudio();  // the splash stays up long after its first frame, which need not wait
         }
         // Preloaded sounds are decoded once frames are on screen, one a frame, inside the frame's rest.
