@@ -47,6 +47,11 @@ TEST_F(ImagePixelTest, TintAndOpacityBlendOverWhatIsBelow) {
          {rt::plate(0, 0, 1242, 2208, kBlue), rt::plate(100, 100, 500, 500, {0, 255, 0}, 64)},
          {{300, 300, {0, 64, 191}}}},
         {"zero opacity draws nothing", {white, rt::plate(100, 100, 500, 500, kBlack, 0)}, {{300, 300, {255, 255, 255}}}},
+        {"a see-through full-screen plate still blends over black",
+         {rt::plate(0, 0, 1242, 2208, kRed, 128), rt::plate(100, 100, 500, 500, kBlue, 128)},
+         {{800, 800, {128, 0, 0}}, {300, 300, {64, 0, 128}}}},
+        {"a full-screen plate that stops short of an edge leaves it black",
+         {rt::plate(0, 10, 1242, 2208, {200, 100, 50})}, {{600, 5, {0, 0, 0}}, {600, 600, {200, 100, 50}}}},
         {"an item without an image is a solid rectangle",
          {white, rt::image("", {400, 400}, {1, 0, 0, 1, 100, 100}, kBlack, 128)},
          {{300, 300, {127, 127, 127}}, {50, 50, {255, 255, 255}}}},
@@ -201,6 +206,15 @@ TEST_F(ImagePixelTest, AFrameSwitchingTexturesOftenStillDrawsEachFromItsOwn) {
     }
     check({{"interleaved", items, probes}});
     EXPECT_LE(renderer().lastDrawCalls(), 8);
+}
+
+TEST_F(ImagePixelTest, AFullScreenPictureUnderEverythingKeepsItsPicture) {
+    // Covering the screen, opaque and first, like the background plate, but not of one colour.
+    std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255};
+    const std::string name = addImage("four.png", 2, 2, px);
+    check({{"four colours", {rt::image(name, {2, 2}, {621, 0, 0, 1104, 0, 0})},
+            {{40, 2170, {255, 0, 0}}, {1200, 2170, {0, 255, 0}}, {40, 40, {0, 0, 255}}, {1200, 40, {255, 255, 0}}}}},
+          2);
 }
 
 TEST_F(ImagePixelTest, MissingImagesDrawNothingAndDoNotStopTheFrame) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -70,18 +71,50 @@ bool GlRenderer::ensureTarget() {
     return targetComplete_;
 }
 
-const AtlasRegion& GlRenderer::imageRegion(const std::string& path) {
+namespace {
+
+// True when every pixel is the same opaque colour (a plate), which then comes out in `colour`.
+bool solidColour(const uint8_t* rgba, size_t pixels, Color3& colour) {
+    if (pixels == 0 || rgba[3] != 255) return false;
+    for (size_t i = 1; i < pixels; ++i)
+        if (std::memcmp(rgba, rgba + i * 4, 4) != 0) return false;
+    colour = {rgba[0], rgba[1], rgba[2]};
+    return true;
+}
+
+}  // namespace
+
+const GlRenderer::ImageEntry& GlRenderer::image(const std::string& path) {
     auto it = images_.find(path);
     if (it != images_.end()) return it->second;
-    AtlasRegion reg;
+    ImageEntry e;
     if (path.empty()) {
         // An item without an image is a solid rectangle of its colour (the scene fade, for one).
         const std::vector<uint8_t> white(4 * 4 * 4, 255);
-        reg = atlas_.add(4, 4, white.data());
+        e.region = atlas_.add(4, 4, white.data());
+        e.solid = true;
     } else if (auto px = Images::pixels(path)) {
-        reg = atlas_.add(px->width, px->height, px->rgba.data());
+        e.region = atlas_.add(px->width, px->height, px->rgba.data());
+        e.solid = solidColour(px->rgba.data(), static_cast<size_t>(px->width) * px->height, e.colour);
     }
-    return images_.emplace(path, reg).first->second;
+    return images_.emplace(path, e).first->second;
+}
+
+// An opaque plate under everything else that covers the whole picture: clearing to its colour draws
+// the same pixels without filling the screen once more.
+bool GlRenderer::isBackdrop(const DrawItem& item, Color3& colour) {
+    if (item.kind != DrawItem::Kind::Image || item.opacity < 255) return false;
+    const Affine& m = item.world;
+    if (m.b != 0 || m.c != 0) return false;
+    const ImageEntry& e = image(item.image);
+    if (!e.solid || !e.region.valid()) return false;
+    const float x0 = std::min(m.tx, m.tx + m.a * item.size.width), x1 = std::max(m.tx, m.tx + m.a * item.size.width);
+    const float y0 = std::min(m.ty, m.ty + m.d * item.size.height), y1 = std::max(m.ty, m.ty + m.d * item.size.height);
+    if (x0 > 0 || y0 > 0 || x1 < width_ || y1 < height_) return false;
+    colour = {static_cast<uint8_t>((e.colour.r * item.color.r + 127) / 255),
+              static_cast<uint8_t>((e.colour.g * item.color.g + 127) / 255),
+              static_cast<uint8_t>((e.colour.b * item.color.b + 127) / 255)};
+    return true;
 }
 
 GlProgram* GlRenderer::program(int units) {
@@ -107,7 +140,7 @@ void GlRenderer::addQuad(const Affine& m, const Corners& q, unsigned texture, co
 }
 
 void GlRenderer::drawImage(const DrawItem& item, const uint8_t rgba[4]) {
-    const AtlasRegion& reg = imageRegion(item.image);
+    const AtlasRegion& reg = image(item.image).region;
     if (!reg.valid()) return;
     const GlAtlas::PageView page = atlas_.view(reg.page);
     Rect src = item.source;
@@ -215,18 +248,26 @@ void GlRenderer::submit() {
     atlas_.releaseRetired();
 }
 
-void GlRenderer::drawItems(const DrawList& list, float pixelsPerDesignUnit) {
+void GlRenderer::drawItems(const DrawList& list, float pixelsPerDesignUnit, bool fillsFramebuffer) {
     drawCalls_ = 0;
     quads_ = 0;
     pixelScale_ = pixelsPerDesignUnit;
+    const auto& items = list.items();
+    size_t first = 0;
+    while (first < items.size() && items[first].opacity <= 0) ++first;
+    Color3 backdrop = kBlack;
+    // Only where the clear cannot reach letter-box bars, which stay black.
+    if (fillsFramebuffer && first < items.size() && isBackdrop(items[first], backdrop)) ++first;
+    else backdrop = kBlack;
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
+    glClearColor(backdrop.r / 255.0f, backdrop.g / 255.0f, backdrop.b / 255.0f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     vertices_.clear();
     quadTextures_.clear();
-    for (const DrawItem& item : list.items()) {
+    for (size_t i = first; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
         const int opacity = std::clamp(item.opacity, 0, 255);
         if (opacity == 0) continue;
         // The vertex colour is the tint premultiplied by the opacity, matching the textures.
@@ -244,7 +285,7 @@ void GlRenderer::render(const DrawList& list) {
     if (!ensureTarget()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width_, height_);
-    drawItems(list, 1);
+    drawItems(list, 1, true);
 }
 
 void GlRenderer::drawToWindow(const DrawList& list, int ww, int wh) {
@@ -255,7 +296,7 @@ void GlRenderer::drawToWindow(const DrawList& list, int ww, int wh) {
     const float scale = std::min(float(ww) / width_, float(wh) / height_);
     const int w = std::max(1, int(std::lround(width_ * scale))), h = std::max(1, int(std::lround(height_ * scale)));
     glViewport((ww - w) / 2, (wh - h) / 2, w, h);
-    drawItems(list, scale);
+    drawItems(list, scale, w == ww && h == wh);
 }
 
 std::vector<uint8_t> GlRenderer::readPixels() const {

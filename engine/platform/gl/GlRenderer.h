@@ -57,9 +57,16 @@ private:
         float u0, v0, u1, v1;  // v0 at the top edge (y1)
     };
     bool ensureTarget();
+    struct ImageEntry {
+        AtlasRegion region;
+        bool solid = false;  // one opaque colour throughout
+        Color3 colour;
+    };
     // Draws into whatever framebuffer and viewport are set; the scale is pixels per design unit.
-    void drawItems(const DrawList& list, float pixelsPerDesignUnit);
-    const AtlasRegion& imageRegion(const std::string& path);
+    // `fillsFramebuffer`: the viewport is the whole framebuffer, so a clear stays inside the picture.
+    void drawItems(const DrawList& list, float pixelsPerDesignUnit, bool fillsFramebuffer);
+    const ImageEntry& image(const std::string& path);
+    bool isBackdrop(const DrawItem& item, Color3& colour);
     // The program for this many units, built on first use; null when the driver refuses it.
     GlProgram* program(int units);
     void addQuad(const Affine& m, const Corners& q, unsigned texture, const uint8_t rgba[4]);
@@ -85,7 +92,7 @@ private:
     float pixelScale_ = 1;  // of the pass being drawn
     GlAtlas atlas_;
     GlGlyphs glyphs_{atlas_};
-    std::unordered_map<std::string, AtlasRegion> images_;
+    std::unordered_map<std::string, ImageEntry> images_;
     std::vector<Vertex> vertices_;        // the frame's quads, four vertices each
     std::vector<unsigned> quadTextures_;  // the texture each quad samples
     std::vector<Batch> batches_;
