@@ -22,7 +22,9 @@ FastButton::FastButton(eng::ButtonMenu* menu, eng::Node* hud, std::function<bool
     generateFastBtn(menu, hud);
 }
 
-std::string FastButton::fastText(float speed) { return "x" + TransUtils::NumCovertDotString(speed); }
+std::string FastButton::fastText(float speed) {
+    return std::string("x").append(TransUtils::NumCovertDotString(speed));
+}
 
 void FastButton::generateFastBtn(eng::ButtonMenu* menu, eng::Node* hud) {
     const float right = eng::Director::get().visibleSize().width;

@@ -81,9 +81,9 @@ std::string StoreSql::recordTableCreate() {
 std::string StoreSql::recordRowInsert() {
     std::string sql = std::string("INSERT INTO ") + UserData::kGameRecordTable + " (ID,STAGE,COIN,SPAWNCNT";
     for (int i = 0; i < TransUtils::kCellCount; ++i) {
-        sql += "," + diceExistColumn(i) + "," + diceColorColumn(i) + "," + diceLevelColumn(i);
+        sql.append(",").append(diceExistColumn(i)).append(",").append(diceColorColumn(i)).append(",").append(diceLevelColumn(i));
     }
-    for (int c = 0; c < TransUtils::kColorCount; ++c) sql += "," + upgradeColumn(c);
+    for (int c = 0; c < TransUtils::kColorCount; ++c) sql.append(",").append(upgradeColumn(c));
     sql += ",LAST) VALUES (0, 1";
     for (int k = 1; k < kZeroColumnsAfterStage; ++k) sql += ",0";
     return sql + ",0); ";

@@ -30,7 +30,8 @@ void BM_ProcessLaunchToFirstFrame(benchmark::State& state) {
         if (state.range(0) == 0) std::remove((dir.path() + "/UserData.sqlite").c_str());
         const auto start = std::chrono::steady_clock::now().time_since_epoch();
         setenv("TALVEX_LAUNCHED_AT_NS",
-               std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(start).count()).c_str(), 1);
+               std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(start).count()).c_str(),
+               1);
         const RunResult r = runTalvex(args, dir.path());
         const size_t at = r.err.find("launch: first frame after ");
         if (r.status != 0 || at == std::string::npos) {

@@ -64,13 +64,19 @@ void SdlAudio::playMusic(const std::string& path, bool loop) {
 }
 
 void SdlAudio::pauseMusic() {
-    if (open_) Mix_PauseMusic();
-    else wanted_.paused = true;
+    if (!open_) {
+        wanted_.paused = true;
+        return;
+    }
+    Mix_PauseMusic();
 }
 
 void SdlAudio::resumeMusic() {
-    if (open_) Mix_ResumeMusic();
-    else wanted_.paused = false;
+    if (!open_) {
+        wanted_.paused = false;
+        return;
+    }
+    Mix_ResumeMusic();
 }
 
 void SdlAudio::stopMusic(bool releaseData) {
@@ -123,7 +129,8 @@ void SdlAudio::preloadEffect(const std::string& path) {
 
 bool SdlAudio::decodePending() {
     if (pending_.empty()) return false;
-    if (!open_) return true;  // decoding needs the device's format
+    // Decoding needs the device's format.
+    if (!open_) return true;
     const std::string path = pending_.front();  // a copy: chunk() takes it off the queue, decoded or not
     chunk(path);
     return !pending_.empty();

@@ -19,8 +19,8 @@
 namespace eng {
 
 struct AtlasRegion {
-    int page = -1;          // the atlas texture holding it
-    int x = 0, y = 0;       // its top-left pixel in that texture, inside the border
+    int page = -1;     // the atlas texture holding it
+    int x = 0, y = 0;  // its top-left pixel in that texture, inside the border
     int width = 0, height = 0;
     bool valid() const { return page >= 0; }
 };
