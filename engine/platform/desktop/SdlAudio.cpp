@@ -1,7 +1,6 @@
 #include "engine/platform/desktop/SdlAudio.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,32 +8,35 @@
 
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/platform/desktop/MixerLibrary.h"
 
 namespace eng {
 
 SdlAudio::~SdlAudio() {
     if (!open_) return;
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    if (music_) Mix_FreeMusic(music_);
-    for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix_->HaltChannel(-1);
+    mix_->HaltMusic();
+    if (music_) mix_->FreeMusic(music_);
+    for (auto& [path, c] : chunks_) mix_->FreeChunk(c);
+    mix_->CloseAudio();
+    mix_->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudio::open() {
+    mix_ = MixerLibrary::get();
+    if (!mix_) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("no audio: %s", SDL_GetError());
         return false;
     }
-    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("no MP3 decoder: %s", Mix_GetError());
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
-        log("no audio device: %s", Mix_GetError());
+    if ((mix_->Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) log("no MP3 decoder: %s", SDL_GetError());
+    if (mix_->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        log("no audio device: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(32);
+    mix_->AllocateChannels(32);
     open_ = true;
     if (!wanted_.path.empty()) {
         playMusic(wanted_.path, wanted_.loop);
@@ -50,17 +52,17 @@ void SdlAudio::playMusic(const std::string& path, bool loop) {
         return;
     }
     if (music_ && musicPath_ != path) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(music_);
+        mix_->HaltMusic();
+        mix_->FreeMusic(music_);
         music_ = nullptr;
     }
-    if (!music_) music_ = Mix_LoadMUS(Files::assetPath(path).c_str());
+    if (!music_) music_ = mix_->LoadMUS(Files::assetPath(path).c_str());
     if (!music_) {
-        log("music %s: %s", path.c_str(), Mix_GetError());
+        log("music %s: %s", path.c_str(), SDL_GetError());
         return;
     }
     musicPath_ = path;
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) == 0) recordStart("music", path);
+    if (mix_->PlayMusic(music_, loop ? -1 : 1) == 0) recordStart("music", path);
 }
 
 void SdlAudio::pauseMusic() {
@@ -68,7 +70,7 @@ void SdlAudio::pauseMusic() {
         wanted_.paused = true;
         return;
     }
-    Mix_PauseMusic();
+    mix_->PauseMusic();
 }
 
 void SdlAudio::resumeMusic() {
@@ -76,7 +78,7 @@ void SdlAudio::resumeMusic() {
         wanted_.paused = false;
         return;
     }
-    Mix_ResumeMusic();
+    mix_->ResumeMusic();
 }
 
 void SdlAudio::stopMusic(bool releaseData) {
@@ -84,9 +86,9 @@ void SdlAudio::stopMusic(bool releaseData) {
         wanted_ = {};
         return;
     }
-    Mix_HaltMusic();
+    mix_->HaltMusic();
     if (releaseData && music_) {
-        Mix_FreeMusic(music_);
+        mix_->FreeMusic(music_);
         music_ = nullptr;
         musicPath_.clear();
     }
@@ -94,16 +96,16 @@ void SdlAudio::stopMusic(bool releaseData) {
 
 bool SdlAudio::isMusicPlaying() const {
     if (!open_) return !wanted_.path.empty() && !wanted_.paused;
-    return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    return mix_->PlayingMusic() != 0 && mix_->PausedMusic() == 0;
 }
 
 Mix_Chunk* SdlAudio::chunk(const std::string& path) {
     auto it = chunks_.find(path);
     if (it != chunks_.end()) return it->second;
     pending_.erase(std::remove(pending_.begin(), pending_.end(), path), pending_.end());
-    Mix_Chunk* c = Mix_LoadWAV(Files::assetPath(path).c_str());
+    Mix_Chunk* c = mix_->LoadWAV_RW(SDL_RWFromFile(Files::assetPath(path).c_str(), "rb"), 1);
     if (!c) {
-        log("effect %s: %s", path.c_str(), Mix_GetError());
+        log("effect %s: %s", path.c_str(), SDL_GetError());
         return nullptr;
     }
     return chunks_[path] = c;
@@ -113,11 +115,11 @@ unsigned SdlAudio::playEffect(const std::string& path, bool loop, float /*pitch*
     if (!open_) return 0;
     Mix_Chunk* c = chunk(path);
     if (!c) return 0;
-    int ch = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    int ch = mix_->PlayChannelTimed(-1, c, loop ? -1 : 0, -1);
     if (ch < 0) return 0;
-    Mix_Volume(ch, int(std::lround(std::fmin(std::fmax(gain, 0.0f), 1.0f) * MIX_MAX_VOLUME)));
+    mix_->Volume(ch, int(std::lround(std::fmin(std::fmax(gain, 0.0f), 1.0f) * MIX_MAX_VOLUME)));
     float p = std::fmin(std::fmax(pan, -1.0f), 1.0f);
-    Mix_SetPanning(ch, Uint8(std::lround(127 * (1 - p))), Uint8(std::lround(127 * (1 + p))));
+    mix_->SetPanning(ch, Uint8(std::lround(127 * (1 - p))), Uint8(std::lround(127 * (1 + p))));
     recordStart("effect", path);
     return unsigned(ch) + 1;
 }
@@ -140,13 +142,13 @@ void SdlAudio::unloadEffect(const std::string& path) {
     pending_.erase(std::remove(pending_.begin(), pending_.end(), path), pending_.end());
     auto it = chunks_.find(path);
     if (it == chunks_.end()) return;
-    Mix_HaltChannel(-1);  // chunks exist only once the device is open
-    Mix_FreeChunk(it->second);
+    mix_->HaltChannel(-1);  // chunks exist only once the device is open
+    mix_->FreeChunk(it->second);
     chunks_.erase(it);
 }
 
 void SdlAudio::stopAllEffects() {
-    if (open_) Mix_HaltChannel(-1);
+    if (open_) mix_->HaltChannel(-1);
 }
 
 void installSdlAudio() { Audio::install(std::make_unique<SdlAudio>()); }

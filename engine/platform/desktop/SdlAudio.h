@@ -20,6 +20,8 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace eng {
 
+struct MixerLibrary;
+
 class SdlAudio : public Audio {
 public:
     ~SdlAudio() override;
@@ -49,6 +51,7 @@ private:
     Mix_Chunk* chunk(const std::string& path);
 
     bool open_ = false;
+    const MixerLibrary* mix_ = nullptr;  // set by a successful open
     Mix_Music* music_ = nullptr;
     std::string musicPath_;
     // What the game asked of the music before the device opened.
