@@ -6,13 +6,11 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const path = require('node:path');
-const { after, afterEach, before, describe, it } = require('node:test');
+const { afterEach, describe, it } = require('node:test');
 
-const { launch, runOf, sleep } = require('./browser.js');
+const { runOf, sleep } = require('./browser.js');
 const { openRun, resumeRun } = require('./fixture.js');
-const { serveSite } = require('./server.js');
+const { servedSession } = require('./session.js');
 const { cellCentre, readRun, sqliteMissing } = require('./store.js');
 
 const SITE = process.env.TALVEX_SITE_DIR;
@@ -33,17 +31,11 @@ const text = (d) => `${d.cell}:${d.color}:${d.pips}`;
 
 let site, browser, game;
 
-before(async () => {
-  if (skip) return;
-  assert.ok(SITE && fs.existsSync(path.join(SITE, 'index.html')), `no built site at ${SITE}`);
-  site = await serveSite(SITE);
-  browser = await launch();
-});
-
-after(async () => {
-  if (game) await game.close();
-  if (browser) await browser.close();
-  if (site) await site.close();
+servedSession(SITE, (s, b) => ([site, browser] = [s, b]), {
+  skip,
+  closing: async () => {
+    if (game) await game.close();
+  },
 });
 
 describe('a die dragged by touch', { skip }, () => {

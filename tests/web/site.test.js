@@ -15,9 +15,9 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { after, afterEach, before, describe, it } = require('node:test');
 
-const { launch, newContext, GamePage, button, runOf, near, sleep, PHONE, DESKTOP } = require('./browser.js');
+const { newContext, GamePage, button, runOf, near, sleep, PHONE, DESKTOP } = require('./browser.js');
 const { decodePng } = require('./png.js');
-const { serveSite } = require('./server.js');
+const { servedSession } = require('./session.js');
 
 const SITE = process.env.TALVEX_SITE_DIR;
 const ASSETS = process.env.TALVEX_ASSET_DIR;
@@ -71,16 +71,8 @@ async function audio(game) {
 
 let site, browser;
 
-before(async () => {
-  assert.ok(SITE && fs.existsSync(path.join(SITE, 'index.html')), `no built site at ${SITE}`);
-  assert.ok(ASSETS && fs.existsSync(path.join(ASSETS, 'sound')), `no assets at ${ASSETS}`);
-  site = await serveSite(SITE);
-  browser = await launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (site) await site.close();
+servedSession(SITE, (s, b) => ([site, browser] = [s, b]), {
+  checks: () => assert.ok(ASSETS && fs.existsSync(path.join(ASSETS, 'sound')), `no assets at ${ASSETS}`),
 });
 
 describe('a phone plays by touch and its run survives a reload', () => {

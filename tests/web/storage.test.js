@@ -8,13 +8,11 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const fs = require('node:fs');
-const path = require('node:path');
 const { after, afterEach, before, describe, it } = require('node:test');
 
-const { launch, button, runOf, sleep } = require('./browser.js');
+const { button, runOf, sleep } = require('./browser.js');
 const { openRun, waitForBattle } = require('./fixture.js');
-const { serveSite } = require('./server.js');
+const { servedSession } = require('./session.js');
 const { cellCentre, sqliteMissing } = require('./store.js');
 
 const SITE = process.env.TALVEX_SITE_DIR;
@@ -89,17 +87,7 @@ const NO_LOCAL_STORAGE = [
 
 let site, browser;
 
-before(async () => {
-  if (skip) return;
-  assert.ok(SITE && fs.existsSync(path.join(SITE, 'index.html')), `no built site at ${SITE}`);
-  site = await serveSite(SITE);
-  browser = await launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (site) await site.close();
-});
+servedSession(SITE, (s, b) => ([site, browser] = [s, b]), { skip });
 
 describe('the newest state survives a save to IndexedDB that is cut short', { skip }, () => {
   for (const { action, cut } of LOST_SAVES) {
