@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/ShieldDataProbe.h"
-#include "store/TempWritableDir.h"
+#include "support/TempWritableDir.h"
 #include "store/UserData.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 #include "model/GameData.h"
-#include "store/TempWritableDir.h"
+#include "support/TempWritableDir.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "model/GameData.h"
 #include "scenes/MenuScene.h"
 #include "scenes/ResultScene.h"
-#include "store/TempWritableDir.h"
+#include "support/TempWritableDir.h"
 #include "store/UserData.h"
 
 namespace {

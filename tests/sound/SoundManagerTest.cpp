@@ -8,7 +8,7 @@
 
 #include "engine/audio/Audio.h"
 #include "model/GameData.h"
-#include "store/TempWritableDir.h"
+#include "support/TempWritableDir.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "model/GameData.h"
 #include "store/RawDb.h"
-#include "store/TempWritableDir.h"
+#include "support/TempWritableDir.h"
 #include "store/UserData.h"
 
 class StoreTest : public testing::Test {

@@ -11,7 +11,7 @@
 
 #include "engine/Engine.h"
 #include "model/GameData.h"
-#include "store/TempWritableDir.h"
+#include "support/TempWritableDir.h"
 #include "support/FreshGame.h"
 
 // Public, so that the tables of cases of the fixtures built on it can drive it.
