@@ -10,10 +10,13 @@
   var messageText = document.getElementById('message-text');
   var canvas = document.getElementById('canvas');
 
+  // `button`: the label of the button that reloads the page, or nothing for no button.
   function showMessage(what, button) {
     loading.classList.add('hidden');
     messageText.textContent = what;
-    document.getElementById('message-button').classList.toggle('hidden', !button);
+    var reload = document.getElementById('message-button');
+    reload.classList.toggle('hidden', !button);
+    if (button) reload.textContent = button;
     message.classList.remove('hidden');
   }
 
@@ -34,7 +37,10 @@
     canvas.focus();
   });
   document.addEventListener('talvex:ended', function () {
-    showMessage('The game has closed.', true);
+    showMessage('The game has closed.', 'Play again');
+  });
+  document.addEventListener('talvex:superseded', function () {
+    showMessage('The game is open in another tab, which keeps its progress.', 'Play here');
   });
   document.addEventListener('talvex:failed', function (e) {
     showMessage('The game cannot start: ' + e.detail + '.', false);
@@ -54,6 +60,6 @@
     print: function (line) { console.log(line); },
     printErr: function (line) { console.info(line); },
     setStatus: setStatus,
-    onAbort: function (what) { showMessage('The game stopped: ' + what, true); }
+    onAbort: function (what) { showMessage('The game stopped: ' + what, 'Play again'); }
   };
 })();

@@ -164,3 +164,39 @@ describe('without localStorage the game plays and keeps its run in IndexedDB', {
     });
   }
 });
+
+describe('a second tab of the game takes it over', { skip }, () => {
+  it('stops the first tab, whose input then saves nothing, while the second plays the same run', async () => {
+    const game = await openRun(browser, site.url, RUN);
+    try {
+      const first = await game.storage();
+      const start = await game.state();
+      const planted = runOf(start);
+      const spawn = button(start, 'texture/ui/spawnbtn');
+      const second = await game.context.newPage();
+      await second.goto(site.url);
+      await second.waitForFunction(() => window.talvexTestReady === true, null, { timeout: 60000 });
+      await game.page.waitForFunction(() => Module.talvexStorage.superseded === true, null, { timeout: 10000 });
+      assert.equal(await game.page.isVisible('#message'), true, 'the first tab says why it stopped');
+      assert.match(await game.page.textContent('#message-text'), /open in another tab/);
+      assert.equal(await game.page.textContent('#message-button'), 'Play here');
+      // Whatever still writes in the stopped tab (a tap under the message, a timer) must not reach the
+      // storage the second tab plays from: every store write ends in this save.
+      await game.tap(spawn.x, spawn.y);
+      await game.page.evaluate(() => Module.talvexStorage.save());
+      await sleep(500);
+      const stopped = await game.storage();
+      assert.equal(stopped.saves, first.saves, 'the stopped tab saved');
+      assert.equal(stopped.generation, first.generation, 'the stopped tab numbered a save');
+      await second.reload();
+      await second.waitForFunction(() => window.talvexTestReady === true, null, { timeout: 60000 });
+      const back = await second.waitForFunction(
+        () => { const s = JSON.parse(Module.talvexState()); return s.scene === 'GameScene' && s.time > 2.5 && s; },
+        null, { timeout: 30000 });
+      assert.deepEqual(runOf(await back.jsonValue()), planted, 'the second tab resumes the run as it was');
+      assert.deepEqual(game.problems, [], 'console errors or failed operations');
+    } finally {
+      await game.close();
+    }
+  });
+});

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
 #include "engine/core/Log.h"
@@ -13,6 +14,7 @@
 #include "engine/platform/gl/GlRenderer.h"
 #include "engine/platform/web/WebInput.h"
 #include "engine/platform/web/WebPage.h"
+#include "engine/platform/web/WebStorage.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Images.h"
 
@@ -137,6 +139,13 @@ void WebPlatform::fitDrawingBuffer(int& width, int& height) {
 
 void WebPlatform::frame() {
     Director& d = Director::get();
+    if (WebStorage::superseded()) {
+        // Another tab plays on; this one goes quiet and still, and the page tells the player.
+        Audio::get().stopMusic(false);
+        Audio::get().stopAllEffects();
+        emscripten_cancel_main_loop();
+        return;
+    }
     if (d.isEnding()) {
         emscripten_cancel_main_loop();
         WebPage::showEnded();

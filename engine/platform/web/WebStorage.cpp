@@ -11,8 +11,20 @@
 EM_JS(void, talvex_storage_load, (const char* dir), {
     var S = Module.talvexStorage = {
         dir: UTF8ToString(dir), loaded: false, ready: false, saving: false, pending: false, saves: 0, errors: [],
-        generation: 0, mirrorKey: 'talvex:' + UTF8ToString(dir), mirrored: 0, mirrorErrors: [], restored: false
+        generation: 0, mirrorKey: 'talvex:' + UTF8ToString(dir), mirrored: 0, mirrorErrors: [], restored: false,
+        superseded: false
     };
+    // The game opened in another tab of this browser takes over: this one stops saving, so the two
+    // never write their runs over each other, and the page says why it stopped.
+    if (typeof BroadcastChannel === 'function') {
+        S.channel = new BroadcastChannel(S.mirrorKey);
+        S.channel.onmessage = function(e) {
+            if (e.data !== 'opened' || S.superseded) return;
+            S.superseded = true;
+            document.dispatchEvent(new CustomEvent('talvex:superseded'));
+        };
+        S.channel.postMessage('opened');
+    }
     var genFile = S.dir + '/.generation';
     var failing = false;
     var warn = function(what, e) {
@@ -113,7 +125,7 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
         });
     };
     S.save = function() {
-        if (!S.ready) return;
+        if (!S.ready || S.superseded) return;
         S.generation++;
         try {
             FS.writeFile(genFile, String(S.generation));
@@ -158,6 +170,10 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
 EM_JS(void, talvex_storage_save, (), {
     if (Module.talvexStorage) Module.talvexStorage.save();
 });
+
+EM_JS(int, talvex_storage_superseded, (), {
+    return Module.talvexStorage && Module.talvexStorage.superseded ? 1 : 0;
+});
 // clang-format on
 
 namespace {
@@ -186,5 +202,7 @@ void WebStorage::finishLoad(bool ok) {
 }
 
 void WebStorage::save() { talvex_storage_save(); }
+
+bool WebStorage::superseded() { return talvex_storage_superseded() != 0; }
 
 }  // namespace eng

@@ -23,6 +23,8 @@ public:
     // is not available: the folder then only lives as long as the page).
     static void load(const std::string& dir, std::function<void(bool ok)> done);
     static void save();
+    // The game was opened in another tab on the same storage, which now has it; this one saves no more.
+    static bool superseded();
     // For the loading callback from JavaScript.
     static void finishLoad(bool ok);
 };
