@@ -16,7 +16,9 @@ public:
     static bool open(const std::string& url);
     // Only http and https addresses go to the opener; anything else (a file path, an option) is not
     // a web page.
-    static bool isWebAddress(const std::string& url);
+    static bool isWebAddress(const std::string& url) {
+        return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    }
     // Starts the opener found on PATH with `url` as its only argument, without waiting for it (an
     // opener may keep running as long as the browser does); its process id, or -1. No checks of its
     // own.

@@ -17,10 +17,6 @@ bool UrlOpener::canOpen() { return true; }
 
 void UrlOpener::setEnabled(bool) {}
 
-bool UrlOpener::isWebAddress(const std::string& url) {
-    return url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
-}
-
 bool UrlOpener::open(const std::string& url) {
     if (!isWebAddress(url)) {
         eng::log("Open link: not a web address: %s", url.c_str());
