@@ -58,8 +58,8 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
             (name == "--headless" ? headless : help) = true;
             continue;
         }
-        static const char* const valued[] = {"--data", "--assets", "--seed", "--dt", "--seconds",
-                                             "--script", "--dump", "--screenshot", "--window"};
+        static const char* const valued[] = {"--data",   "--assets", "--seed",       "--dt",    "--seconds",
+                                             "--script", "--dump",   "--screenshot", "--window"};
         bool known = false;
         for (const char* v : valued) known = known || name == v;
         if (!known) {

@@ -1,12 +1,12 @@
 #include "GameStateDump.h"
 
-#include "engine/platform/headless/JsonWriter.h"
 #include "battle/Board.h"
 #include "battle/DiceTower.h"
 #include "battle/Enemy.h"
 #include "battle/EnemyWay.h"
 #include "bridge/Communicator.h"
 #include "engine/Engine.h"
+#include "engine/platform/headless/JsonWriter.h"
 #include "model/GameData.h"
 
 namespace {
@@ -23,8 +23,10 @@ T* findFirst(const eng::Node* node) {
 }
 
 void writeShield(eng::JsonWriter& w, const ShieldData* s) {
-    if (s) w.value(s->getNum());
-    else w.null();
+    if (s)
+        w.value(s->getNum());
+    else
+        w.null();
 }
 
 void writeRecord(eng::JsonWriter& w, GameRecordData* record) {
@@ -142,8 +144,10 @@ void GameStateDump::writeJava(eng::JsonWriter& w) {
         w.key("method").value(call.method);
         w.key("args").beginArray();
         for (const JavaArg& arg : call.args) {
-            if (const int* n = std::get_if<int>(&arg)) w.value(*n);
-            else w.value(std::get<std::string>(arg));
+            if (const int* n = std::get_if<int>(&arg))
+                w.value(*n);
+            else
+                w.value(std::get<std::string>(arg));
         }
         w.endArray();
         w.endObject();

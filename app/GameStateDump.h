@@ -6,7 +6,7 @@
 namespace eng {
 class JsonWriter;
 class Node;
-}
+}  // namespace eng
 
 class GameStateDump {
 public:

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "GameStateDump.h"
-#include "engine/platform/headless/JsonWriter.h"
 #include "engine/Engine.h"
+#include "engine/platform/headless/JsonWriter.h"
 
 namespace {
 

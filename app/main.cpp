@@ -14,9 +14,9 @@
 #include "DriverOptions.h"
 #include "RunSummary.h"
 #include "StateDump.h"
+#include "bridge/native/UrlOpener.h"
 #include "engine/Engine.h"
 #include "engine/platform/headless/HeadlessScript.h"
-#include "bridge/native/UrlOpener.h"
 #include "scenes/AppDelegate.h"
 
 #ifndef TALVEX_ASSET_DIR
@@ -38,7 +38,8 @@ int fail(const std::string& message) {
 
 std::string defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/talvex";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/talvex";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/talvex";
     return "talvex-data";
 }
 

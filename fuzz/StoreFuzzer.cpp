@@ -34,9 +34,10 @@ const std::string& scratch() {
     return dir;
 }
 
-const char* const kNames[] = {UserData::kMute,    UserData::kNightMode, UserData::kNewGame, UserData::kBestStage,
-                              UserData::kVersion, UserData::kOneMore,   UserData::kHidden,  UserData::kSimple,
-                              UserData::kRateRate, UserData::kSuperSpeedOn};
+const char* const kNames[] = {UserData::kMute,        UserData::kNightMode, UserData::kNewGame,
+                              UserData::kBestStage,   UserData::kVersion,   UserData::kOneMore,
+                              UserData::kHidden,      UserData::kSimple,    UserData::kRateRate,
+                              UserData::kSuperSpeedOn};
 
 }  // namespace
 

@@ -15,7 +15,8 @@ constexpr float kPaintJitter = 10;
 
 std::vector<std::string> paintFrames() {
     std::vector<std::string> frames;
-    for (int n = 1; n <= kPaintFrames; ++n) frames.push_back("texture/effect/paint/" + std::to_string(n) + ".png");
+    for (int n = 1; n <= kPaintFrames; ++n)
+        frames.push_back("texture/effect/paint/" + std::to_string(n) + ".png");
     return frames;
 }
 

@@ -104,8 +104,8 @@ void Board::generateSavedDice() {
         int colour = data->colorType;
         if (!isColor(colour)) {
             colour = randomColor();
-            eng::log("saved run: the die on cell %d has colour %d, which no die has; it takes colour %d", cell,
-                     static_cast<int>(data->colorType), colour);
+            eng::log("saved run: the die on cell %d has colour %d, which no die has; it takes colour %d",
+                     cell, static_cast<int>(data->colorType), colour);
         }
         isNeedInfo[static_cast<size_t>(colour)] = false;
         generateDice(cell, colour, data->level);
@@ -319,10 +319,11 @@ void Board::showMixTutorial() {
             finger->setScale(kFingerScale);
             finger->setOpacity(0);
             addChild(finger);
-            finger->runAction(eng::act::seq(
-                eng::act::fadeIn(kFingerFadeTime), eng::act::moveTo(kFingerMoveTime, to),
-                eng::act::delay(kFingerWaitTime), eng::act::moveTo(0, from), eng::act::delay(kFingerRestartTime),
-                eng::act::moveTo(kFingerMoveTime, to), eng::act::fadeOut(kFingerFadeTime), eng::act::removeSelf()));
+            finger->runAction(
+                eng::act::seq(eng::act::fadeIn(kFingerFadeTime), eng::act::moveTo(kFingerMoveTime, to),
+                              eng::act::delay(kFingerWaitTime), eng::act::moveTo(0, from),
+                              eng::act::delay(kFingerRestartTime), eng::act::moveTo(kFingerMoveTime, to),
+                              eng::act::fadeOut(kFingerFadeTime), eng::act::removeSelf()));
             return;
         }
     }

@@ -31,12 +31,18 @@ void DiceDot::setOriginPos(eng::Vec2 p) {
 
 BaseMissile* DiceDot::createMissile(int type) {
     switch (type) {
-        case TransUtils::kColorElectric: return eng::create<ElecMissile>();
-        case TransUtils::kColorIce: return eng::create<IceMissile>();
-        case TransUtils::kColorPoison: return eng::create<PoisonMissile>();
-        case TransUtils::kColorDeath: return eng::create<DeathMissile>();
-        case TransUtils::kColorSpeed: return eng::create<SpeedMissile>();
-        default: return eng::create<FireMissile>();
+        case TransUtils::kColorElectric:
+            return eng::create<ElecMissile>();
+        case TransUtils::kColorIce:
+            return eng::create<IceMissile>();
+        case TransUtils::kColorPoison:
+            return eng::create<PoisonMissile>();
+        case TransUtils::kColorDeath:
+            return eng::create<DeathMissile>();
+        case TransUtils::kColorSpeed:
+            return eng::create<SpeedMissile>();
+        default:
+            return eng::create<FireMissile>();
     }
 }
 
@@ -59,9 +65,9 @@ void DiceDot::shotMissile(EnemyList* enemies) {
 
 void DiceDot::shotAction() {
     spr->stopAllActions();
-    spr->runAction(eng::act::seq(
-        eng::act::ease(eng::Ease::ElasticInOut, eng::act::scaleTo(kShotGrowTime, kShotScale)),
-        eng::act::ease(eng::Ease::ElasticInOut, eng::act::scaleTo(kShotBackTime, 1.0f))));
+    spr->runAction(
+        eng::act::seq(eng::act::ease(eng::Ease::ElasticInOut, eng::act::scaleTo(kShotGrowTime, kShotScale)),
+                      eng::act::ease(eng::Ease::ElasticInOut, eng::act::scaleTo(kShotBackTime, 1.0f))));
 }
 
 void DiceDot::gameOverAction(float t) {

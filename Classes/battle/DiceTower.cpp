@@ -21,8 +21,8 @@ constexpr int kDimOpacity = 170;
 constexpr float kDimTime = 0.5f;
 constexpr float kHighlightOffTime = 0.3f;
 
-constexpr float kDot = 28;       // pip offset on faces of one to five pips
-constexpr float kDotTall = 45;   // vertical pip offset on the six face
+constexpr float kDot = 28;      // pip offset on faces of one to five pips
+constexpr float kDotTall = 45;  // vertical pip offset on the six face
 
 // Pip offsets from the die's centre, by pip count, in pip order. The logo die stacks its seven at the
 // centre (they are hidden).
@@ -164,8 +164,8 @@ void DiceTower::mixAreaBgOn(bool same) {
     mixAreaSpr->setOpacity(0);
     if (same) {
         mixAreaSpr->setTint(eng::kWhite);
-        mixAreaSpr->runAction(eng::act::repeatForever(eng::act::seq(
-            eng::act::fadeTo(kBlinkTime, kBlinkOpacity), eng::act::fadeTo(kBlinkTime, 0))));
+        mixAreaSpr->runAction(eng::act::repeatForever(
+            eng::act::seq(eng::act::fadeTo(kBlinkTime, kBlinkOpacity), eng::act::fadeTo(kBlinkTime, 0))));
     } else {
         mixAreaSpr->setTint(eng::kBlack);
         mixAreaSpr->runAction(eng::act::fadeTo(kDimTime, kDimOpacity));

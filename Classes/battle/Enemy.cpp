@@ -11,7 +11,7 @@
 namespace {
 constexpr float kEnemySpeed = 250;
 constexpr float kLabelFontSize = 50;
-constexpr float kLabelMaxWidth = 150;   // wider labels are shrunk ...
+constexpr float kLabelMaxWidth = 150;    // wider labels are shrunk ...
 constexpr float kLabelShownWidth = 100;  // ... to this width
 constexpr float kDeathEdgeScale = 2.0f;
 constexpr float kHitSoundGap = 0.1f;

@@ -85,8 +85,8 @@ void EnemyWay::placeSpawned(Enemy* enemy) {
 }
 
 void EnemyWay::updateEnemyClean() {
-    const auto gone = std::remove_if(enemies->begin(), enemies->end(),
-                                     [](Enemy* e) { return e->getIsIgnore(); });
+    const auto gone =
+        std::remove_if(enemies->begin(), enemies->end(), [](Enemy* e) { return e->getIsIgnore(); });
     cleanCnt += enemies->end() - gone;
     enemies->erase(gone, enemies->end());
 }

@@ -62,6 +62,7 @@ void FireMissile::fireAttack() {
     ring->runAction(eng::act::seq(
         eng::act::ease(eng::Ease::ElasticInOut,
                        eng::act::scaleTo(kRingStepTime / f, (fireRange + kRingOvershoot) / kRingRadius)),
-        eng::act::ease(eng::Ease::ElasticInOut, eng::act::scaleTo(kRingStepTime / f, fireRange / kRingRadius)),
+        eng::act::ease(eng::Ease::ElasticInOut,
+                       eng::act::scaleTo(kRingStepTime / f, fireRange / kRingRadius)),
         eng::act::fadeOut(kRingStepTime / f), eng::act::removeSelf()));
 }

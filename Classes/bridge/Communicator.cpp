@@ -13,8 +13,8 @@ std::vector<JavaCall>& callRecord() {
 
 }  // namespace
 
-int Communicator::callStatic(const std::string& classPath, const std::string& method,
-                             const char* signature, std::vector<JavaArg> args, int fallback) {
+int Communicator::callStatic(const std::string& classPath, const std::string& method, const char* signature,
+                             std::vector<JavaArg> args, int fallback) {
     std::vector<char> name(method.begin(), method.end());
     name.push_back('\0');
     int result = fallback;

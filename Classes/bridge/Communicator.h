@@ -47,8 +47,8 @@ public:
     // Convenience for the bridges: the method name is copied into a modifiable buffer, as the calling
     // convention takes it. Returns the int result, or `fallback` when nothing answered or the method
     // returns nothing.
-    static int callStatic(const std::string& classPath, const std::string& method,
-                          const char* signature, std::vector<JavaArg> args, int fallback = 0);
+    static int callStatic(const std::string& classPath, const std::string& method, const char* signature,
+                          std::vector<JavaArg> args, int fallback = 0);
 
     // The record of calls that reached the Java side since launch (or the last clearCalls()).
     static const std::vector<JavaCall>& calls();

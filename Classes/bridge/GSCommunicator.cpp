@@ -28,9 +28,7 @@ void GSCommunicator::addPopupMessage(const std::vector<AchievementPopupData>& me
     getInstance()->popupMessages = messages;
 }
 
-void GSCommunicator::addAndroidIdx(const std::vector<std::string>& ids) {
-    getInstance()->androidIdx = ids;
-}
+void GSCommunicator::addAndroidIdx(const std::vector<std::string>& ids) { getInstance()->androidIdx = ids; }
 
 void GSCommunicator::reconnect() { Communicator::callStatic(classPath(), "reconnect", "()V", {}); }
 
@@ -47,8 +45,7 @@ void GSCommunicator::openAchievement() {
 }
 
 void GSCommunicator::submitScore(int score, int) {
-    Communicator::callStatic(classPath(), "submitScore", "(Ljava/lang/String;I)V",
-                             {leaderboardId(), score});
+    Communicator::callStatic(classPath(), "submitScore", "(Ljava/lang/String;I)V", {leaderboardId(), score});
 }
 
 void GSCommunicator::unLockAchievements(int index) {
@@ -64,5 +61,6 @@ void GSCommunicator::unLockAchievements(int index) {
 void GSCommunicator::startReconnectTimer(const std::string& name) {
     // Attached on first use, and again after a director reset empties the persistent root.
     if (timerOwner->parent() == nullptr) eng::Director::get().persistentRoot()->addChild(timerOwner.get());
-    timerOwner->schedule(name, kReconnectInterval, [](float) { GSCommunicator::reconnect(); }, 0, false);
+    timerOwner->schedule(
+        name, kReconnectInterval, [](float) { GSCommunicator::reconnect(); }, 0, false);
 }

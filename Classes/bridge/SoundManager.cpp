@@ -11,11 +11,13 @@ constexpr float kEffectGain = 1.0f;
 
 }  // namespace
 
-std::string SoundManager::attackSoundPath(int number) { return "sound/attack" + std::to_string(number) + ".mp3"; }
+std::string SoundManager::attackSoundPath(int number) {
+    return "sound/attack" + std::to_string(number) + ".mp3";
+}
 
 const std::vector<std::string>& SoundManager::soundCatalogue() {
     static const std::vector<std::string> files = {
-        attackSoundPath(1), attackSoundPath(2), attackSoundPath(3), kBtnSound,  kEnemyDieSound,
+        attackSoundPath(1), attackSoundPath(2), attackSoundPath(3), kBtnSound,   kEnemyDieSound,
         kGameOverSound,     kMixSound,          kResultSound,       kSwipeSound, kWaveStartSound};
     return files;
 }

@@ -14,12 +14,12 @@ class SoundManager {
 public:
     // An enemy hit that asks for a sound: attackSoundPath(n) with n drawn from 1..kAttackSoundCount.
     static constexpr int kAttackSoundCount = 3;
-    static constexpr const char* kBtnSound = "sound/btn.mp3";             // a button press
-    static constexpr const char* kEnemyDieSound = "sound/enemydie.mp3";   // a boss dies
-    static constexpr const char* kGameOverSound = "sound/gameover.mp3";   // the run is lost for good
-    static constexpr const char* kMixSound = "sound/mix.mp3";             // two dice merge
-    static constexpr const char* kResultSound = "sound/result.mp3";       // the result scene is built
-    static constexpr const char* kSwipeSound = "sound/swipe.mp3";         // preloaded only
+    static constexpr const char* kBtnSound = "sound/btn.mp3";            // a button press
+    static constexpr const char* kEnemyDieSound = "sound/enemydie.mp3";  // a boss dies
+    static constexpr const char* kGameOverSound = "sound/gameover.mp3";  // the run is lost for good
+    static constexpr const char* kMixSound = "sound/mix.mp3";            // two dice merge
+    static constexpr const char* kResultSound = "sound/result.mp3";      // the result scene is built
+    static constexpr const char* kSwipeSound = "sound/swipe.mp3";        // preloaded only
     // A wave starts (music channel, playBgm) and fast mode is switched on (effectSound).
     static constexpr const char* kWaveStartSound = "sound/wavestart.mp3";
 

@@ -32,15 +32,15 @@ UserData* store() { return UserData::getInstance(); }
 // A stored run that was never written, written by a faulty build, damaged or edited can hold counters
 // that no play reaches: below their starting value (a level of 0 would make every missile harmless)
 // or so large that prices and wave sizes overflow. The resumed run takes the nearest sane value.
-constexpr int64_t kMaxCount = int64_t{1} << 53;    // waves, coins, spawns: exact as doubles as well
+constexpr int64_t kMaxCount = int64_t{1} << 53;   // waves, coins, spawns: exact as doubles as well
 constexpr int64_t kMaxUpgradeLevel = 10'000'000;  // its price, 50 L (L + 1) coins, stays below 2^53
 int64_t savedValue(const char* what, int64_t v, int64_t lo, int64_t hi) {
     if (v >= lo && v <= hi) return v;
     const int64_t sane = v < lo ? lo : hi;
     // 0 is what a slot that was never written holds: expected, not worth a line in the log.
     if (v != 0) {
-        eng::log("saved run: %s %lld is out of range; the run goes on with %lld", what, static_cast<long long>(v),
-                 static_cast<long long>(sane));
+        eng::log("saved run: %s %lld is out of range; the run goes on with %lld", what,
+                 static_cast<long long>(v), static_cast<long long>(sane));
     }
     return sane;
 }
@@ -260,9 +260,9 @@ void GameScene::runGameOver() {
     enemyWay->gameOverAction(kGameOverTime);
     enemyWay->showOffWay();
     using namespace eng::act;
-    board->runAction(seq(delay(kGameOverTime),
-                         ease(eng::Ease::ExpoInOut,
-                              moveBy(kGameOverTime, {0, -(visibleSize.height + kBoardSlideExtra)}))));
+    board->runAction(seq(
+        delay(kGameOverTime),
+        ease(eng::Ease::ExpoInOut, moveBy(kGameOverTime, {0, -(visibleSize.height + kBoardSlideExtra)}))));
     runAction(seq(delay(kResultDelay), call([this] { goToResult(); })));
 }
 

@@ -17,9 +17,7 @@ InfoBalloon::InfoBalloon() {
     addChild(balloonSpr);
 }
 
-std::string InfoBalloon::balloonImage(int type) {
-    return "texture/balloon/" + std::to_string(type) + ".png";
-}
+std::string InfoBalloon::balloonImage(int type) { return "texture/balloon/" + std::to_string(type) + ".png"; }
 
 void InfoBalloon::showInfo(eng::Vec2 pos, int t, float fade) {
     setPosition(pos);

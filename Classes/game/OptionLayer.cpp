@@ -109,13 +109,14 @@ void OptionLayer::generateBtn() {
             SoundManager::effectSound(SoundManager::kBtnSound, false);
         };
     };
-    mainMenuBtn = eng::create<eng::ImageButton>("texture/option/mainmenubtn.png", "texture/option/mainmenubtn_s.png",
-                                                clicked([this] { gotoMenuScene(); }));
+    mainMenuBtn =
+        eng::create<eng::ImageButton>("texture/option/mainmenubtn.png", "texture/option/mainmenubtn_s.png",
+                                      clicked([this] { gotoMenuScene(); }));
     mainMenuBtn->setPosition(w / 2, h / 2 - kBarStep);
     panelMenu->addChild(mainMenuBtn);
 
-    giveUpBtn = eng::create<eng::ImageButton>("texture/option/giveupbtn.png", "texture/option/giveupbtn_s.png",
-                                              clicked([this] {
+    giveUpBtn = eng::create<eng::ImageButton>("texture/option/giveupbtn.png",
+                                              "texture/option/giveupbtn_s.png", clicked([this] {
                                                   store()->setSystemDataTable(UserData::kNewGame, 1);
                                                   gotoMenuScene();
                                               }));

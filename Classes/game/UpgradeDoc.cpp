@@ -80,10 +80,14 @@ float UpgradeDoc::columnX(int c) {
 std::string UpgradeDoc::elementText(int c) {
     const std::string value = TransUtils::NumCovertDotString(TransUtils::upgradeElementFromType(c));
     switch (c) {
-        case TransUtils::kColorIce: return "-" + value + "%";
-        case TransUtils::kColorDeath: return value + "%";
-        case TransUtils::kColorSpeed: return "x" + value;
-        default: return value;
+        case TransUtils::kColorIce:
+            return "-" + value + "%";
+        case TransUtils::kColorDeath:
+            return value + "%";
+        case TransUtils::kColorSpeed:
+            return "x" + value;
+        default:
+            return value;
     }
 }
 
@@ -284,8 +288,9 @@ void UpgradeDoc::upgradeAction(int c) {
         eng::act::par(eng::act::scaleTo(kFlashTime, kFlashScale), eng::act::fadeOut(kFlashTime)),
         eng::act::removeSelf()));
 
-    levelLabels[c]->runAction(eng::act::seq(eng::act::ease(eng::Ease::QuartOut, eng::act::scaleTo(kPopTime, kPopScale)),
-                                            eng::act::ease(eng::Ease::QuartOut, eng::act::scaleTo(kPopTime, 1.0f))));
+    levelLabels[c]->runAction(
+        eng::act::seq(eng::act::ease(eng::Ease::QuartOut, eng::act::scaleTo(kPopTime, kPopScale)),
+                      eng::act::ease(eng::Ease::QuartOut, eng::act::scaleTo(kPopTime, 1.0f))));
 }
 
 void UpgradeDoc::btnsEnabled(bool on) {

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr eng::Color3 kDiceColors[TransUtils::kColorCount] = {
-    {231, 76, 60}, {241, 196, 15}, {52, 151, 218}, {28, 142, 26}, {44, 62, 80}, {171, 171, 171}};
+constexpr eng::Color3 kDiceColors[TransUtils::kColorCount] = {{231, 76, 60}, {241, 196, 15}, {52, 151, 218},
+                                                              {28, 142, 26}, {44, 62, 80},   {171, 171, 171}};
 
 struct HiddenTint {
     int value;
@@ -46,7 +46,8 @@ std::string groupDigits(std::string text) {
 eng::Vec2 TransUtils::diceIndexToBoardPos(int index) {
     const int col = index % kBoardColumns;
     const int row = index / kBoardColumns;
-    return {kCellPitch * static_cast<float>(col) + kCellOffset, kCellPitch * static_cast<float>(row) + kCellOffset};
+    return {kCellPitch * static_cast<float>(col) + kCellOffset,
+            kCellPitch * static_cast<float>(row) + kCellOffset};
 }
 
 eng::Vec2 TransUtils::diceIndexToWorldPos(int index) { return diceIndexToBoardPos(index) + kBoardOrigin; }
@@ -58,7 +59,9 @@ int TransUtils::WorldPosToDiceIndex(eng::Vec2 pos) {
     return -1;
 }
 
-eng::Color3 TransUtils::diceTypeToDiceColor(int type) { return isColor(type) ? kDiceColors[type] : eng::kBlack; }
+eng::Color3 TransUtils::diceTypeToDiceColor(int type) {
+    return isColor(type) ? kDiceColors[type] : eng::kBlack;
+}
 
 float TransUtils::diceTypeToActtackDelay(int type) {
     if (type == kColorPoison) return kPoisonAttackDelay;
@@ -98,14 +101,27 @@ int64_t TransUtils::upgradeElementFromType(int type) {
     const float steps = static_cast<float>(level - 1);
     float value = 0.0f;
     switch (type) {
-        case kColorFire: value = 200.0f + steps * 50.0f; break;
-        case kColorElectric: value = 2.0f + static_cast<float>((level - 1) / 3); break;
-        case kColorIce: value = 2.0f + steps; break;
+        case kColorFire:
+            value = 200.0f + steps * 50.0f;
+            break;
+        case kColorElectric:
+            value = 2.0f + static_cast<float>((level - 1) / 3);
+            break;
+        case kColorIce:
+            value = 2.0f + steps;
+            break;
         // The level itself, not level - 1: poison steps up at level 5, one earlier than the others.
-        case kColorPoison: value = 1.0f + static_cast<float>(level) * 0.2f; break;
-        case kColorDeath: value = 1.0f + steps * 0.5f; break;
-        case kColorSpeed: value = 2.0f + steps / 5.0f; break;
-        default: break;
+        case kColorPoison:
+            value = 1.0f + static_cast<float>(level) * 0.2f;
+            break;
+        case kColorDeath:
+            value = 1.0f + steps * 0.5f;
+            break;
+        case kColorSpeed:
+            value = 2.0f + steps / 5.0f;
+            break;
+        default:
+            break;
     }
     return truncate<int64_t>(value);
 }

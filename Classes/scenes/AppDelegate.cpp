@@ -4,10 +4,8 @@
 #include "engine/core/Platform.h"
 #include "engine/core/View.h"
 #include "game/GameScene.h"
-#include "game/GameScene.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
-#include "scenes/MenuScene.h"
 #include "scenes/MenuScene.h"
 #include "store/UserData.h"
 

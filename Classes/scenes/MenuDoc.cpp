@@ -11,8 +11,8 @@ MenuDoc::MenuDoc() : visibleSize(eng::Director::get().visibleSize()) {
 }
 
 float MenuDoc::buttonX(int i) {
-    return static_cast<float>(i + 1) * kButtonGap + kButtonWidth * static_cast<float>(i) +
-           kButtonWidth / 2 + kButtonInset;
+    return static_cast<float>(i + 1) * kButtonGap + kButtonWidth * static_cast<float>(i) + kButtonWidth / 2 +
+           kButtonInset;
 }
 
 void MenuDoc::generateDocBg() {
@@ -36,11 +36,11 @@ void MenuDoc::generateDocBtn() {
 eng::ImageButton* MenuDoc::generateButton(eng::ButtonMenu* menu, int i, const std::string& name,
                                           void (MenuDoc::*onPress)()) {
     std::string image = "texture/menu/" + name;
-    auto* btn = eng::create<eng::ImageButton>(image + ".png", image + "_s.png",
-                                              [this, onPress](eng::ImageButton*) {
-                                                  SceneDecor::playButtonSound();
-                                                  (this->*onPress)();
-                                              });
+    auto* btn =
+        eng::create<eng::ImageButton>(image + ".png", image + "_s.png", [this, onPress](eng::ImageButton*) {
+            SceneDecor::playButtonSound();
+            (this->*onPress)();
+        });
     btn->setAnchor({0.5f, 0.5f});
     btn->setScale(kButtonScale);
     btn->setPosition(buttonX(i), kButtonY);

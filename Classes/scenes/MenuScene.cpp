@@ -65,14 +65,14 @@ void MenuScene::generateMenuDoc() {
 
 void MenuScene::generateStartBtn() {
     eng::ButtonMenu* menu = SceneDecor::generateButtonMenu(this);
-    playBtn = SceneDecor::generateTopButton(menu, visibleSize, "texture/ui/playbtn.png", "texture/ui/playbtn_s.png",
-                                            [this] { changeToGameScene(false); });
+    playBtn = SceneDecor::generateTopButton(menu, visibleSize, "texture/ui/playbtn.png",
+                                            "texture/ui/playbtn_s.png", [this] { changeToGameScene(false); });
 
-    hiddenBtn = eng::create<eng::ImageButton>(
-        "texture/ui/miniplaybtn.png", "texture/ui/miniplaybtn_s.png", [this](eng::ImageButton*) {
-            SceneDecor::playButtonSound();
-            changeToGameScene(true);
-        });
+    hiddenBtn = eng::create<eng::ImageButton>("texture/ui/miniplaybtn.png", "texture/ui/miniplaybtn_s.png",
+                                              [this](eng::ImageButton*) {
+                                                  SceneDecor::playButtonSound();
+                                                  changeToGameScene(true);
+                                              });
     hiddenBtn->setAnchor({1.0f, 0.5f});
     hiddenBtn->setPosition(visibleSize.width, kHiddenBtnY);
     hiddenBtn->setOpacity(0);
@@ -88,7 +88,8 @@ void MenuScene::generateDiceAndProgressInfo() {
     std::unique_ptr<GameRecordData> record(store->getGameRecrodData(UserData::kRecordSlot));
     if (!record) return;
 
-    if (const std::vector<DiceData*>* cells = record->getDiceDatas()) SceneDecor::generateSavedDice(this, *cells);
+    if (const std::vector<DiceData*>* cells = record->getDiceDatas())
+        SceneDecor::generateSavedDice(this, *cells);
 
     const ProgressData* progress = record->getProgressData();
     int64_t stage = progress ? progress->stageNum : 0;
@@ -147,4 +148,3 @@ void MenuScene::changeToGameScene(bool hidden) {
                                 eng::Director::get().replaceScene(GameScene::createScene());
                             })));
 }
-

@@ -15,8 +15,7 @@ void RateUsPopUP::generateBg() {
     auto* shade = eng::create<eng::Sprite>(SceneDecor::kPixel);
     shade->setAnchor({0.5f, 0.5f});
     shade->setPosition(visibleSize.width / 2, visibleSize.height / 2);
-    shade->setScale(visibleSize.width / SceneDecor::kPixelSize,
-                    visibleSize.height / SceneDecor::kPixelSize);
+    shade->setScale(visibleSize.width / SceneDecor::kPixelSize, visibleSize.height / SceneDecor::kPixelSize);
     shade->setTint(eng::kBlack);
     shade->setOpacity(kShadeOpacity);
     addChild(shade);

@@ -75,7 +75,8 @@ void ResultScene::generateMenuDoc() {
 }
 
 void ResultScene::generateHomeBtn() {
-    homeBtn = SceneDecor::generateTopButton(SceneDecor::generateButtonMenu(this), visibleSize, "texture/ui/homebtn.png", "texture/ui/homebtn_s.png",
+    homeBtn = SceneDecor::generateTopButton(SceneDecor::generateButtonMenu(this), visibleSize,
+                                            "texture/ui/homebtn.png", "texture/ui/homebtn_s.png",
                                             [this] { changeToMenuScene(); });
     resultLabel = SceneDecor::generateTitleLabel("Result", visibleSize);
     addChild(resultLabel);
@@ -83,9 +84,9 @@ void ResultScene::generateHomeBtn() {
 
 void ResultScene::generateLabel() {
     int64_t stage = GameData::getInstance()->stageNum->getNum();
-    waveLabel = SceneDecor::generateLabel("Wave " + TransUtils::NumCovertDotString(stage),
-                                          SceneDecor::kTitleFontSize,
-                                          {visibleSize.width / 2, SceneDecor::kWaveLabelY});
+    waveLabel =
+        SceneDecor::generateLabel("Wave " + TransUtils::NumCovertDotString(stage), SceneDecor::kTitleFontSize,
+                                  {visibleSize.width / 2, SceneDecor::kWaveLabelY});
     addChild(waveLabel);
     topWaveLabel = SceneDecor::generateTopWaveLabel(visibleSize);
     addChild(topWaveLabel);
@@ -103,8 +104,7 @@ void ResultScene::spawnAction() {
     for (eng::Node* node : falling) {
         eng::Vec2 place = node->position();
         node->setPosition(place.x, place.y + drop);
-        node->runAction(eng::act::ease(eng::Ease::ExpoInOut,
-                                       eng::act::moveBy(kSpawnSeconds, {0, -drop})));
+        node->runAction(eng::act::ease(eng::Ease::ExpoInOut, eng::act::moveBy(kSpawnSeconds, {0, -drop})));
     }
     for (eng::Node* node : std::vector<eng::Node*>{homeBtn, resultLabel, waveLabel, topWaveLabel}) {
         node->setOpacity(0);

@@ -53,10 +53,11 @@ eng::ButtonMenu* SceneDecor::generateButtonMenu(eng::Node* parent) {
 
 eng::ImageButton* SceneDecor::generateTopButton(eng::ButtonMenu* menu, eng::Size visible, const char* image,
                                                 const char* selected, std::function<void()> onPress) {
-    auto* button = eng::create<eng::ImageButton>(image, selected, [onPress = std::move(onPress)](eng::ImageButton*) {
-        playButtonSound();
-        onPress();
-    });
+    auto* button =
+        eng::create<eng::ImageButton>(image, selected, [onPress = std::move(onPress)](eng::ImageButton*) {
+            playButtonSound();
+            onPress();
+        });
     button->setAnchor({0.5f, 1.0f});
     button->setPosition(visible.width / 2, visible.height - kTopButtonDrop);
     button->setImageGlobalOrder(kTopButtonGlobalOrder);
@@ -69,7 +70,8 @@ eng::Label* SceneDecor::generateTitleLabel(const std::string& text, eng::Size vi
     return generateLabel(text, kTitleFontSize, {visible.width / 2, visible.height - kTitleDrop});
 }
 
-std::vector<DiceTower*> SceneDecor::generateSavedDice(eng::Node* parent, const std::vector<DiceData*>& cells) {
+std::vector<DiceTower*> SceneDecor::generateSavedDice(eng::Node* parent,
+                                                      const std::vector<DiceData*>& cells) {
     std::vector<DiceTower*> dice;
     for (int cell = 0; cell < TransUtils::kCellCount && cell < static_cast<int>(cells.size()); ++cell) {
         const DiceData* data = cells[static_cast<size_t>(cell)];

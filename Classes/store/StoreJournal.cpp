@@ -55,7 +55,8 @@ bool StoreJournal::enabled() { return !journalPath().empty(); }
 
 std::string StoreJournal::stateLine(sqlite3* db) {
     std::string system;
-    if (!joinRows(db, "select ID || ':' || NAME || '=' || DATA from JINGUENMAN order by ID", "", " ", system)) {
+    if (!joinRows(db, "select ID || ':' || NAME || '=' || DATA from JINGUENMAN order by ID", "", " ",
+                  system)) {
         system = "-";
     }
     std::string record;

@@ -39,7 +39,8 @@ bool exec(sqlite3* db, const std::string& sql) {
 }
 
 std::vector<std::string> recordColumns() {
-    std::vector<std::string> columns = {StoreSql::kStageColumn, StoreSql::kCoinColumn, StoreSql::kSpawnCntColumn};
+    std::vector<std::string> columns = {StoreSql::kStageColumn, StoreSql::kCoinColumn,
+                                        StoreSql::kSpawnCntColumn};
     for (int i = 0; i < TransUtils::kCellCount; ++i) {
         columns.push_back(StoreSql::diceExistColumn(i));
         columns.push_back(StoreSql::diceColorColumn(i));
@@ -53,8 +54,15 @@ std::vector<std::string> recordColumns() {
 // Failures that say nothing about the file's contents: it is busy, or the system is short of something.
 bool isPassing(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_NOMEM: case SQLITE_IOERR: case SQLITE_CANTOPEN:
-        case SQLITE_PERM: case SQLITE_READONLY: case SQLITE_FULL: case SQLITE_INTERRUPT:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_NOMEM:
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_FULL:
+        case SQLITE_INTERRUPT:
             return true;
         default:
             return false;
@@ -65,7 +73,8 @@ bool isPassing(int rc) {
 std::set<std::string> columnsOf(sqlite3* db, const std::string& table) {
     std::set<std::string> columns;
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, ("PRAGMA table_info(" + table + ")").c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(db, ("PRAGMA table_info(" + table + ")").c_str(), -1, &stmt, nullptr) ==
+        SQLITE_OK) {
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             const unsigned char* name = sqlite3_column_text(stmt, 1);
             if (name != nullptr) columns.insert(reinterpret_cast<const char*>(name));
@@ -80,15 +89,16 @@ std::set<std::string> columnsOf(sqlite3* db, const std::string& table) {
 std::string missingKeyColumns(sqlite3* db) {
     const std::set<std::string> system = columnsOf(db, UserData::kSystemTable);
     for (const char* key : {"ID", "NAME", "DATA"}) {
-        if (!system.empty() && system.count(key) == 0) return std::string("the settings table has no column ") + key;
+        if (!system.empty() && system.count(key) == 0)
+            return std::string("the settings table has no column ") + key;
     }
     const std::set<std::string> record = columnsOf(db, UserData::kGameRecordTable);
     if (!record.empty() && record.count("ID") == 0) return "the saved-run table has no column ID";
     return "";
 }
 
-// Why SQLite cannot use the file as a database (corrupt, not one, a format it does not know); empty when it can (or when it cannot even be opened,
-// which the store itself reports).
+// Why SQLite cannot use the file as a database (corrupt, not one, a format it does not know); empty when it
+// can (or when it cannot even be opened, which the store itself reports).
 std::string damage(const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0) return "";
@@ -148,7 +158,8 @@ Salvage salvage(const std::string& damaged) {
         if (sqlite3_prepare_v2(db, system.c_str(), -1, &stmt, nullptr) == SQLITE_OK) {
             while (sqlite3_step(stmt) == SQLITE_ROW) {
                 const int id = sqlite3_column_int(stmt, 0);
-                if (StoreSql::systemRow(id) == nullptr || sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) continue;
+                if (StoreSql::systemRow(id) == nullptr || sqlite3_column_type(stmt, 1) != SQLITE_INTEGER)
+                    continue;
                 // A broken index can let an ID stand twice; reads keep the last row, and so does this.
                 std::erase_if(found.settings, [id](const auto& s) { return s.first == id; });
                 found.settings.emplace_back(id, sqlite3_column_int64(stmt, 1));
@@ -156,9 +167,11 @@ Salvage salvage(const std::string& damaged) {
         }
         sqlite3_finalize(stmt);
         // "+ID": a scan of the table's own pages, which needs no index page to have survived.
-        const std::string record = std::string("select * from ") + UserData::kGameRecordTable + " where +ID = 0";
+        const std::string record =
+            std::string("select * from ") + UserData::kGameRecordTable + " where +ID = 0";
         const std::vector<std::string> known = recordColumns();
-        if (sqlite3_prepare_v2(db, record.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+        if (sqlite3_prepare_v2(db, record.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
                 const std::string name = sqlite3_column_name(stmt, c);
                 if (sqlite3_column_type(stmt, c) != SQLITE_INTEGER || name == "ID") continue;
@@ -207,16 +220,17 @@ bool StoreRepair::setAsideIfDamaged(const std::string& path) {
     std::error_code ec;
     fs::rename(path, aside, ec);
     if (ec) {
-        std::fprintf(stderr, "store: %s is damaged (%s) and cannot be moved aside: %s\n", path.c_str(), why.c_str(),
-                     ec.message().c_str());
+        std::fprintf(stderr, "store: %s is damaged (%s) and cannot be moved aside: %s\n", path.c_str(),
+                     why.c_str(), ec.message().c_str());
         return false;
     }
     // A journal left by a write cut short belongs to the damaged file, never to the fresh one.
     if (fs::exists(path + "-journal", ec)) fs::rename(path + "-journal", aside + "-journal", ec);
     const Salvage found = salvage(aside);
     writeFresh(path, found);
-    std::fprintf(stderr, "store: %s is damaged (%s); kept as %s; %zu settings and %zu saved-run values carried over\n",
-                 path.c_str(), why.c_str(), aside.c_str(), found.settings.size(), found.record.size());
+    std::fprintf(
+        stderr, "store: %s is damaged (%s); kept as %s; %zu settings and %zu saved-run values carried over\n",
+        path.c_str(), why.c_str(), aside.c_str(), found.settings.size(), found.record.size());
     return true;
 }
 
@@ -242,7 +256,8 @@ void StoreRepair::restoreMissing(const std::string& path) {
     for (int i = 0; i < count; ++i) {
         if (ids.count(rows[i].id) != 0) continue;
         StoreSql::SystemRow row = rows[i];
-        if (std::strcmp(row.name, UserData::kHidden) == 0) row.initial = eng::Random::intIn(0, UserData::kHiddenMax);
+        if (std::strcmp(row.name, UserData::kHidden) == 0)
+            row.initial = eng::Random::intIn(0, UserData::kHiddenMax);
         sql += StoreSql::systemRowInsert(row);
         restored += std::string("store: setting ") + row.name + " was missing; it starts again at " +
                     std::to_string(row.initial) + "\n";

@@ -6,11 +6,11 @@
 
 namespace {
 
-const StoreSql::SystemRow kSystemRows[] = {
-    {1, UserData::kMute, 0},       {2, UserData::kNightMode, 0},    {3, UserData::kNewGame, 1},
-    {4, UserData::kBestStage, 0},  {6, UserData::kVersion, 1},      {7, UserData::kOneMore, 0},
-    {8, UserData::kHidden, 0},     {9, UserData::kSimple, 0},       {10, UserData::kRateRate, 1},
-    {11, UserData::kSuperSpeedOn, 1}};
+const StoreSql::SystemRow kSystemRows[] = {{1, UserData::kMute, 0},      {2, UserData::kNightMode, 0},
+                                           {3, UserData::kNewGame, 1},   {4, UserData::kBestStage, 0},
+                                           {6, UserData::kVersion, 1},   {7, UserData::kOneMore, 0},
+                                           {8, UserData::kHidden, 0},    {9, UserData::kSimple, 0},
+                                           {10, UserData::kRateRate, 1}, {11, UserData::kSuperSpeedOn, 1}};
 
 // Layout of the creation texts, kept byte for byte: existing files carry them in their schema.
 const char* const kSystemColumns =
@@ -72,7 +72,8 @@ std::string StoreSql::upgradeColumn(int colour) { return "UPGRADE" + std::to_str
 std::string StoreSql::recordTableCreate() {
     std::string sql = std::string("create table IF NOT EXISTS ") + UserData::kGameRecordTable + kRecordHead;
     for (int i = 0; i < TransUtils::kCellCount; ++i) {
-        sql += diceExistColumn(i) + kIntColumn + diceColorColumn(i) + kIntColumn + diceLevelColumn(i) + kIntColumn;
+        sql += diceExistColumn(i) + kIntColumn + diceColorColumn(i) + kIntColumn + diceLevelColumn(i) +
+               kIntColumn;
     }
     for (int c = 0; c < TransUtils::kColorCount; ++c) sql += upgradeColumn(c) + kIntColumn;
     return sql + kLastColumn;
@@ -81,7 +82,12 @@ std::string StoreSql::recordTableCreate() {
 std::string StoreSql::recordRowInsert() {
     std::string sql = std::string("INSERT INTO ") + UserData::kGameRecordTable + " (ID,STAGE,COIN,SPAWNCNT";
     for (int i = 0; i < TransUtils::kCellCount; ++i) {
-        sql.append(",").append(diceExistColumn(i)).append(",").append(diceColorColumn(i)).append(",").append(diceLevelColumn(i));
+        sql.append(",")
+            .append(diceExistColumn(i))
+            .append(",")
+            .append(diceColorColumn(i))
+            .append(",")
+            .append(diceLevelColumn(i));
     }
     for (int c = 0; c < TransUtils::kColorCount; ++c) sql.append(",").append(upgradeColumn(c));
     sql += ",LAST) VALUES (0, 1";
@@ -94,8 +100,8 @@ std::string StoreSql::recordSelect(const std::string& column, int slot) {
 }
 
 std::string StoreSql::recordUpdate(const std::string& column, int64_t value, int slot) {
-    return std::string("update ") + UserData::kGameRecordTable + " set " + column + " = " + std::to_string(value) +
-           " where ID=" + std::to_string(slot) + ";";
+    return std::string("update ") + UserData::kGameRecordTable + " set " + column + " = " +
+           std::to_string(value) + " where ID=" + std::to_string(slot) + ";";
 }
 
 std::string StoreSql::recordDiceUpdate(int slot, int cell, const DiceData& data) {
@@ -112,7 +118,8 @@ std::string StoreSql::recordProgressUpdate(int slot, const ProgressData& data) {
 
 std::string StoreSql::recordFullUpdate(int slot, GameRecordData* record) {
     std::string sql;
-    if (const ProgressData* progress = record->getProgressData()) sql += recordProgressUpdate(slot, *progress);
+    if (const ProgressData* progress = record->getProgressData())
+        sql += recordProgressUpdate(slot, *progress);
     if (const std::vector<DiceData*>* cells = record->getDiceDatas()) {
         for (int i = 0; i < static_cast<int>(cells->size()) && i < TransUtils::kCellCount; ++i) {
             if (const DiceData* d = (*cells)[i]) sql += recordDiceUpdate(slot, i, *d);

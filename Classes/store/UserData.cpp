@@ -137,7 +137,8 @@ sqlite3* UserData::sqlistOpen() {
     if (batchDb != nullptr) return batchDb;
     sqlite3* db = nullptr;
     if (sqlite3_open(databasePath().c_str(), &db) != SQLITE_OK) {
-        std::fprintf(stderr, "Can't open database: %s\n", db != nullptr ? sqlite3_errmsg(db) : "out of memory");
+        std::fprintf(stderr, "Can't open database: %s\n",
+                     db != nullptr ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
         std::exit(kOpenFailureStatus);
     }
@@ -154,8 +155,8 @@ void UserData::sqlistClose(sqlite3* db) {
     if (wrote) eng::Files::writableChanged();
 }
 
-bool UserData::sqliteDataExec(sqlite3* db, const std::string& sql, int (*callback)(void*, int, char**, char**),
-                              void* argument) {
+bool UserData::sqliteDataExec(sqlite3* db, const std::string& sql,
+                              int (*callback)(void*, int, char**, char**), void* argument) {
     const bool inBatch = batchDb != nullptr && db == batchDb;
     if (inBatch && batchFailed) {
         logSqlError("skipped: an earlier write of this batch failed");
@@ -242,7 +243,8 @@ bool UserData::createFreshStore() {
 void UserData::insertSystemRows(int firstId, int lastId) {
     std::string inserts;
     for (int id = firstId; id <= lastId; ++id) {
-        if (const StoreSql::SystemRow* row = StoreSql::systemRow(id)) inserts += StoreSql::systemRowInsert(*row);
+        if (const StoreSql::SystemRow* row = StoreSql::systemRow(id))
+            inserts += StoreSql::systemRowInsert(*row);
     }
     execAndClose(inserts);
 }
@@ -278,7 +280,8 @@ void UserData::generateGameRecordDataTable() {
     if (justCreated) return;
     sqlite3* db = sqlistOpen();
     int64_t tables = 0;
-    selectLast(db, std::string("select count(*) from sqlite_master where name = '") + kGameRecordTable + "'", tables);
+    selectLast(db, std::string("select count(*) from sqlite_master where name = '") + kGameRecordTable + "'",
+               tables);
     sqliteDataExec(db, StoreSql::recordTableCreate(), nullptr, nullptr);
     const bool rowCreated = sqliteDataExec(db, StoreSql::recordRowInsert(), nullptr, nullptr);
     sqlistClose(db);
@@ -327,7 +330,8 @@ GameRecordData* UserData::getGameRecrodData(int slot) {
     for (int i = 0; i < TransUtils::kCellCount; ++i) {
         DiceData* cell = (*record->getDiceDatas())[i];
         int64_t v = 0;
-        if (selectLast(db, StoreSql::recordSelect(StoreSql::diceExistColumn(i), slot), v)) cell->isExist = v != 0;
+        if (selectLast(db, StoreSql::recordSelect(StoreSql::diceExistColumn(i), slot), v))
+            cell->isExist = v != 0;
         if (selectLast(db, StoreSql::recordSelect(StoreSql::diceColorColumn(i), slot), v)) {
             cell->colorType = static_cast<int32_t>(v);
         }
@@ -370,7 +374,8 @@ void UserData::progressDataRecord(int slot) {
 }
 
 void UserData::coinDataRecord(int slot) {
-    execAndClose(StoreSql::recordUpdate(StoreSql::kCoinColumn, GameData::getInstance()->coin->getNum(), slot));
+    execAndClose(
+        StoreSql::recordUpdate(StoreSql::kCoinColumn, GameData::getInstance()->coin->getNum(), slot));
 }
 
 void UserData::spawnCntRecord(int slot) {

@@ -98,8 +98,10 @@ void ActionManager::sweep() {
     std::vector<std::unique_ptr<Entry>> gone;
     auto keep = order_.begin();
     for (auto& e : order_) {
-        if (e->dead) gone.push_back(std::move(e));
-        else *keep++ = std::move(e);
+        if (e->dead)
+            gone.push_back(std::move(e));
+        else
+            *keep++ = std::move(e);
     }
     order_.erase(keep, order_.end());
 }

@@ -17,8 +17,10 @@ ButtonMenu::ButtonMenu() {
     };
     listener_->moved = [this](const Touch& t) {
         if (!active_) return;
-        if (active_->hit(t.location) && active_->isEnabled() && active_->parent() == this) active_->press();
-        else active_->unpress();
+        if (active_->hit(t.location) && active_->isEnabled() && active_->parent() == this)
+            active_->press();
+        else
+            active_->unpress();
     };
     listener_->ended = [this](const Touch& t) {
         RefPtr<ImageButton> b = active_;

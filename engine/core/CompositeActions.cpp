@@ -13,8 +13,7 @@ namespace {
 class Sequence : public Action {
 public:
     explicit Sequence(std::vector<ActionPtr> steps) : steps_(std::move(steps)) {
-        for (auto it = steps_.begin(); it != steps_.end();)
-            it = *it ? it + 1 : steps_.erase(it);
+        for (auto it = steps_.begin(); it != steps_.end();) it = *it ? it + 1 : steps_.erase(it);
         for (const auto& s : steps_) {
             if (s->duration() < 0) duration_ = -1;
             if (duration_ >= 0) duration_ += s->duration();
@@ -51,8 +50,7 @@ private:
 class Parallel : public Action {
 public:
     explicit Parallel(std::vector<ActionPtr> actions) : actions_(std::move(actions)) {
-        for (auto it = actions_.begin(); it != actions_.end();)
-            it = *it ? it + 1 : actions_.erase(it);
+        for (auto it = actions_.begin(); it != actions_.end();) it = *it ? it + 1 : actions_.erase(it);
         for (const auto& a : actions_) {
             if (a->duration() < 0) duration_ = -1;
             if (duration_ >= 0) duration_ = std::max(duration_, a->duration());
@@ -71,8 +69,10 @@ public:
         for (auto& a : actions_) {
             if (a->isDone()) continue;
             const float rest = a->step(dt);
-            if (rest < 0) running = true;
-            else left = std::min(left, rest);
+            if (rest < 0)
+                running = true;
+            else
+                left = std::min(left, rest);
         }
         return running ? -1 : left;
     }
@@ -125,8 +125,11 @@ private:
 class Eased : public TimedAction {
 public:
     Eased(Ease e, ActionPtr inner)
-        : TimedAction(inner ? std::max(0.0f, inner->duration()) : 0), ease_(e), inner_(std::move(inner)),
-          timed_(dynamic_cast<TimedAction*>(inner_.get())), endless_(inner_ && inner_->duration() < 0) {}
+        : TimedAction(inner ? std::max(0.0f, inner->duration()) : 0),
+          ease_(e),
+          inner_(std::move(inner)),
+          timed_(dynamic_cast<TimedAction*>(inner_.get())),
+          endless_(inner_ && inner_->duration() < 0) {}
 
     void start(Node* target) override {
         if (inner_) inner_->start(target);

@@ -46,7 +46,7 @@ public:
     void mainLoop(float dt);
     // Frame steps are clamped to this, so a return from the background does not fast-forward a battle.
     static constexpr float kMaxFrameStep = 0.25f;
-    void stopAnimation();   // the backend stops calling mainLoop
+    void stopAnimation();  // the backend stops calling mainLoop
     void startAnimation();
     bool isAnimating() const;
     void setFrameInterval(float seconds);

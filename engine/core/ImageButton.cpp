@@ -63,8 +63,10 @@ void ImageButton::activate() {
 
 void ImageButton::refreshImage() {
     const std::string* want = &normal_;
-    if (!enabled_ && !disabled_.empty()) want = &disabled_;
-    else if (enabled_ && pressed_state_ && !pressed_.empty()) want = &pressed_;
+    if (!enabled_ && !disabled_.empty())
+        want = &disabled_;
+    else if (enabled_ && pressed_state_ && !pressed_.empty())
+        want = &pressed_;
     if (image_->image() != *want) image_->setImage(*want);
     // The hit area is the normal image, whatever is shown.
     setContentSize(image_->image() == normal_ ? image_->contentSize() : Images::size(normal_));

@@ -18,9 +18,9 @@ class Node;
 
 struct Touch {
     int id = 0;
-    Vec2 location;       // where it is now
-    Vec2 previous;       // where it was at the last event
-    Vec2 start;          // where it began
+    Vec2 location;  // where it is now
+    Vec2 previous;  // where it was at the last event
+    Vec2 start;     // where it began
 };
 
 class TouchListener {

@@ -121,7 +121,9 @@ ActionPtr scaleTo(float d, float s) { return std::make_unique<ScaleTo>(d, s, s);
 ActionPtr scaleTo(float d, float sx, float sy) { return std::make_unique<ScaleTo>(d, sx, sy); }
 ActionPtr fadeIn(float d) { return std::make_unique<FadeTo>(d, 255); }
 ActionPtr fadeOut(float d) { return std::make_unique<FadeTo>(d, 0); }
-ActionPtr fadeTo(float d, int opacity) { return std::make_unique<FadeTo>(d, opacity < 0 ? 0 : opacity > 255 ? 255 : opacity); }
+ActionPtr fadeTo(float d, int opacity) {
+    return std::make_unique<FadeTo>(d, opacity < 0 ? 0 : opacity > 255 ? 255 : opacity);
+}
 ActionPtr delay(float d) { return std::make_unique<Wait>(d); }
 ActionPtr animate(std::vector<std::string> images, float frameTime) {
     return std::make_unique<Animate>(std::move(images), frameTime);

@@ -66,9 +66,8 @@ void Node::addChild(Node* child, int localOrder, int tag) {
 void Node::insertChild(Node* child) {
     child->arrival_ = ++nextArrival;
     // After every sibling of lower or equal order: the newest of equal orders is drawn last.
-    auto at = std::upper_bound(children_.begin(), children_.end(), child, [](const Node* a, const Node* b) {
-        return a->localOrder_ < b->localOrder_;
-    });
+    auto at = std::upper_bound(children_.begin(), children_.end(), child,
+                               [](const Node* a, const Node* b) { return a->localOrder_ < b->localOrder_; });
     children_.insert(at, child);
 }
 
@@ -105,8 +104,10 @@ Node* Node::childByTag(int tag) const {
 void Node::setRunningTree(bool running) {
     if (running_ == running) return;
     running_ = running;
-    if (running) onEnter();
-    else onExit();
+    if (running)
+        onEnter();
+    else
+        onExit();
     // A hook may add or remove children: walk a copy and skip those that left meanwhile.
     std::vector<Node*> kids = children_;
     for (Node* child : kids)
@@ -200,8 +201,9 @@ int Node::runningActionCount() const { return hadActions_ ? Director::get().acti
 
 void Node::scheduleOnce(const std::string& name, float delay, std::function<void()> fn) {
     hadTimers_ = true;
-    Director::get().scheduler().addTimer(this, name, 0, delay, true, false,
-                                         [fn = std::move(fn)](float) { if (fn) fn(); });
+    Director::get().scheduler().addTimer(this, name, 0, delay, true, false, [fn = std::move(fn)](float) {
+        if (fn) fn();
+    });
 }
 
 void Node::schedule(const std::string& name, float interval, std::function<void(float)> fn, float delay,

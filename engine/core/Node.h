@@ -52,7 +52,10 @@ public:
     void setContentSize(Size s) { size_ = s; }
     Size contentSize() const { return size_; }
     void setScale(float s) { scaleX_ = scaleY_ = s; }
-    void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    void setScale(float sx, float sy) {
+        scaleX_ = sx;
+        scaleY_ = sy;
+    }
     void setScaleX(float s) { scaleX_ = s; }
     void setScaleY(float s) { scaleY_ = s; }
     float scale() const { return scaleX_; }
@@ -113,8 +116,8 @@ public:
     void scheduleOnce(const std::string& name, float delay, std::function<void()> fn);
     // Repeating: fn(elapsed since the last call) every `interval` seconds (0 = every frame), first after
     // `delay`. Registering the same name again only changes its interval.
-    void schedule(const std::string& name, float interval, std::function<void(float)> fn,
-                  float delay = 0, bool paused = false);
+    void schedule(const std::string& name, float interval, std::function<void(float)> fn, float delay = 0,
+                  bool paused = false);
     void unschedule(const std::string& name);
     void unscheduleAll();
     bool isScheduled(const std::string& name) const;

@@ -8,7 +8,9 @@
 
 namespace eng {
 
-std::shared_ptr<View> NullPlatform::createView(const std::string& title) { return std::make_shared<View>(title); }
+std::shared_ptr<View> NullPlatform::createView(const std::string& title) {
+    return std::make_shared<View>(title);
+}
 
 int NullPlatform::run(App& app) {
     app.initGLContextAttributes();

@@ -20,11 +20,11 @@ struct Scheduler::Impl {
         Node* owner;
         std::string name;
         float interval;
-        float delay;     // still to wait before the first call (repeating) or the only one (one-shot)
+        float delay;  // still to wait before the first call (repeating) or the only one (one-shot)
         bool once;
         bool paused;
         std::function<void(float)> fn;
-        float elapsed = 0;   // since the last call
+        float elapsed = 0;     // since the last call
         bool started = false;  // the first call has happened (repeating timers)
         bool dead = false;
     };
@@ -63,8 +63,10 @@ struct Scheduler::Impl {
             std::vector<std::unique_ptr<Timer>> gone;
             auto keep = timers.begin();
             for (auto& t : timers) {
-                if (t->dead) gone.push_back(std::move(t));
-                else *keep++ = std::move(t);
+                if (t->dead)
+                    gone.push_back(std::move(t));
+                else
+                    *keep++ = std::move(t);
             }
             timers.erase(keep, timers.end());
         }
@@ -146,13 +148,15 @@ void Scheduler::addTimer(Node* owner, const std::string& name, float interval, f
     if (owner == nullptr || !fn) return;
     if (Impl::Timer* t = impl_->find(owner, name)) {
         // The same timer: only its timing changes.
-        if (t->once) t->delay = delay;
-        else t->interval = interval < 0 ? 0 : interval;
+        if (t->once)
+            t->delay = delay;
+        else
+            t->interval = interval < 0 ? 0 : interval;
         return;
     }
     impl_->sweepIfCrowded();
-    impl_->timers.push_back(std::make_unique<Impl::Timer>(
-        Impl::Timer{owner, name, interval < 0 ? 0 : interval, delay < 0 ? 0 : delay, once, paused, std::move(fn)}));
+    impl_->timers.push_back(std::make_unique<Impl::Timer>(Impl::Timer{
+        owner, name, interval < 0 ? 0 : interval, delay < 0 ? 0 : delay, once, paused, std::move(fn)}));
     impl_->byOwner[owner].push_back(impl_->timers.back().get());
 }
 

@@ -18,8 +18,8 @@ public:
     // Runs due timers and then the per-frame updates of running nodes, in the order they were enabled.
     void tick(float dt);
 
-    void addTimer(Node* owner, const std::string& name, float interval, float delay, bool once,
-                  bool paused, std::function<void(float)> fn);
+    void addTimer(Node* owner, const std::string& name, float interval, float delay, bool once, bool paused,
+                  std::function<void(float)> fn);
     void removeTimer(Node* owner, const std::string& name);
     void removeTimers(Node* owner);
     bool hasTimer(const Node* owner, const std::string& name) const;

@@ -44,8 +44,9 @@ void buildDrawList(const Node* root, DrawList& out) {
     if (std::is_sorted(items.begin(), items.end(), byGlobal)) return;
     std::vector<uint32_t> at(items.size());
     std::iota(at.begin(), at.end(), 0u);
-    std::stable_sort(at.begin(), at.end(),
-                     [&items](uint32_t a, uint32_t b) { return items[a].globalOrder < items[b].globalOrder; });
+    std::stable_sort(at.begin(), at.end(), [&items](uint32_t a, uint32_t b) {
+        return items[a].globalOrder < items[b].globalOrder;
+    });
     std::vector<DrawItem> sorted;
     sorted.reserve(items.size());
     for (uint32_t i : at) sorted.push_back(std::move(items[i]));

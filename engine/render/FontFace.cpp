@@ -43,9 +43,9 @@ std::shared_ptr<const FontFace> FontFace::load(const std::string& relative) {
     std::ifstream in(path, std::ios::binary);
     face->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     face->info_ = std::make_unique<Info>();
-    const bool ok = !face->data_.empty() &&
-                    stbtt_InitFont(&face->info_->font, face->data_.data(),
-                                   stbtt_GetFontOffsetForIndex(face->data_.data(), 0)) != 0;
+    const bool ok =
+        !face->data_.empty() && stbtt_InitFont(&face->info_->font, face->data_.data(),
+                                               stbtt_GetFontOffsetForIndex(face->data_.data(), 0)) != 0;
     if (!ok) {
         log("font: cannot read %s", path.c_str());
         faces[path] = nullptr;
@@ -63,13 +63,22 @@ std::vector<std::vector<int>> FontFace::splitLines(const std::string& utf8) {
     for (size_t i = 0; i < utf8.size();) {
         const unsigned char c = static_cast<unsigned char>(utf8[i]);
         int cp = c, extra = 0;
-        if (c >= 0xF0) { cp = c & 0x07; extra = 3; }
-        else if (c >= 0xE0) { cp = c & 0x0F; extra = 2; }
-        else if (c >= 0xC0) { cp = c & 0x1F; extra = 1; }
+        if (c >= 0xF0) {
+            cp = c & 0x07;
+            extra = 3;
+        } else if (c >= 0xE0) {
+            cp = c & 0x0F;
+            extra = 2;
+        } else if (c >= 0xC0) {
+            cp = c & 0x1F;
+            extra = 1;
+        }
         ++i;
         for (; extra > 0 && i < utf8.size(); --extra, ++i) cp = (cp << 6) | (utf8[i] & 0x3F);
-        if (cp == '\n') lines.emplace_back();
-        else lines.back().push_back(cp);
+        if (cp == '\n')
+            lines.emplace_back();
+        else
+            lines.back().push_back(cp);
     }
     return lines;
 }
@@ -104,8 +113,8 @@ std::shared_ptr<const FontFace::Bitmap> FontFace::glyph(int cp, float pixelScale
     if (glyphs_.size() >= kMaxCachedGlyphs) glyphs_.clear();
     auto made = std::make_shared<Bitmap>();
     Bitmap& b = *made;
-    unsigned char* px = stbtt_GetCodepointBitmap(&info_->font, pixelScale, pixelScale, cp, &b.width, &b.height,
-                                                 &b.xoff, &b.yoff);
+    unsigned char* px = stbtt_GetCodepointBitmap(&info_->font, pixelScale, pixelScale, cp, &b.width,
+                                                 &b.height, &b.xoff, &b.yoff);
     if (px != nullptr) {
         b.alpha.assign(px, px + static_cast<size_t>(b.width) * static_cast<size_t>(b.height));
         stbtt_FreeBitmap(px, nullptr);

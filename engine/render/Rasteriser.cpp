@@ -28,7 +28,8 @@ struct Texel {
 // point in 0..1 with v = 0 at the top edge.
 // A template on the sampler: it runs once per covered pixel and inlines into the loop.
 template <class Sample>
-void fillQuad(Canvas& c, const Affine& m, float qw, float qh, Color3 tint, int opacity, const Sample& sample) {
+void fillQuad(Canvas& c, const Affine& m, float qw, float qh, Color3 tint, int opacity,
+              const Sample& sample) {
     if (qw <= 0 || qh <= 0 || opacity <= 0) return;
     const Affine toPixels = Affine{c.scaleX, 0, 0, -c.scaleY, 0, static_cast<float>(c.h)} * m;
     const Affine back = toPixels.inverse();
@@ -41,8 +42,10 @@ void fillQuad(Canvas& c, const Affine& m, float qw, float qh, Color3 tint, int o
         y0 = std::min(y0, p.y);
         y1 = std::max(y1, p.y);
     }
-    const int ix0 = std::max(0, static_cast<int>(std::floor(x0))), ix1 = std::min(c.w, static_cast<int>(std::ceil(x1)));
-    const int iy0 = std::max(0, static_cast<int>(std::floor(y0))), iy1 = std::min(c.h, static_cast<int>(std::ceil(y1)));
+    const int ix0 = std::max(0, static_cast<int>(std::floor(x0))),
+              ix1 = std::min(c.w, static_cast<int>(std::ceil(x1)));
+    const int iy0 = std::max(0, static_cast<int>(std::floor(y0))),
+              iy1 = std::min(c.h, static_cast<int>(std::ceil(y1)));
     const float tr = tint.r / 255.0f, tg = tint.g / 255.0f, tb = tint.b / 255.0f, fade = opacity / 255.0f;
     for (int y = iy0; y < iy1; ++y) {
         for (int x = ix0; x < ix1; ++x) {
@@ -70,7 +73,9 @@ void drawImage(Canvas& c, const DrawItem& item) {
     if (item.image.empty()) {
         // No image: a solid rectangle of the item's colour (the director's fade).
         fillQuad(c, item.world, item.size.width, item.size.height, item.color, item.opacity,
-                 [](float, float) { return Texel{1, 1, 1, 1}; });
+                 [](float, float) {
+                     return Texel{1, 1, 1, 1};
+                 });
         return;
     }
     auto img = Images::pixels(item.image);
@@ -104,8 +109,11 @@ void drawText(Canvas& c, const DrawItem& item) {
     for (size_t li = 0; li < lines.size(); ++li) {
         const auto& line = lines[li];
         const float width = static_cast<float>(face->lineWidth(line)) * scale;
-        float pen = item.align == 0 ? 0 : item.align == 1 ? (item.size.width - width) / 2 : item.size.width - width;
-        const float baseline = item.size.height - static_cast<float>(li) * lineHeight - face->ascent() * scale;
+        float pen = item.align == 0   ? 0
+                    : item.align == 1 ? (item.size.width - width) / 2
+                                      : item.size.width - width;
+        const float baseline =
+            item.size.height - static_cast<float>(li) * lineHeight - face->ascent() * scale;
         for (size_t i = 0; i < line.size(); ++i) {
             const auto glyph = face->glyph(line[i], pixelScale);
             const FontFace::Bitmap& g = *glyph;
@@ -134,8 +142,10 @@ std::vector<uint8_t> rasterise(const DrawList& list, int w, int h) {
     const Size design = Director::get().visibleSize();
     Canvas c{w, h, design.width > 0 ? w / design.width : 1, design.height > 0 ? h / design.height : 1, px};
     for (const DrawItem& item : list.items()) {
-        if (item.kind == DrawItem::Kind::Text) drawText(c, item);
-        else drawImage(c, item);
+        if (item.kind == DrawItem::Kind::Text)
+            drawText(c, item);
+        else
+            drawImage(c, item);
     }
     return px;
 }

@@ -16,9 +16,9 @@ TEST(TexturePixels, PixelIsPlainOpaqueWhite) {
 
 // The game tints these, so any colour of their own would distort the tint.
 TEST(TexturePixels, TintedImagesAreNeutral) {
-    std::vector<std::string> tinted = {"texture/dice/body.png", "texture/dice/edge.png", "texture/dice/dot.png",
-                                       "texture/effect/poison/mark.png", "texture/ui/spawnbtn_un.png",
-                                       "texture/share/pixel.png"};
+    std::vector<std::string> tinted = {"texture/dice/body.png",      "texture/dice/edge.png",
+                                       "texture/dice/dot.png",       "texture/effect/poison/mark.png",
+                                       "texture/ui/spawnbtn_un.png", "texture/share/pixel.png"};
     const auto paint = numbered("texture/effect/paint/", 1, 8);
     tinted.insert(tinted.end(), paint.begin(), paint.end());
     for (const std::string& rel : tinted) {
@@ -30,7 +30,8 @@ TEST(TexturePixels, TintedImagesAreNeutral) {
             if (p[3] < 16) {
                 continue;
             }
-            ASSERT_LE(std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}), 2) << rel << " pixel " << i / 4;
+            ASSERT_LE(std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}), 2)
+                << rel << " pixel " << i / 4;
             brightest = std::max<int>(brightest, p[0]);
         }
         EXPECT_GE(brightest, 250) << rel << " should reach white, or the tint comes out dull";
@@ -63,7 +64,8 @@ TEST(TexturePixels, PressedButtonsAreDarker) {
         EXPECT_EQ(normal->size, pressed->size) << stem;
         EXPECT_LT(meanLight(*pressed), meanLight(*normal) * 0.9) << stem;
     }
-    EXPECT_LT(meanLight(*loadPng("texture/ui/dice_s.png")), meanLight(*loadPng("texture/dice/body.png")) * 0.9);
+    EXPECT_LT(meanLight(*loadPng("texture/ui/dice_s.png")),
+              meanLight(*loadPng("texture/dice/body.png")) * 0.9);
 }
 
 TEST(TexturePixels, FamiliesHoldDistinctPictures) {
@@ -73,7 +75,8 @@ TEST(TexturePixels, FamiliesHoldDistinctPictures) {
         for (const std::string& rel : family) {
             const std::optional<Image> img = loadPng(rel);
             ASSERT_TRUE(img.has_value()) << rel;
-            EXPECT_EQ(std::count(seen.begin(), seen.end(), img->rgba), 0) << rel << " repeats an earlier picture";
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), img->rgba), 0)
+                << rel << " repeats an earlier picture";
             seen.push_back(img->rgba);
         }
     }

@@ -40,10 +40,10 @@ TEST(TextureSizes, FixedByTheLayout) {
         Size size;
     };
     const Case cases[] = {
-        {"texture/share/pixel.png", {4, 4}},         {"texture/dice/body.png", {150, 150}},
-        {"texture/dice/edge.png", {150, 150}},       {"texture/ui/dice_s.png", {150, 150}},
-        {"texture/icon/talvex.png", {150, 150}},     {"texture/board/board.png", {800, 800}},
-        {"texture/bg/banner.png", {1242, 200}},      {"texture/effect/fire/effect.png", {200, 200}},
+        {"texture/share/pixel.png", {4, 4}},     {"texture/dice/body.png", {150, 150}},
+        {"texture/dice/edge.png", {150, 150}},   {"texture/ui/dice_s.png", {150, 150}},
+        {"texture/icon/talvex.png", {150, 150}}, {"texture/board/board.png", {800, 800}},
+        {"texture/bg/banner.png", {1242, 200}},  {"texture/effect/fire/effect.png", {200, 200}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(sizeOf(c.path), c.size) << c.path;

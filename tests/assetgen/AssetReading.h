@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <mpg123.h>
 #include <png.h>
 
@@ -39,7 +38,9 @@ struct Size {
 struct Image {
     Size size;
     std::vector<std::uint8_t> rgba;  // straight alpha, row by row
-    const std::uint8_t* at(int x, int y) const { return &rgba[(static_cast<std::size_t>(y) * size.w + x) * 4]; }
+    const std::uint8_t* at(int x, int y) const {
+        return &rgba[(static_cast<std::size_t>(y) * size.w + x) * 4];
+    }
 };
 
 // Size straight from the IHDR chunk, which must follow the signature.
@@ -50,10 +51,13 @@ inline std::optional<Size> pngSize(const std::string& rel) {
         return std::nullopt;
     }
     const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!std::equal(std::begin(signature), std::end(signature), head) || std::string(head + 12, head + 16) != "IHDR") {
+    if (!std::equal(std::begin(signature), std::end(signature), head) ||
+        std::string(head + 12, head + 16) != "IHDR") {
         return std::nullopt;
     }
-    auto be32 = [&](int o) { return (head[o] << 24) | (head[o + 1] << 16) | (head[o + 2] << 8) | head[o + 3]; };
+    auto be32 = [&](int o) {
+        return (head[o] << 24) | (head[o + 1] << 16) | (head[o + 2] << 8) | head[o + 3];
+    };
     return Size{be32(16), be32(20)};
 }
 
@@ -70,7 +74,8 @@ inline std::optional<Image> loadPng(const std::string& rel) {
         return std::nullopt;
     }
     png.format = PNG_FORMAT_RGBA;
-    Image img{{static_cast<int>(png.width), static_cast<int>(png.height)}, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(png))};
+    Image img{{static_cast<int>(png.width), static_cast<int>(png.height)},
+              std::vector<std::uint8_t>(PNG_IMAGE_SIZE(png))};
     if (!png_image_finish_read(&png, nullptr, img.rgba.data(), 0, nullptr)) {
         return std::nullopt;
     }
@@ -90,12 +95,14 @@ inline double meanLight(const Image& img) {
 
 inline const std::vector<std::string>& buttonStems() {
     static const std::vector<std::string> stems = {
-        "texture/ui/playbtn", "texture/ui/pausebtn", "texture/ui/upbtn", "texture/ui/homebtn",
-        "texture/ui/miniplaybtn", "texture/ui/fastbtn", "texture/ui/optionbtn", "texture/ui/spawnbtn",
-        "texture/ui/onemorebtn", "texture/ui/endbtn", "texture/menu/facebookbtn", "texture/menu/sharebtn",
-        "texture/menu/rankbtn", "texture/menu/upjuckbtn", "texture/option/mutebtn", "texture/option/nightmodebtn",
-        "texture/option/simplemodebtn", "texture/option/mainmenubtn", "texture/option/giveupbtn",
-        "texture/option/howtobtn", "texture/share/yesbtn", "texture/share/nobtn", "texture/howto/xbtn",
+        "texture/ui/playbtn",          "texture/ui/pausebtn",          "texture/ui/upbtn",
+        "texture/ui/homebtn",          "texture/ui/miniplaybtn",       "texture/ui/fastbtn",
+        "texture/ui/optionbtn",        "texture/ui/spawnbtn",          "texture/ui/onemorebtn",
+        "texture/ui/endbtn",           "texture/menu/facebookbtn",     "texture/menu/sharebtn",
+        "texture/menu/rankbtn",        "texture/menu/upjuckbtn",       "texture/option/mutebtn",
+        "texture/option/nightmodebtn", "texture/option/simplemodebtn", "texture/option/mainmenubtn",
+        "texture/option/giveupbtn",    "texture/option/howtobtn",      "texture/share/yesbtn",
+        "texture/share/nobtn",         "texture/howto/xbtn",
     };
     return stems;
 }
@@ -110,12 +117,27 @@ inline std::vector<std::string> numbered(const std::string& prefix, int from, in
 
 inline std::vector<std::string> allTextures() {
     std::vector<std::string> out = {
-        "texture/share/pixel.png", "texture/share/coin.png", "texture/dice/body.png", "texture/dice/edge.png",
-        "texture/dice/shadow.png", "texture/dice/dot.png", "texture/icon/talvex.png", "texture/ui/dice_s.png",
-        "texture/ui/spawnbtn_un.png", "texture/board/board.png", "texture/board/shadow.png", "texture/bg/banner.png",
-        "texture/bg/doc.png", "texture/option/bar.png", "texture/option/credit.png", "texture/splash/icon.png",
-        "texture/howto/howto.png", "texture/howto/finger.png", "texture/effect/fire/effect.png",
-        "texture/effect/death/mark.png", "texture/effect/poison/mark.png",
+        "texture/share/pixel.png",
+        "texture/share/coin.png",
+        "texture/dice/body.png",
+        "texture/dice/edge.png",
+        "texture/dice/shadow.png",
+        "texture/dice/dot.png",
+        "texture/icon/talvex.png",
+        "texture/ui/dice_s.png",
+        "texture/ui/spawnbtn_un.png",
+        "texture/board/board.png",
+        "texture/board/shadow.png",
+        "texture/bg/banner.png",
+        "texture/bg/doc.png",
+        "texture/option/bar.png",
+        "texture/option/credit.png",
+        "texture/splash/icon.png",
+        "texture/howto/howto.png",
+        "texture/howto/finger.png",
+        "texture/effect/fire/effect.png",
+        "texture/effect/death/mark.png",
+        "texture/effect/poison/mark.png",
     };
     for (const auto& family : {numbered("texture/balloon/", 0, 5), numbered("texture/effect/ice/", 1, 3),
                                numbered("texture/effect/paint/", 1, 8), numbered("texture/icon/", 0, 6)}) {
@@ -129,8 +151,8 @@ inline std::vector<std::string> allTextures() {
 }
 
 inline const std::vector<std::string> kSounds = {
-    "sound/attack1.mp3", "sound/attack2.mp3", "sound/attack3.mp3", "sound/btn.mp3", "sound/enemydie.mp3",
-    "sound/gameover.mp3", "sound/mix.mp3", "sound/result.mp3", "sound/swipe.mp3", "sound/wavestart.mp3",
+    "sound/attack1.mp3",  "sound/attack2.mp3", "sound/attack3.mp3", "sound/btn.mp3",   "sound/enemydie.mp3",
+    "sound/gameover.mp3", "sound/mix.mp3",     "sound/result.mp3",  "sound/swipe.mp3", "sound/wavestart.mp3",
 };
 
 // An MP3 decoded by libmpg123: its sample rate, its channels and the samples, interleaved.
@@ -148,7 +170,8 @@ inline std::optional<Audio> decodeMp3(const std::string& rel) {
     const std::string file = (assetDir() / rel).string();
     Audio audio;
     int encoding = 0;
-    if (mpg123_open(mh, file.c_str()) != MPG123_OK || mpg123_getformat(mh, &audio.rate, &audio.channels, &encoding) != MPG123_OK) {
+    if (mpg123_open(mh, file.c_str()) != MPG123_OK ||
+        mpg123_getformat(mh, &audio.rate, &audio.channels, &encoding) != MPG123_OK) {
         mpg123_delete(mh);
         return std::nullopt;
     }
@@ -157,7 +180,8 @@ inline std::optional<Audio> decodeMp3(const std::string& rel) {
     std::vector<unsigned char> buffer(mpg123_outblock(mh));
     size_t done = 0;
     int status = MPG123_OK;
-    while ((status = mpg123_read(mh, buffer.data(), buffer.size(), &done)) == MPG123_OK || status == MPG123_NEW_FORMAT) {
+    while ((status = mpg123_read(mh, buffer.data(), buffer.size(), &done)) == MPG123_OK ||
+           status == MPG123_NEW_FORMAT) {
         const auto* s = reinterpret_cast<const short*>(buffer.data());
         audio.samples.insert(audio.samples.end(), s, s + done / sizeof(short));
     }

@@ -16,10 +16,10 @@
 #include "battle/DiceTower.h"
 #include "battle/Enemy.h"
 #include "battle/EnemyWay.h"
+#include "battle/WaveFixture.h"
 #include "model/DiceData.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
-#include "battle/WaveFixture.h"
 #include "store/UserData.h"
 
 // One die of a saved board.
@@ -126,9 +126,9 @@ protected:
     // Merge sounds started since the test began (the audio backend lives for the whole process).
     int mixSoundsPlayed() const {
         const auto& started = eng::Audio::get().started();
-        return static_cast<int>(std::count_if(started.begin() + static_cast<std::ptrdiff_t>(soundsBefore),
-                                              started.end(),
-                                              [](const eng::Audio::Started& s) { return s.path == "sound/mix.mp3"; }));
+        return static_cast<int>(
+            std::count_if(started.begin() + static_cast<std::ptrdiff_t>(soundsBefore), started.end(),
+                          [](const eng::Audio::Started& s) { return s.path == "sound/mix.mp3"; }));
     }
 
     void setCoins(int64_t coins, int64_t spawnCnt) {

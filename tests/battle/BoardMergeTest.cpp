@@ -62,8 +62,8 @@ class BoardMatchTest : public BoardTest, public ::testing::WithParamInterface<Ma
 TEST_P(BoardMatchTest, OnlyTheSameColourAndPipsMerge) {
     const MatchCase& c = GetParam();
     Board* board = buildResumedBoard({c.dragged, c.target});
-    drag(board, c.dragged.cell, TransUtils::diceIndexToWorldPos(c.target.cell) -
-                                    TransUtils::diceIndexToWorldPos(c.dragged.cell));
+    drag(board, c.dragged.cell,
+         TransUtils::diceIndexToWorldPos(c.target.cell) - TransUtils::diceIndexToWorldPos(c.dragged.cell));
     if (c.merges) {
         ASSERT_EQ(board->getDices()->size(), 1u);
         DiceTower* merged = board->getDiceFromPosIndex(c.target.cell);
@@ -75,15 +75,16 @@ TEST_P(BoardMatchTest, OnlyTheSameColourAndPipsMerge) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Board, BoardMatchTest,
-    ::testing::Values(MatchCase{"SamePair", {0, 4, 1}, {1, 4, 1}, true, 2},
-                      MatchCase{"OtherColour", {0, 4, 1}, {1, 3, 1}, false, 0},
-                      MatchCase{"OtherPips", {0, 4, 2}, {1, 4, 1}, false, 0},
-                      MatchCase{"SixAndSix", {6, 0, 6}, {11, 0, 6}, true, 7},
-                      MatchCase{"SevenAndSeven", {6, 5, 7}, {11, 5, 7}, true, 7},
-                      MatchCase{"FarApart", {0, 1, 2}, {24, 1, 2}, true, 3}),
-    [](const ::testing::TestParamInfo<MatchCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Board, BoardMatchTest,
+                         ::testing::Values(MatchCase{"SamePair", {0, 4, 1}, {1, 4, 1}, true, 2},
+                                           MatchCase{"OtherColour", {0, 4, 1}, {1, 3, 1}, false, 0},
+                                           MatchCase{"OtherPips", {0, 4, 2}, {1, 4, 1}, false, 0},
+                                           MatchCase{"SixAndSix", {6, 0, 6}, {11, 0, 6}, true, 7},
+                                           MatchCase{"SevenAndSeven", {6, 5, 7}, {11, 5, 7}, true, 7},
+                                           MatchCase{"FarApart", {0, 1, 2}, {24, 1, 2}, true, 3}),
+                         [](const ::testing::TestParamInfo<MatchCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(BoardTest, MergedDiceLeaveTheListAtOnceAndShrinkAway) {
     Board* board = buildResumedBoard({{12, 1, 2}, {13, 1, 2}});

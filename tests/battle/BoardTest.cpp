@@ -88,9 +88,9 @@ TEST_P(BoardPriceTest, SpawnNeedsCoinsCoveringThePrice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Board, BoardPriceTest,
-                         ::testing::Values(PriceCase{10, 1, true}, PriceCase{9, 1, false}, PriceCase{30, 3, true},
-                                           PriceCase{29, 3, false}, PriceCase{0, 1, false},
-                                           PriceCase{-5, 1, false}));
+                         ::testing::Values(PriceCase{10, 1, true}, PriceCase{9, 1, false},
+                                           PriceCase{30, 3, true}, PriceCase{29, 3, false},
+                                           PriceCase{0, 1, false}, PriceCase{-5, 1, false}));
 
 TEST_F(BoardTest, DragStaysWithinTheCellCentresAndReturnsHome) {
     Board* board = buildResumedBoard({{0, 1, 1}});

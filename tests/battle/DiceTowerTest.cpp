@@ -109,8 +109,8 @@ TEST_F(DiceTowerTest, PipsFireInOrderAndWrapAround) {
 }
 
 TEST_F(DiceTowerTest, EachColourFiresItsOwnMissileKind) {
-    const char* kinds[] = {"FireMissile", "ElecMissile", "IceMissile", "PoisonMissile", "DeathMissile",
-                           "SpeedMissile"};
+    const char* kinds[] = {"FireMissile",   "ElecMissile",  "IceMissile",
+                           "PoisonMissile", "DeathMissile", "SpeedMissile"};
     addEnemy({600, 1800});
     for (int colour = -1; colour <= 6; ++colour) {
         DiceTower* die = addDie(colour, 1);
@@ -183,14 +183,15 @@ TEST_P(DiceCountTest, PipTotalsChangeOnlyWhileCounting) {
     EXPECT_EQ(others, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dice, DiceCountTest,
-    ::testing::Values(CountCase{"Counting", 2, 4, true, true, 4, 0},
-                      CountCase{"NeverCounting", 2, 4, false, false, 0, 0},
-                      CountCase{"StoppedCounting", 2, 4, true, false, 4, 4},
-                      CountCase{"LogoDie", 2, 7, true, true, 0, 0},
-                      CountCase{"ColourOutsideTheSix", 17, 3, true, true, 0, 0}),
-    [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dice, DiceCountTest,
+                         ::testing::Values(CountCase{"Counting", 2, 4, true, true, 4, 0},
+                                           CountCase{"NeverCounting", 2, 4, false, false, 0, 0},
+                                           CountCase{"StoppedCounting", 2, 4, true, false, 4, 4},
+                                           CountCase{"LogoDie", 2, 7, true, true, 0, 0},
+                                           CountCase{"ColourOutsideTheSix", 17, 3, true, true, 0, 0}),
+                         [](const ::testing::TestParamInfo<CountCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(DiceTowerTest, ColourOutsideTheSixIsABlackDieThatFiresFire) {
     addEnemy({600, 1800});

@@ -39,7 +39,8 @@ protected:
     int soundsStarted(const std::string& prefix) const {
         const auto& started = eng::Audio::get().started();
         int n = 0;
-        for (size_t i = soundsBefore; i < started.size(); ++i) n += started[i].path.rfind(prefix, 0) == 0 ? 1 : 0;
+        for (size_t i = soundsBefore; i < started.size(); ++i)
+            n += started[i].path.rfind(prefix, 0) == 0 ? 1 : 0;
         return n;
     }
 
@@ -106,8 +107,12 @@ TEST_F(EnemyTest, HitPointsFollowTheWaveAndTheBossWave) {
         float hp;
         const char* label;
     };
-    const Case cases[] = {{1, false, 1, "1"},    {9, false, 9, "9"},       {25, false, 75, "75"},
-                          {99, false, 990, "990"}, {10, true, 100, "100"}, {20, true, 400, "400"},
+    const Case cases[] = {{1, false, 1, "1"},
+                          {9, false, 9, "9"},
+                          {25, false, 75, "75"},
+                          {99, false, 990, "990"},
+                          {10, true, 100, "100"},
+                          {20, true, 400, "400"},
                           {1000, true, 1000000, "1,000,000"}};
     for (const Case& c : cases) {
         Enemy* e = c.boss ? spawn<Boss>(c.stage, true) : spawn(c.stage);

@@ -76,7 +76,8 @@ TEST_F(GameSceneTest, TheHowToPopupOpensOnlyForBeginnersStartingANewRun) {
         bool newRun;
         bool shown;
     };
-    for (const Case c : {Case{0, true, true}, Case{20, true, true}, Case{21, true, false}, Case{5, false, false}}) {
+    for (const Case c :
+         {Case{0, true, true}, Case{20, true, true}, Case{21, true, false}, Case{5, false, false}}) {
         store()->setSystemDataTable(UserData::kBestStage, c.best);
         store()->setSystemDataTable(UserData::kNewGame, c.newRun ? 1 : 0);
         startGame();

@@ -80,10 +80,10 @@ TEST_P(MissileDamageTest, EveryKindDealsItsUpgradeLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Missiles, MissileDamageTest,
-                         ::testing::Values(DamageCase{0, 1}, DamageCase{1, 1}, DamageCase{2, 1}, DamageCase{3, 1},
-                                           DamageCase{4, 1}, DamageCase{5, 1}, DamageCase{0, 7}, DamageCase{1, 7},
-                                           DamageCase{2, 7}, DamageCase{3, 7}, DamageCase{4, 7},
-                                           DamageCase{5, 7}));
+                         ::testing::Values(DamageCase{0, 1}, DamageCase{1, 1}, DamageCase{2, 1},
+                                           DamageCase{3, 1}, DamageCase{4, 1}, DamageCase{5, 1},
+                                           DamageCase{0, 7}, DamageCase{1, 7}, DamageCase{2, 7},
+                                           DamageCase{3, 7}, DamageCase{4, 7}, DamageCase{5, 7}));
 
 TEST_F(MissileTest, HomesAtTwoThousandUnitsASecondAndStrikesWithoutOvershoot) {
     Enemy* target = addEnemy(kTargetPos, 100);
@@ -154,7 +154,7 @@ struct SplashCase {
 };
 
 TEST_F(MissileTest, FireSplashesEveryLivingEnemyWithinTwoHundredInclusive) {
-    const SplashCase cases[] = {{{200, 0}, true},   {{0, -200}, true},   {{120, 160}, true},
+    const SplashCase cases[] = {{{200, 0}, true},     {{0, -200}, true}, {{120, 160}, true},
                                 {{200.5f, 0}, false}, {{0, 201}, false}, {{-150, 150}, false}};
     Enemy* target = addEnemy(kTargetPos, 100);
     std::vector<Enemy*> around;

@@ -124,8 +124,9 @@ TEST_F(RunSaveTest, ClosingRightAfterAClearKeepsTheClearedWaveWithItsOwnBoardAnd
 
 TEST_F(RunSaveTest, TheExtraChanceOfANewRunNeverResumesAnEarlierRunsRow) {
     // An earlier run went far; its row keeps its wave, coins and upgrades after its game over.
-    execOnFile("update GRDTBLE set STAGE = 80, COIN = 9000, SPAWNCNT = 30, UPGRADE0 = 12, UPGRADE1 = 12,"
-               " UPGRADE2 = 12, UPGRADE3 = 12, UPGRADE4 = 12, UPGRADE5 = 12 where ID = 0;");
+    execOnFile(
+        "update GRDTBLE set STAGE = 80, COIN = 9000, SPAWNCNT = 30, UPGRADE0 = 12, UPGRADE1 = 12,"
+        " UPGRADE2 = 12, UPGRADE3 = 12, UPGRADE4 = 12, UPGRADE5 = 12 where ID = 0;");
     startGame();
     ASSERT_EQ(gd->stageNum->getNum(), 1);
     ASSERT_TRUE(loseWave());
@@ -139,13 +140,14 @@ TEST_F(RunSaveTest, TheExtraChanceOfANewRunNeverResumesAnEarlierRunsRow) {
 }
 
 TEST_F(RunSaveTest, ADamagedStoredBoardResumesWithPlayableDice) {
-    execOnFile("update JINGUENMAN set DATA = 0 where ID = 3;"  // a run is in progress
-               "update GRDTBLE set STAGE = 4, COIN = 50, SPAWNCNT = 3,"
-               " DICE7EXIST = 1, DICE7COLORTYPE = 2, DICE7LEVEL = 0,"
-               " DICE8EXIST = 1, DICE8COLORTYPE = 0, DICE8LEVEL = -3,"
-               " DICE9EXIST = 1, DICE9COLORTYPE = 3, DICE9LEVEL = 4,"
-               " UPGRADE0 = 2, UPGRADE1 = 1, UPGRADE2 = 1, UPGRADE3 = 1, UPGRADE4 = 1, UPGRADE5 = 1"
-               " where ID = 0;");
+    execOnFile(
+        "update JINGUENMAN set DATA = 0 where ID = 3;"  // a run is in progress
+        "update GRDTBLE set STAGE = 4, COIN = 50, SPAWNCNT = 3,"
+        " DICE7EXIST = 1, DICE7COLORTYPE = 2, DICE7LEVEL = 0,"
+        " DICE8EXIST = 1, DICE8COLORTYPE = 0, DICE8LEVEL = -3,"
+        " DICE9EXIST = 1, DICE9COLORTYPE = 3, DICE9LEVEL = 4,"
+        " UPGRADE0 = 2, UPGRADE1 = 1, UPGRADE2 = 1, UPGRADE3 = 1, UPGRADE4 = 1, UPGRADE5 = 1"
+        " where ID = 0;");
     startGame();
     ASSERT_NE(game->getBoard(), nullptr);
     const std::vector<Cell> board = liveBoard();

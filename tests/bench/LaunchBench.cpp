@@ -10,7 +10,6 @@
 // is checked and brought up to date). main_cpu_ms is the main thread's CPU over the run; the driver's
 // own threads come on top.
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 #include <unistd.h>
 

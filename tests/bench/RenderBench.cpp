@@ -6,10 +6,9 @@
 //
 // CPU time is the main thread's (what the frame costs the game); the process variants add the
 // driver's own threads, which on Mesa's software device do the rasterising for both.
-#include <benchmark/benchmark.h>
-
 #include <GLES2/gl2.h>
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,8 +53,10 @@ void BM_GlBatchRenderer(benchmark::State& state) {
     const eng::DrawList frame = rt::worstBattleFrame();
     const bool window = inWindow(state);
     auto draw = [&] {
-        if (window) r.drawToWindow(frame, kWindowW, kWindowH);
-        else r.render(frame);
+        if (window)
+            r.drawToWindow(frame, kWindowW, kWindowH);
+        else
+            r.render(frame);
         glFinish();
     };
     draw();  // fills the atlas once, as the first frames of a battle do
@@ -96,15 +97,17 @@ public:
                 stbtt_GetCodepointBitmapBox(&info_, c, scale, scale, &x0, &y0, &x1, &y1);
                 int ox = static_cast<int>(x) + x0, oy = static_cast<int>(asc * scale) + y0;
                 if (ox >= 0 && oy >= 0 && ox + (x1 - x0) <= w && oy + (y1 - y0) <= h)
-                    stbtt_MakeCodepointBitmap(&info_, &cov[static_cast<size_t>(oy) * w + ox], x1 - x0, y1 - y0, w,
-                                              scale, scale, c);
+                    stbtt_MakeCodepointBitmap(&info_, &cov[static_cast<size_t>(oy) * w + ox], x1 - x0,
+                                              y1 - y0, w, scale, scale, c);
                 stbtt_GetCodepointHMetrics(&info_, c, &adv, &lsb);
                 x += adv * scale;
             }
         }
         std::vector<uint8_t> rgba(cov.size() * 4);
-        for (size_t i = 0; i < cov.size(); ++i) rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255, rgba[i * 4 + 3] = cov[i];
-        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        for (size_t i = 0; i < cov.size(); ++i)
+            rgba[i * 4] = rgba[i * 4 + 1] = rgba[i * 4 + 2] = 255, rgba[i * 4 + 3] = cov[i];
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
         SDL_UpdateTexture(t, nullptr, rgba.data(), w * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         return cache_[key] = t;
@@ -129,8 +132,11 @@ void BM_SdlRendererPerSprite(benchmark::State& state) {
     const float s = inWindow(state) ? float(kWindowW) / kW : 1;
     const int tw = inWindow(state) ? kWindowW : kW, th = inWindow(state) ? kWindowH : kH;
     SDL_Window* window = SDL_CreateWindow("bench", 0, 0, kWindowW, kWindowH, SDL_WINDOW_OPENGL);
-    SDL_Renderer* r = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
-    SDL_Texture* target = r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, tw, th) : nullptr;
+    SDL_Renderer* r =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE)
+               : nullptr;
+    SDL_Texture* target =
+        r ? SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, tw, th) : nullptr;
     if (!target) {
         state.SkipWithError(SDL_GetError());
         if (r) SDL_DestroyRenderer(r);
@@ -143,7 +149,8 @@ void BM_SdlRendererPerSprite(benchmark::State& state) {
         if (item.kind != eng::DrawItem::Kind::Image || textures.count(item.image)) continue;
         auto px = eng::Images::pixels(item.image);
         if (!px) continue;
-        SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, px->width, px->height);
+        SDL_Texture* t =
+            SDL_CreateTexture(r, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, px->width, px->height);
         SDL_UpdateTexture(t, nullptr, px->rgba.data(), px->width * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         textures[item.image] = t;
@@ -165,7 +172,8 @@ void BM_SdlRendererPerSprite(benchmark::State& state) {
                     SDL_QueryTexture(t, nullptr, nullptr, &src.w, &src.h);
                 } else {
                     // Rasterised at the size it is shown, as ours is.
-                    src = {0, 0, static_cast<int>(std::ceil(item.size.width * s)), static_cast<int>(std::ceil(item.size.height * s))};
+                    src = {0, 0, static_cast<int>(std::ceil(item.size.width * s)),
+                           static_cast<int>(std::ceil(item.size.height * s))};
                     t = text.texture(item.text, item.fontSize * s, src.w, src.h);
                 }
                 const float sx = std::hypot(m.a, m.b) * s, sy = std::hypot(m.c, m.d) * s;
@@ -196,12 +204,16 @@ BENCHMARK(BM_GlBatchRenderer)->ArgName("window")->Arg(0)->Arg(1)->Unit(benchmark
 BENCHMARK(BM_SdlRendererPerSprite)->ArgName("window")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GlBatchRenderer)
     ->Name("BM_GlBatchRenderer/process_cpu")
-    ->ArgName("window")->Arg(0)->Arg(1)
+    ->ArgName("window")
+    ->Arg(0)
+    ->Arg(1)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlRendererPerSprite)
     ->Name("BM_SdlRendererPerSprite/process_cpu")
-    ->ArgName("window")->Arg(0)->Arg(1)
+    ->ArgName("window")
+    ->Arg(0)
+    ->Arg(1)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 

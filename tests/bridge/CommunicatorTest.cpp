@@ -31,21 +31,34 @@ TEST_F(CommunicatorTest, EachOperationIsRecordedWithItsClassMethodAndArguments) 
     const std::string service = "com/hollin/talvex/GSCommunicator";
     const std::string board = GSCommunicator::leaderboardId();
     const std::vector<OperationCase> cases = {
-        {"goMarket", [] { DeviceCommunicator::goMarket(); }, "DeviceCommunicator", "goUrlLink",
+        {"goMarket",
+         [] { DeviceCommunicator::goMarket(); },
+         "DeviceCommunicator",
+         "goUrlLink",
          {std::string(DeviceCommunicator::storeUrl())}},
-        {"social page", [] { DeviceCommunicator::goUrlLink(DeviceCommunicator::socialUrl()); },
-         "DeviceCommunicator", "goUrlLink", {std::string(DeviceCommunicator::socialUrl())}},
-        {"toast", [] { DeviceCommunicator::onToast("Hidden Start !"); }, "DeviceCommunicator",
-         "onToast", {std::string("Hidden Start !")}},
+        {"social page",
+         [] { DeviceCommunicator::goUrlLink(DeviceCommunicator::socialUrl()); },
+         "DeviceCommunicator",
+         "goUrlLink",
+         {std::string(DeviceCommunicator::socialUrl())}},
+        {"toast",
+         [] { DeviceCommunicator::onToast("Hidden Start !"); },
+         "DeviceCommunicator",
+         "onToast",
+         {std::string("Hidden Start !")}},
         {"reconnect", [] { GSCommunicator::reconnect(); }, "GSCommunicator", "reconnect", {}},
-        {"submit", [] { GSCommunicator::submitScore(77, 5); }, "GSCommunicator", "submitScore",
-         {board, 77}},
-        {"leaderboard", [] { GSCommunicator::openLeaderboard(); }, "GSCommunicator",
-         "openLeaderBoard", {board}},
-        {"achievements", [] { GSCommunicator::openAchievement(); }, "GSCommunicator",
-         "openAchievements", {}},
-        {"unlock", [] { GSCommunicator::unLockAchievements(7); }, "GSCommunicator",
-         "unLockAchievements", {achievementServiceIds()[7]}},
+        {"submit", [] { GSCommunicator::submitScore(77, 5); }, "GSCommunicator", "submitScore", {board, 77}},
+        {"leaderboard",
+         [] { GSCommunicator::openLeaderboard(); },
+         "GSCommunicator",
+         "openLeaderBoard",
+         {board}},
+        {"achievements", [] { GSCommunicator::openAchievement(); }, "GSCommunicator", "openAchievements", {}},
+        {"unlock",
+         [] { GSCommunicator::unLockAchievements(7); },
+         "GSCommunicator",
+         "unLockAchievements",
+         {achievementServiceIds()[7]}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,8 +98,8 @@ TEST_F(CommunicatorTest, AMissingMethodIsLoggedAndItsBodyNeverRuns) {
         bool ran = false;
         std::string name = c.method;
         testing::internal::CaptureStderr();
-        Communicator::callAndroidStaticFunc(name.data(), c.signature, [&ran](void*) { ran = true; },
-                                            c.classPath);
+        Communicator::callAndroidStaticFunc(
+            name.data(), c.signature, [&ran](void*) { ran = true; }, c.classPath);
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(ran);
         EXPECT_THAT(log, HasSubstr("JNI Call ( Func : " + name + " ) Fail !"));
@@ -95,8 +108,7 @@ TEST_F(CommunicatorTest, AMissingMethodIsLoggedAndItsBodyNeverRuns) {
 }
 
 TEST_F(CommunicatorTest, AMissingMethodAnswersTheFallback) {
-    EXPECT_EQ(Communicator::callStatic(GSCommunicator::classPath(), "openLeaderBoard", "()I", {}, -1),
-              -1);
+    EXPECT_EQ(Communicator::callStatic(GSCommunicator::classPath(), "openLeaderBoard", "()I", {}, -1), -1);
 }
 
 struct ArgsCase {
@@ -129,8 +141,8 @@ TEST(NativeJavaSideArgs, ArgumentsMustFitTheSignatureExactly) {
 
 TEST_F(CommunicatorTest, ACallWhoseArgumentsDoNotFitNeverReachesTheJavaSide) {
     std::string name = "onToast";
-    Communicator::callAndroidStaticFunc(name.data(), "(Ljava/lang/String;)V",
-                                        Communicator::staticCall({42}), DeviceCommunicator::classPath());
+    Communicator::callAndroidStaticFunc(name.data(), "(Ljava/lang/String;)V", Communicator::staticCall({42}),
+                                        DeviceCommunicator::classPath());
     EXPECT_TRUE(Communicator::calls().empty());
 }
 

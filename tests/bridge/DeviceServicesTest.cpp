@@ -2,7 +2,6 @@
 // service keeps the best score and the unlocks in a file, and links never reach a shell.
 
 #include <gmock/gmock.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -114,9 +113,12 @@ struct AddressCase {
 
 TEST(UrlOpenerTest, OnlyWebAddressesGoToTheOpener) {
     const std::vector<AddressCase> cases = {
-        {"https://example.com/a b;rm -rf ~", true}, {"http://example.com", true},
-        {"--help", false},  {"file:///etc/passwd", false},
-        {"market://details?id=x", false}, {"", false},
+        {"https://example.com/a b;rm -rf ~", true},
+        {"http://example.com", true},
+        {"--help", false},
+        {"file:///etc/passwd", false},
+        {"market://details?id=x", false},
+        {"", false},
         {"javascript:alert(1)", false},
     };
     for (const auto& c : cases) EXPECT_EQ(UrlOpener::isWebAddress(c.url), c.web) << c.url;
@@ -144,8 +146,7 @@ class FakeOpener {
 public:
     explicit FakeOpener(const std::string& dir) : dir_(dir), oldPath_(std::getenv("PATH")) {
         std::ofstream script(dir + "/xdg-open");
-        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << dir
-               << "/args'\n";
+        script << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << dir << "/args'\n";
         script.close();
         fs::permissions(dir + "/xdg-open", fs::perms::owner_all);
         setenv("PATH", (dir + ":" + oldPath_).c_str(), 1);

@@ -89,16 +89,14 @@ TEST_F(GSCommunicatorTest, UnlocksOutsideTheRegisteredListAreRefused) {
 TEST_F(GSCommunicatorTest, TheSecondNumberOfASubmissionIsIgnored) {
     GSCommunicator::submitScore(12, 999);
     ASSERT_EQ(Communicator::calls().size(), 1u);
-    EXPECT_EQ(Communicator::calls()[0].args,
-              (std::vector<JavaArg>{GSCommunicator::leaderboardId(), 12}));
+    EXPECT_EQ(Communicator::calls()[0].args, (std::vector<JavaArg>{GSCommunicator::leaderboardId(), 12}));
 }
 
 TEST(AchievementCatalogue, IndexesNameTheirAchievementsInOrder) {
     const std::vector<std::string> names = {
-        "talvex_getover10waves",  "talvex_getover50waves",  "talvex_getover100waves",
-        "talvex_getover200waves", "talvex_own20reddice",    "talvex_own20yellowdice",
-        "talvex_own20bluedice",   "talvex_own20greendice",  "talvex_own20blackdice",
-        "talvex_own20graydice"};
+        "talvex_getover10waves", "talvex_getover50waves",  "talvex_getover100waves", "talvex_getover200waves",
+        "talvex_own20reddice",   "talvex_own20yellowdice", "talvex_own20bluedice",   "talvex_own20greendice",
+        "talvex_own20blackdice", "talvex_own20graydice"};
     auto catalogue = achievementCatalogue();
     ASSERT_EQ(catalogue.size(), names.size());
     for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(catalogue[i].name, names[i]) << i;

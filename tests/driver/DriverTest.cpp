@@ -17,16 +17,16 @@ namespace fs = std::filesystem;
 
 // The keys of the dump, each with the type of its value.
 const std::vector<std::pair<std::string, Json::Type>> kDumpKeys = {
-    {"time", Json::Type::Number},   {"scene", Json::Type::String},   {"game", Json::Type::Object},
-    {"board", Json::Type::Array},   {"enemies", Json::Type::Array},  {"labels", Json::Type::Array},
-    {"buttons", Json::Type::Array}, {"sounds", Json::Type::Array},   {"java", Json::Type::Array},
+    {"time", Json::Type::Number},   {"scene", Json::Type::String},  {"game", Json::Type::Object},
+    {"board", Json::Type::Array},   {"enemies", Json::Type::Array}, {"labels", Json::Type::Array},
+    {"buttons", Json::Type::Array}, {"sounds", Json::Type::Array},  {"java", Json::Type::Array},
 };
 
 // Every field of the live game state, as the dump names them.
 const std::vector<std::string> kGameFields = {
-    "playState",   "waveEnemyCnt",  "waveCleanCnt", "hitSoundCnt", "colorDotCnt", "isWave",
-    "isWaveClear", "isMute",        "isHiddenStart", "isCountDot", "gameSpeed",   "isSplash",
-    "upgradeLevel", "stageNum",     "coin",         "diceSpawnCnt", "isBossWave", "gameRecordData",
+    "playState",    "waveEnemyCnt", "waveCleanCnt",  "hitSoundCnt",  "colorDotCnt", "isWave",
+    "isWaveClear",  "isMute",       "isHiddenStart", "isCountDot",   "gameSpeed",   "isSplash",
+    "upgradeLevel", "stageNum",     "coin",          "diceSpawnCnt", "isBossWave",  "gameRecordData",
 };
 
 void expectMembers(const Json& list, const std::vector<std::pair<std::string, Json::Type>>& members) {
@@ -49,8 +49,11 @@ protected:
     std::string scripted(const std::string& name, const std::string& script, double seconds,
                          const std::string& seed = "7") {
         dir.write(name + ".txt", script);
-        RunResult r = runScripted({.data = dir.file(name + "-data"), .script = dir.file(name + ".txt"),
-                                   .dump = dir.file(name + ".json"), .seed = seed, .seconds = seconds},
+        RunResult r = runScripted({.data = dir.file(name + "-data"),
+                                   .script = dir.file(name + ".txt"),
+                                   .dump = dir.file(name + ".json"),
+                                   .seed = seed,
+                                   .seconds = seconds},
                                   dir.path());
         EXPECT_EQ(r.status, 0) << r.err;
         return dir.read(name + ".json");
@@ -80,16 +83,25 @@ TEST_F(Driver, ARunOfTwoSecondsWritesADumpWithEveryKey) {
     EXPECT_TRUE(fs::exists(dir.file("data/UserData.sqlite")));
 
     using T = Json::Type;
-    expectMembers(dump["labels"], {{"text", T::String}, {"x", T::Number}, {"y", T::Number},
-                                   {"visible", T::Bool}, {"opacity", T::Number}});
-    expectMembers(dump["buttons"], {{"image", T::String}, {"x", T::Number}, {"y", T::Number}, {"w", T::Number},
-                                    {"h", T::Number}, {"enabled", T::Bool}, {"visible", T::Bool},
+    expectMembers(dump["labels"], {{"text", T::String},
+                                   {"x", T::Number},
+                                   {"y", T::Number},
+                                   {"visible", T::Bool},
+                                   {"opacity", T::Number}});
+    expectMembers(dump["buttons"], {{"image", T::String},
+                                    {"x", T::Number},
+                                    {"y", T::Number},
+                                    {"w", T::Number},
+                                    {"h", T::Number},
+                                    {"enabled", T::Bool},
+                                    {"visible", T::Bool},
                                     {"opacity", T::Number}});
     expectMembers(dump["sounds"], {{"t", T::Number}, {"channel", T::String}, {"path", T::String}});
-    expectMembers(dump["java"], {{"t", T::Number}, {"class", T::String}, {"method", T::String},
-                                 {"args", T::Array}});
+    expectMembers(dump["java"],
+                  {{"t", T::Number}, {"class", T::String}, {"method", T::String}, {"args", T::Array}});
     expectMembers(dump["board"], {{"cell", T::Number}, {"color", T::Number}, {"pips", T::Number}});
-    expectMembers(dump["enemies"], {{"x", T::Number}, {"y", T::Number}, {"hp", T::Number}, {"boss", T::Bool}});
+    expectMembers(dump["enemies"],
+                  {{"x", T::Number}, {"y", T::Number}, {"hp", T::Number}, {"boss", T::Bool}});
     for (const Json& s : dump["sounds"].items) {
         EXPECT_TRUE(s["channel"].string == "music" || s["channel"].string == "effect") << s["channel"].string;
         EXPECT_LE(s["t"].number, 2.0);
@@ -155,22 +167,23 @@ TEST_P(DriverBadOption, PrintsTheReasonAndTheUsageAndExitsTwo) {
     EXPECT_FALSE(fs::exists(dir.file("d.json")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DriverBadOption,
-    ::testing::Values(BadOption{{"--headless", "--bogus"}, "--bogus"}, BadOption{{"--headless", "-x"}, "-x"},
-                      BadOption{{"--headless", "--dt"}, "--dt"}, BadOption{{"--headless", "--dt", "0"}, "--dt"},
-                      BadOption{{"--headless", "--dt", "-0.1"}, "--dt"},
-                      BadOption{{"--headless", "--dt", "fast"}, "--dt"},
-                      BadOption{{"--headless", "--dt", "nan"}, "--dt"},
-                      BadOption{{"--headless", "--seconds", "-1"}, "--seconds"},
-                      BadOption{{"--headless", "--seconds", "2s"}, "--seconds"},
-                      BadOption{{"--headless", "--seed", "-3"}, "--seed"},
-                      BadOption{{"--headless", "--seed", "4294967296"}, "--seed"},
-                      BadOption{{"--headless", "--seed", "1.5"}, "--seed"},
-                      BadOption{{"--headless=yes"}, "--headless"},
-                      BadOption{{"--headless", "--seconds", "1", "--dump"}, "--dump"},
-                      BadOption{{"--headless", "--data="}, "--data"},
-                      BadOption{{"--headless", "extra", "--dump", "d.json"}, "extra"}));
+INSTANTIATE_TEST_SUITE_P(Cases, DriverBadOption,
+                         ::testing::Values(BadOption{{"--headless", "--bogus"}, "--bogus"},
+                                           BadOption{{"--headless", "-x"}, "-x"},
+                                           BadOption{{"--headless", "--dt"}, "--dt"},
+                                           BadOption{{"--headless", "--dt", "0"}, "--dt"},
+                                           BadOption{{"--headless", "--dt", "-0.1"}, "--dt"},
+                                           BadOption{{"--headless", "--dt", "fast"}, "--dt"},
+                                           BadOption{{"--headless", "--dt", "nan"}, "--dt"},
+                                           BadOption{{"--headless", "--seconds", "-1"}, "--seconds"},
+                                           BadOption{{"--headless", "--seconds", "2s"}, "--seconds"},
+                                           BadOption{{"--headless", "--seed", "-3"}, "--seed"},
+                                           BadOption{{"--headless", "--seed", "4294967296"}, "--seed"},
+                                           BadOption{{"--headless", "--seed", "1.5"}, "--seed"},
+                                           BadOption{{"--headless=yes"}, "--headless"},
+                                           BadOption{{"--headless", "--seconds", "1", "--dump"}, "--dump"},
+                                           BadOption{{"--headless", "--data="}, "--data"},
+                                           BadOption{{"--headless", "extra", "--dump", "d.json"}, "extra"}));
 
 TEST_F(Driver, HelpPrintsTheUsageAndSucceeds) {
     RunResult r = runTalvex({"--help"}, dir.path(), 30);
@@ -196,9 +209,11 @@ TEST_P(DriverBadScript, NamesTheLineAndRunsNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DriverBadScript,
-                         ::testing::Values(BadScript{"0 hop 1 1\n", 1}, BadScript{"# ok\n0.1 tap 1 1\n\n0.2 tap 1\n", 4},
-                                           BadScript{"0.1 drag 1 2 3\n", 1}, BadScript{"0 back\nsoon quit\n", 2},
-                                           BadScript{"0 dump\n", 1}, BadScript{"0 tap 1 1\n0 tap 1 1\n-2 back\n", 3},
+                         ::testing::Values(BadScript{"0 hop 1 1\n", 1},
+                                           BadScript{"# ok\n0.1 tap 1 1\n\n0.2 tap 1\n", 4},
+                                           BadScript{"0.1 drag 1 2 3\n", 1},
+                                           BadScript{"0 back\nsoon quit\n", 2}, BadScript{"0 dump\n", 1},
+                                           BadScript{"0 tap 1 1\n0 tap 1 1\n-2 back\n", 3},
                                            BadScript{"\x01\x02\xff\n", 1}));
 
 TEST_F(Driver, StartUpFailuresAreClearAndStopTheRun) {
@@ -278,7 +293,8 @@ TEST_F(Driver, AScriptedTapReachesAButton) {
     Json after = parseOrFail(scripted("tap", line, 6));
     bool soundAtTap = false;
     for (const Json& s : after["sounds"].items)
-        soundAtTap = soundAtTap || (s["channel"].string == "effect" && s["t"].number >= 3.0 && s["t"].number < 3.2);
+        soundAtTap =
+            soundAtTap || (s["channel"].string == "effect" && s["t"].number >= 3.0 && s["t"].number < 3.2);
     EXPECT_TRUE(soundAtTap) << "no effect started when the button was released";
     EXPECT_EQ(after["scene"].string, "GameScene");
 }

@@ -34,7 +34,10 @@ public:
         setContentSize({1242, 2208});
         auto touch = std::make_shared<eng::TouchListener>();
         touch->swallow = true;
-        touch->began = [this](const eng::Touch& t) { note("down", t); return true; };
+        touch->began = [this](const eng::Touch& t) {
+            note("down", t);
+            return true;
+        };
         touch->moved = [this](const eng::Touch& t) { note("move", t); };
         touch->ended = [this](const eng::Touch& t) { note("up", t); };
         addTouchListener(touch);
@@ -266,7 +269,9 @@ struct Png {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     // The pixel at design point (x, y), origin bottom-left.
-    const uint8_t* at(int x, int y) const { return &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4]; }
+    const uint8_t* at(int x, int y) const {
+        return &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+    }
 };
 
 bool readPng(const std::string& path, Png& out) {

@@ -102,7 +102,7 @@ TEST(HeadlessScript, EventsAreOrderedByTimeAndEqualTimesKeepScriptOrder) {
     std::vector<Kind> kinds;
     for (const auto& e : ev) kinds.push_back(e.kind);
     // The tap's up (line 3, at 0.05) comes before the dump (line 4, at 0.05).
-    std::vector<Kind> want = {Kind::TouchDown, Kind::TouchUp, Kind::Dump,
+    std::vector<Kind> want = {Kind::TouchDown, Kind::TouchUp,    Kind::Dump,
                               Kind::Back,      Kind::Screenshot, Kind::Quit};
     EXPECT_EQ(kinds, want);
     EXPECT_EQ(ev[2].path, "a.json");
@@ -155,11 +155,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"1 down 5", 1, "down takes 2"}, BadLine{"1 move", 1, "move takes 2"},
                       BadLine{"1 up 1 2 3", 1, "up takes 2"}, BadLine{"1 drag 1 2 3", 1, "drag takes 4 or 5"},
                       BadLine{"1 drag 1 2 3 4 5 6", 1, "drag takes 4 or 5"},
-                      BadLine{"1 drag 1 2 3 4 -1", 1, "negative drag"}, BadLine{"1 back now", 1, "back takes 0"},
-                      BadLine{"1 quit 0", 1, "quit takes 0"}, BadLine{"1 dump", 1, "dump takes 1"},
-                      BadLine{"1 dump a b", 1, "dump takes 1"}, BadLine{"1 screenshot", 1, "screenshot takes 1"},
-                      BadLine{"1e10 quit", 1, "time"}, BadLine{"1.2.3 quit", 1, "time"},
-                      BadLine{"1 ta\x01p 2 3", 1, "\\x01"}));
+                      BadLine{"1 drag 1 2 3 4 -1", 1, "negative drag"},
+                      BadLine{"1 back now", 1, "back takes 0"}, BadLine{"1 quit 0", 1, "quit takes 0"},
+                      BadLine{"1 dump", 1, "dump takes 1"}, BadLine{"1 dump a b", 1, "dump takes 1"},
+                      BadLine{"1 screenshot", 1, "screenshot takes 1"}, BadLine{"1e10 quit", 1, "time"},
+                      BadLine{"1.2.3 quit", 1, "time"}, BadLine{"1 ta\x01p 2 3", 1, "\\x01"}));
 
 TEST(HeadlessScript, FirstBadLineIsTheOneReported) {
     HeadlessScript s;
@@ -187,8 +187,9 @@ TEST(HeadlessScript, ReparsingStartsAfresh) {
 // in time order or a "script:LINE:" message for a line that exists.
 TEST(HeadlessScript, ArbitraryBytesNeverCrashAndAlwaysGiveAVerdict) {
     std::mt19937 rng(12345);
-    const std::string seed = "0 tap 10 20\n0.5 drag 1 2 3 4 0.3\n1 down 5 5\n1.1 move 6 6\n1.2 up 7 7\n"
-                             "2 back\n3 dump d.json\n3 screenshot s.png\n4 quit # end\n";
+    const std::string seed =
+        "0 tap 10 20\n0.5 drag 1 2 3 4 0.3\n1 down 5 5\n1.1 move 6 6\n1.2 up 7 7\n"
+        "2 back\n3 dump d.json\n3 screenshot s.png\n4 quit # end\n";
     for (int round = 0; round < 3000; ++round) {
         std::string text;
         if (round % 2 == 0) {

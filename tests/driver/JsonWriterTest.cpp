@@ -63,9 +63,7 @@ struct Escape {
 
 class JsonWriterEscape : public ::testing::TestWithParam<Escape> {};
 
-TEST_P(JsonWriterEscape, QuotesAsJsonWants) {
-    EXPECT_EQ(JsonWriter::quote(GetParam().in), GetParam().out);
-}
+TEST_P(JsonWriterEscape, QuotesAsJsonWants) { EXPECT_EQ(JsonWriter::quote(GetParam().in), GetParam().out); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonWriterEscape,
@@ -73,9 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Escape{"back\\slash", R"("back\\slash")"}, Escape{"a\nb\tc\r", R"("a\nb\tc\r")"},
                       Escape{std::string("nul\0byte", 8), R"("nul\u0000byte")"},
                       Escape{"\x01\x1f", R"("\u0001\u001f")"},
-                      Escape{"1,234 \xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb2", "\"1,234 \xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb2\""},
+                      Escape{"1,234 \xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb2",
+                             "\"1,234 \xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb2\""},
                       // stray continuation byte, truncated sequence, overlong form, surrogate
-                      Escape{"a\x80z", "\"a\xef\xbf\xbdz\""}, Escape{"\xe2\x82", "\"\xef\xbf\xbd\xef\xbf\xbd\""},
+                      Escape{"a\x80z", "\"a\xef\xbf\xbdz\""},
+                      Escape{"\xe2\x82", "\"\xef\xbf\xbd\xef\xbf\xbd\""},
                       Escape{"\xc0\xaf", "\"\xef\xbf\xbd\xef\xbf\xbd\""},
                       Escape{"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""}));
 
@@ -110,14 +110,15 @@ TEST_P(JsonWriterNumber, IsWrittenShortAndValid) {
     EXPECT_EQ(JsonWriter::number(GetParam().in), GetParam().out);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JsonWriterNumber,
-    ::testing::Values(Number{0, "0"}, Number{2, "2"}, Number{-0.0, "0"}, Number{1.5, "1.5"},
-                      Number{621.25, "621.25"}, Number{-3.125, "-3.125"}, Number{1.0 / 3, "0.333333"},
-                      Number{2.0000000001, "2"}, Number{1e-9, "0"}, Number{-1e-9, "0"},
-                      Number{123456789012.5, "123456789012.5"}, Number{1e20, "1e+20"},
-                      Number{std::nan(""), "null"}, Number{std::numeric_limits<double>::infinity(), "null"},
-                      Number{-std::numeric_limits<double>::infinity(), "null"}));
+INSTANTIATE_TEST_SUITE_P(Cases, JsonWriterNumber,
+                         ::testing::Values(Number{0, "0"}, Number{2, "2"}, Number{-0.0, "0"},
+                                           Number{1.5, "1.5"}, Number{621.25, "621.25"},
+                                           Number{-3.125, "-3.125"}, Number{1.0 / 3, "0.333333"},
+                                           Number{2.0000000001, "2"}, Number{1e-9, "0"}, Number{-1e-9, "0"},
+                                           Number{123456789012.5, "123456789012.5"}, Number{1e20, "1e+20"},
+                                           Number{std::nan(""), "null"},
+                                           Number{std::numeric_limits<double>::infinity(), "null"},
+                                           Number{-std::numeric_limits<double>::infinity(), "null"}));
 
 TEST(JsonWriter, LargeIntegersKeepEveryDigit) {
     JsonWriter w;

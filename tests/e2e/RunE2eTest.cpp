@@ -30,8 +30,12 @@ public:
     explicit StoredRun(const std::string& file) : store(file) {}
 
     bool isOpen() const { return store.isOpen(); }
-    int64_t column(const std::string& name) const { return store.number("select " + name + " from GRDTBLE where ID = 0"); }
-    int64_t setting(int id) const { return store.number("select DATA from JINGUENMAN where ID = " + std::to_string(id)); }
+    int64_t column(const std::string& name) const {
+        return store.number("select " + name + " from GRDTBLE where ID = 0");
+    }
+    int64_t setting(int id) const {
+        return store.number("select DATA from JINGUENMAN where ID = " + std::to_string(id));
+    }
 
 private:
     StoreFile store;
@@ -40,17 +44,21 @@ private:
 class RunE2e : public ::testing::Test {
 protected:
     static constexpr const char* kSeed = "20";
-    static constexpr double kSplash = 2.5;     // the splash covers the first scene for 2 s
-    static constexpr double kSpeed = 12;       // the fast button with the stored speed mode on
-    static constexpr double kBoardIn = 5.0;    // the battle is built and its how-to popup is up
+    static constexpr double kSplash = 2.5;   // the splash covers the first scene for 2 s
+    static constexpr double kSpeed = 12;     // the fast button with the stored speed mode on
+    static constexpr double kBoardIn = 5.0;  // the battle is built and its how-to popup is up
     static constexpr int kLastSpawnWave = 20;
     static constexpr int kLastMergeWave = 12;
     static constexpr Point kOneMore{441, 1104};  // the extra-chance offer's one-more button
 
     RunResult run(const std::string& name, const std::string& script, double seconds) {
         dir.write(name + ".txt", script);
-        return runScripted({.data = dir.file(name + "-data"), .script = dir.file(name + ".txt"),
-                            .dump = dir.file(name + ".json"), .seed = kSeed, .seconds = seconds, .limitSeconds = 600},
+        return runScripted({.data = dir.file(name + "-data"),
+                            .script = dir.file(name + ".txt"),
+                            .dump = dir.file(name + ".json"),
+                            .seed = kSeed,
+                            .seconds = seconds,
+                            .limitSeconds = 600},
                            dir.path());
     }
 
@@ -175,8 +183,9 @@ TEST_F(RunE2e, ThirtyWavesPlayedThroughTheHudAndTheDumpAgreesWithTheStoredRun) {
     }
     EXPECT_GT(dump["board"].size(), 10u) << "the strategy bought dice";
     const auto& sounds = dump["sounds"].items;
-    EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [](const Json& x) { return x["path"].string == "sound/mix.mp3"; }))
-        << "the strategy merged dice";
+    EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [](const Json& x) {
+        return x["path"].string == "sound/mix.mp3";
+    })) << "the strategy merged dice";
     for (int cell = 0; cell < 25; ++cell) {
         if (!seen[cell]) {
             EXPECT_EQ(stored.column("DICE" + std::to_string(cell) + "EXIST"), 0) << "cell " << cell;

@@ -83,10 +83,17 @@ TEST_F(ActionManagerTest, StopsFromInsideACallbackTakeEffectAtOnce) {
     const StopCase cases[] = {
         {"its own actions", [](auto& n) { n[0]->stopAllActions(); }, {"a-stop", "b1", "b2"}, {"b1", "b2"}},
         {"a later node's", [](auto& n) { n[1]->stopAllActions(); }, {"a-stop", "a-after"}, {"a-after"}},
-        {"a later action by tag", [](auto& n) { n[1]->stopActionsByTag(2); }, {"a-stop", "b1", "a-after"},
+        {"a later action by tag",
+         [](auto& n) { n[1]->stopActionsByTag(2); },
+         {"a-stop", "b1", "a-after"},
          {"b1", "a-after"}},
-        {"its own and leaves the tree", [](auto& n) { n[0]->stopAllActions(); n[0]->removeFromParent(); },
-         {"a-stop", "b1", "b2"}, {"b1", "b2"}},
+        {"its own and leaves the tree",
+         [](auto& n) {
+             n[0]->stopAllActions();
+             n[0]->removeFromParent();
+         },
+         {"a-stop", "b1", "b2"},
+         {"b1", "b2"}},
     };
     for (const auto& c : cases) {
         eng::Director::get().reset();
@@ -95,12 +102,11 @@ TEST_F(ActionManagerTest, StopsFromInsideACallbackTakeEffectAtOnce) {
         std::vector<std::string> log;
         auto nodes = addNodes(scene, 2);
         // The stopping action goes on after its callback, in the same step: it must survive its stop.
-        nodes[0]->runAction(eng::act::repeatForever(eng::act::seq(
-            eng::act::call([&] {
-                log.push_back("a-stop");
-                c.stop(nodes);
-            }),
-            eng::act::delay(10))));
+        nodes[0]->runAction(eng::act::repeatForever(eng::act::seq(eng::act::call([&] {
+                                                                      log.push_back("a-stop");
+                                                                      c.stop(nodes);
+                                                                  }),
+                                                                  eng::act::delay(10))));
         nodes[1]->runAction(logEveryFrame(log, "b1"));
         nodes[1]->runAction(logEveryFrame(log, "b2"), 2);
         nodes[0]->runAction(logEveryFrame(log, "a-after"));

@@ -15,13 +15,20 @@ struct EaseCase {
 
 TEST(EaseTest, EveryEaseHitsItsKnownValues) {
     const EaseCase cases[] = {
-        {eng::Ease::Linear, 0, 0},         {eng::Ease::Linear, 0.3f, 0.3f},
-        {eng::Ease::Linear, 1, 1},         {eng::Ease::QuartOut, 0, 0},
-        {eng::Ease::QuartOut, 0.5f, 0.9375f}, {eng::Ease::QuartOut, 1, 1},
-        {eng::Ease::ExpoInOut, 0, 0},      {eng::Ease::ExpoInOut, 0.25f, 0.015625f},
-        {eng::Ease::ExpoInOut, 0.5f, 0.5f}, {eng::Ease::ExpoInOut, 0.75f, 0.984375f},
-        {eng::Ease::ExpoInOut, 1, 1},      {eng::Ease::ElasticInOut, 0, 0},
-        {eng::Ease::ElasticInOut, 0.5f, 0.5f}, {eng::Ease::ElasticInOut, 1, 1},
+        {eng::Ease::Linear, 0, 0},
+        {eng::Ease::Linear, 0.3f, 0.3f},
+        {eng::Ease::Linear, 1, 1},
+        {eng::Ease::QuartOut, 0, 0},
+        {eng::Ease::QuartOut, 0.5f, 0.9375f},
+        {eng::Ease::QuartOut, 1, 1},
+        {eng::Ease::ExpoInOut, 0, 0},
+        {eng::Ease::ExpoInOut, 0.25f, 0.015625f},
+        {eng::Ease::ExpoInOut, 0.5f, 0.5f},
+        {eng::Ease::ExpoInOut, 0.75f, 0.984375f},
+        {eng::Ease::ExpoInOut, 1, 1},
+        {eng::Ease::ElasticInOut, 0, 0},
+        {eng::Ease::ElasticInOut, 0.5f, 0.5f},
+        {eng::Ease::ElasticInOut, 1, 1},
         // Past the middle the elastic overshoots: 1 + 2^-2 sin((0.2 - 0.1125) 2 pi / 0.45) / 2.
         {eng::Ease::ElasticInOut, 0.6f, 1 + 0.125f * std::sin(0.0875f * 6.2831853f / 0.45f)},
         {eng::Ease::ElasticInOut, 0.4f, -0.125f * std::sin(-0.3125f * 6.2831853f / 0.45f)},
@@ -34,7 +41,8 @@ TEST(EaseTest, EveryEaseHitsItsKnownValues) {
 TEST(EaseTest, ElasticInOutIsSymmetricAboutTheMiddle) {
     for (float t : {0.05f, 0.2f, 0.33f, 0.45f})
         EXPECT_NEAR(eng::easeValue(eng::Ease::ElasticInOut, t),
-                    1 - eng::easeValue(eng::Ease::ElasticInOut, 1 - t), 1e-5f) << t;
+                    1 - eng::easeValue(eng::Ease::ElasticInOut, 1 - t), 1e-5f)
+            << t;
 }
 
 // Steps an action directly, with frames of the given lengths (no director clamp).
@@ -122,7 +130,8 @@ TEST_F(ActionTest, CompositesReachTheSameStateWhateverTheFrameSteps) {
         bool finished = false;
         for (float s : c.steps) {
             const float rest = a->step(s);
-            if (finished) unused += s;
+            if (finished)
+                unused += s;
             else if (rest >= 0) {
                 finished = true;
                 unused = rest;
@@ -214,8 +223,9 @@ TEST_F(ActionTest, EasedCompositesStepTheirMembersAtEasedTime) {
     for (const auto& c : cases) {
         auto* n = eng::create<eng::Node>();
         scene->addChild(n);
-        auto inner = c.parallel ? eng::act::par(eng::act::moveBy(1, {100, 0}), eng::act::scaleTo(0.5f, 2))
-                                : eng::act::seq(eng::act::moveBy(0.5f, {100, 0}), eng::act::moveBy(0.5f, {0, 100}));
+        auto inner = c.parallel
+                         ? eng::act::par(eng::act::moveBy(1, {100, 0}), eng::act::scaleTo(0.5f, 2))
+                         : eng::act::seq(eng::act::moveBy(0.5f, {100, 0}), eng::act::moveBy(0.5f, {0, 100}));
         auto a = eng::act::ease(c.ease, std::move(inner));
         EXPECT_NEAR(a->duration(), 1, 1e-6f) << c.name;
         a->start(n);

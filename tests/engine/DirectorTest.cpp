@@ -178,9 +178,8 @@ TEST_F(DirectorTest, CapturesWriteTheFrameJustDrawnAndReportIt) {
     EXPECT_EQ(outside[1], 0);
 
     bool failed = false;
-    eng::Director::get().captureScreen(dir + "no/such/dir/x.png", [&](bool success, const std::string&) {
-        failed = !success;
-    });
+    eng::Director::get().captureScreen(dir + "no/such/dir/x.png",
+                                       [&](bool success, const std::string&) { failed = !success; });
     frames(kFrame);
     EXPECT_TRUE(failed);
 }

@@ -1,7 +1,7 @@
 // Image files and text as layout and screenshots see them: PNG round trips, sizes, a missing file,
 // text measurement with the game's font, and the software rasteriser at known pixels.
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -117,8 +117,10 @@ TEST_F(RasteriseTest, TextIsDrawnInItsColourInsideItsBox) {
             const auto p = at(static_cast<float>(x), static_cast<float>(y));
             if (p[0] == 0 && p[1] == 0) continue;
             EXPECT_EQ(p[2], 0) << "yellow text has no blue";
-            if (box.contains({float(x), float(y)})) ++lit;
-            else ++outside;
+            if (box.contains({float(x), float(y)}))
+                ++lit;
+            else
+                ++outside;
         }
     EXPECT_GT(lit, 500);
     EXPECT_EQ(outside, 0);

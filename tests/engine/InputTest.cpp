@@ -8,7 +8,8 @@ namespace {
 class InputTest : public EngineFixture {
 protected:
     // A listener on `node` that logs its events under `name` and claims when `claims` says so.
-    std::shared_ptr<eng::TouchListener> listen(eng::Node* node, const std::string& name, bool claims, bool swallow) {
+    std::shared_ptr<eng::TouchListener> listen(eng::Node* node, const std::string& name, bool claims,
+                                               bool swallow) {
         auto l = std::make_shared<eng::TouchListener>();
         l->swallow = swallow;
         l->began = [this, name, claims](const eng::Touch&) {
@@ -145,9 +146,9 @@ protected:
     }
 
     eng::ImageButton* button(eng::Vec2 centre, const std::string& name) {
-        auto* b = eng::create<eng::ImageButton>("img/big.png", "img/big_s.png",
-                                                [this, name](eng::ImageButton*) { log.push_back(name); },
-                                                "img/big_d.png");
+        auto* b = eng::create<eng::ImageButton>(
+            "img/big.png", "img/big_s.png", [this, name](eng::ImageButton*) { log.push_back(name); },
+            "img/big_d.png");
         b->setPosition(centre);
         menu->addChild(b);
         return b;

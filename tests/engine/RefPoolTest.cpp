@@ -88,10 +88,10 @@ TEST_F(RefPoolTest, ANodeThatRemovesItselfMidSequenceIsStillThereForTheRestOfThe
     scene->addChild(n);
     // The call after the removal runs in the same step and reads the node.
     n->runAction(eng::act::seq(eng::act::removeSelf(), eng::act::call([&] {
-        ++calls;
-        EXPECT_EQ(n->parent(), nullptr);
-        n->setOpacity(10);
-    })));
+                                   ++calls;
+                                   EXPECT_EQ(n->parent(), nullptr);
+                                   n->setOpacity(10);
+                               })));
     frames(kFrame);
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(freed, 1);

@@ -44,15 +44,17 @@ TEST_F(SchedulerTest, AOneShotMayRegisterItsOwnNameAgainFromItsCallback) {
 TEST_F(SchedulerTest, RepeatingTimersWaitTheirDelayThenKeepTheirInterval) {
     std::vector<float> at;
     double start = eng::Director::get().time();
-    scene->schedule("rep", 0.25f, [&](float) { at.push_back(static_cast<float>(eng::Director::get().time() - start)); },
-                    0.5f);
+    scene->schedule(
+        "rep", 0.25f, [&](float) { at.push_back(static_cast<float>(eng::Director::get().time() - start)); },
+        0.5f);
     frames(1.3f);
     ASSERT_EQ(at.size(), 4u);  // 0.5, 0.75, 1.0, 1.25
     EXPECT_NEAR(at[0], 0.5f, kFrame);
     EXPECT_NEAR(at[1] - at[0], 0.25f, kFrame);
     EXPECT_NEAR(at[3], 1.25f, kFrame);
     // Registered again: only the interval changes; no restart of the delay.
-    scene->schedule("rep", 0.5f, [&](float) { at.push_back(-1); }, 5);
+    scene->schedule(
+        "rep", 0.5f, [&](float) { at.push_back(-1); }, 5);
     frames(1.0f);
     EXPECT_EQ(at.size(), 6u);
     EXPECT_NE(at.back(), -1);
@@ -65,7 +67,8 @@ TEST_F(SchedulerTest, IntervalZeroRunsEveryFrameAndPausedTimersNever) {
         ++every;
         seen += dt;
     });
-    scene->schedule("paused", 0, [&](float) { ++paused; }, 0, true);
+    scene->schedule(
+        "paused", 0, [&](float) { ++paused; }, 0, true);
     frames(10 * kFrame);
     EXPECT_GE(every, 9);
     EXPECT_LE(every, 10);

@@ -49,7 +49,8 @@ TEST_F(GameUiLayerTest, ElementsStandWhereThePlayerLooksForThem) {
     for (const Placement& p : table) {
         eng::Node* n = p.node(hud);
         const eng::Rect r = n->boundsInWorld();
-        const eng::Vec2 at{r.origin.x + n->anchor().x * r.size.width, r.origin.y + n->anchor().y * r.size.height};
+        const eng::Vec2 at{r.origin.x + n->anchor().x * r.size.width,
+                           r.origin.y + n->anchor().y * r.size.height};
         EXPECT_NEAR(at.x, p.anchorPoint.x, 0.01f) << p.name;
         EXPECT_NEAR(at.y, p.anchorPoint.y, 0.01f) << p.name;
     }
@@ -84,7 +85,8 @@ TEST_P(LabelTextTest, LabelsReadAsThePlayerExpects) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, LabelTextTest,
-                         ::testing::Values(LabelCase{"Small", 0, 3, 1, 10, 3, "Top 0", "Wave 3", "10", "3/10"},
+                         ::testing::Values(LabelCase{"Small", 0, 3, 1, 10, 3, "Top 0", "Wave 3", "10",
+                                                     "3/10"},
                                            LabelCase{"GroupedByThousands", 1234, 1000, 123, 12000, 1500,
                                                      "Top 1,234", "Wave 1,000", "1,230", "1,500/12,000"}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -49,7 +49,11 @@ public:
         bool operator==(const Snapshot&) const = default;
     };
     Snapshot snapshot() const {
-        return {startCalls, spawnCalls, gd->playState, gd->coin->getNum(), gd->upgradeLevel[0]->getNum(),
+        return {startCalls,
+                spawnCalls,
+                gd->playState,
+                gd->coin->getNum(),
+                gd->upgradeLevel[0]->getNum(),
                 eng::Director::get().isPaused()};
     }
 };
@@ -88,13 +92,13 @@ TEST_P(WaveClearBandTest, NoInputActsUntilTheBandsCallback) {
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, WaveClearBandTest,
-    ::testing::Values(
-        InputCase{"start", [](HudGuardTest* t) { t->tap(t->hud->getStartBtn()); }},
-        InputCase{"mini start", [](HudGuardTest* t) { t->tap(t->hud->getMiniStartBtn()); }},
-        InputCase{"spawn", [](HudGuardTest* t) { t->tap(t->hud->getSpawnBtn()); }},
-        InputCase{"options", [](HudGuardTest* t) { t->tap(t->hud->getOptionBtn()); }},
-        InputCase{"upgrade", [](HudGuardTest* t) { t->tap(t->hud->getUpgradeDoc()->getColorBtn(0)); }},
-        InputCase{"back key", [](HudGuardTest* t) { t->back(); }}),
+    ::testing::Values(InputCase{"start", [](HudGuardTest* t) { t->tap(t->hud->getStartBtn()); }},
+                      InputCase{"mini start", [](HudGuardTest* t) { t->tap(t->hud->getMiniStartBtn()); }},
+                      InputCase{"spawn", [](HudGuardTest* t) { t->tap(t->hud->getSpawnBtn()); }},
+                      InputCase{"options", [](HudGuardTest* t) { t->tap(t->hud->getOptionBtn()); }},
+                      InputCase{"upgrade",
+                                [](HudGuardTest* t) { t->tap(t->hud->getUpgradeDoc()->getColorBtn(0)); }},
+                      InputCase{"back key", [](HudGuardTest* t) { t->back(); }}),
     [](const ::testing::TestParamInfo<InputCase>& info) {
         std::string n = info.param.name;
         for (char& ch : n)
@@ -184,8 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BackCase{"between waves opens the options", [](HudGuardTest*) {}, 3, false, false},
         BackCase{"options view scrolls back", [](HudGuardTest* t) { t->openOptions(); }, 1, false, false},
-        BackCase{"wave running pauses", [](HudGuardTest* t) { t->startWave(); }, 1, true,
-                 false},
+        BackCase{"wave running pauses", [](HudGuardTest* t) { t->startWave(); }, 1, true, false},
         BackCase{"paused resumes",
                  [](HudGuardTest* t) {
                      t->startWave();
@@ -199,8 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
                      t->clearWave();
                  },
                  1, false, false},
-        BackCase{"how-to from the HUD closes it",
-                 [](HudGuardTest* t) { t->hud->showHowTo(); }, 1, false, false},
+        BackCase{"how-to from the HUD closes it", [](HudGuardTest* t) { t->hud->showHowTo(); }, 1, false,
+                 false},
         BackCase{"how-to from the options does nothing",
                  [](HudGuardTest* t) {
                      t->openOptions();
@@ -213,8 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
                      t->hud->showOneMore([] {}, [] {});
                  },
                  0, false, false},
-        BackCase{"run over does nothing", [](HudGuardTest* t) { t->gd->playState = 2; },
-                 2, false, false}),
+        BackCase{"run over does nothing", [](HudGuardTest* t) { t->gd->playState = 2; }, 2, false, false}),
     [](const ::testing::TestParamInfo<BackCase>& info) {
         std::string n = info.param.name;
         for (char& ch : n)
@@ -287,6 +289,8 @@ TEST_P(OfferTest, TheOfferGivesExactlyOneAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, OfferTest,
                          ::testing::Values(OfferCase{"one_more", true}, OfferCase{"end", false}),
-                         [](const ::testing::TestParamInfo<OfferCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<OfferCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -19,16 +19,16 @@
 namespace {
 
 // Where the controls are (design units), as the HUD lays them out.
-constexpr Point kStart{621, 2008 - 130};     // the big start button hangs from (621, 2008)
+constexpr Point kStart{621, 2008 - 130};      // the big start button hangs from (621, 2008)
 constexpr Point kHowToClose{621, 2008 - 60};  // the how-to page's close button hangs from (621, 2008)
 constexpr Point kSpawn{621, 435};
-constexpr Point kFast{1242 - 100, 435};       // the fast button stands against the right edge
+constexpr Point kFast{1242 - 100, 435};        // the fast button stands against the right edge
 constexpr Point kOptions{30 + 60, 1963 - 60};  // the options button hangs right of (30, 1963)
 constexpr Point kOneMore{441, 1104};
 Point upgradeAt(int colour) { return {160.0 / 7 * (colour + 1) + 150.0 * colour + 75 + 91, 130}; }
 
-constexpr double kSplash = 2.5;   // the first scene is covered for 2 s
-constexpr double kBoardIn = 5.0;  // the battle is built and its how-to page is up
+constexpr double kSplash = 2.5;     // the first scene is covered for 2 s
+constexpr double kBoardIn = 5.0;    // the battle is built and its how-to page is up
 constexpr double kFastFactor = 12;  // a fresh store has speed mode on
 constexpr int kMaxWaves = 40;
 
@@ -49,8 +49,12 @@ protected:
         const std::string name = "run" + std::to_string(++runs);
         dir.write(name + ".txt", s.text);
         lastData = dir.file(name + "-data");
-        RunResult r = runScripted({.data = lastData, .script = dir.file(name + ".txt"), .dump = dir.file(name + ".json"),
-                                   .seed = "7", .seconds = seconds, .limitSeconds = 600},
+        RunResult r = runScripted({.data = lastData,
+                                   .script = dir.file(name + ".txt"),
+                                   .dump = dir.file(name + ".json"),
+                                   .seed = "7",
+                                   .seconds = seconds,
+                                   .limitSeconds = 600},
                                   dir.path());
         EXPECT_FALSE(r.timedOut);
         EXPECT_EQ(r.status, 0) << r.err;
@@ -166,7 +170,8 @@ TEST_F(HudRunTest, RunPlayedThroughTheHudShowsItsLabelsFromFirstWaveToResult) {
 
     const Json merge = read("merged.json");
     int maxPips = 0;
-    for (const Json& die : merge["board"].items) maxPips = std::max(maxPips, static_cast<int>(die["pips"].number));
+    for (const Json& die : merge["board"].items)
+        maxPips = std::max(maxPips, static_cast<int>(die["pips"].number));
     EXPECT_EQ(maxPips, 2) << "two one-pip dice merged into a two-pip die";
 
     const Json up = read("upgraded.json");

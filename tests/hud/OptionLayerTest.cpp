@@ -95,10 +95,11 @@ TEST_P(SwitchTest, EachPressFlipsTheStoredSettingAndTheDisplay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Switches, SwitchTest,
-    ::testing::Values(SwitchCase{"sound", UserData::kMute, 0, "On", "texture/option/mutebtn.png"},
-                      SwitchCase{"night", UserData::kNightMode, 1, "Off", "texture/option/nightmodebtn_s.png"},
-                      SwitchCase{"speed", UserData::kSuperSpeedOn, 1, "On", "texture/option/simplemodebtn.png"},
-                      SwitchCase{"speed_off", UserData::kSuperSpeedOn, 0, "Off", "texture/option/simplemodebtn_s.png"}),
+    ::testing::Values(
+        SwitchCase{"sound", UserData::kMute, 0, "On", "texture/option/mutebtn.png"},
+        SwitchCase{"night", UserData::kNightMode, 1, "Off", "texture/option/nightmodebtn_s.png"},
+        SwitchCase{"speed", UserData::kSuperSpeedOn, 1, "On", "texture/option/simplemodebtn.png"},
+        SwitchCase{"speed_off", UserData::kSuperSpeedOn, 0, "Off", "texture/option/simplemodebtn_s.png"}),
     [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
 
 TEST_F(OptionLayerTest, SpeedSwitchSetsTheFastFactorOfTheNextHold) {

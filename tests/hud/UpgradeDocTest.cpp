@@ -142,7 +142,8 @@ TEST_F(UpgradeDocTest, UpgradeReachesTheStoreAllOrNothing) {
     failUpdatesOf("COIN");
     tap(doc()->getColorBtn(4));
     EXPECT_EQ(level(4), 2);
-    EXPECT_EQ(storedValue("UPGRADE4"), 0) << "the level must not be stored without the coins that paid for it";
+    EXPECT_EQ(storedValue("UPGRADE4"), 0)
+        << "the level must not be stored without the coins that paid for it";
 }
 
 TEST_F(UpgradeDocTest, NoPurchaseWhileTheBattleWaitsOrTheSaveIsPending) {

@@ -1,10 +1,9 @@
-#include "model/GameData.h"
-
 #include <gtest/gtest.h>
 
+#include "model/GameData.h"
 #include "model/ShieldDataProbe.h"
-#include "support/TempWritableDir.h"
 #include "store/UserData.h"
+#include "support/TempWritableDir.h"
 
 namespace {
 

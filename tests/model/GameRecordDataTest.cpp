@@ -1,6 +1,6 @@
-#include "model/GameRecordData.h"
-
 #include <gtest/gtest.h>
+
+#include "model/GameRecordData.h"
 
 namespace {
 

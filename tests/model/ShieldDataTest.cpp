@@ -1,11 +1,10 @@
-#include "model/ShieldData.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <vector>
 
+#include "model/ShieldData.h"
 #include "model/ShieldDataProbe.h"
 
 namespace {
@@ -14,8 +13,8 @@ constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
 constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
 
 const std::vector<int64_t>& extremes() {
-    static const std::vector<int64_t> values = {kMin, kMin + 1, -4294967296LL, -1, 0, 1, 2, 4294967295LL,
-                                                0x5555555555555555LL, kMax - 1, kMax};
+    static const std::vector<int64_t> values = {kMin, kMin + 1,     -4294967296LL,        -1,       0,   1,
+                                                2,    4294967295LL, 0x5555555555555555LL, kMax - 1, kMax};
     return values;
 }
 
@@ -43,7 +42,7 @@ TEST(ShieldData, SumNumAddsSubtractsAndWrapsAround) {
         int64_t start, delta, expected;
     };
     const Case cases[] = {
-        {10, 5, 15},   {10, -4, 6},    {10, -25, -15},   {0, -1, -1},
+        {10, 5, 15},     {10, -4, 6},      {10, -25, -15},   {0, -1, -1},
         {kMax, 1, kMin}, {kMin, -1, kMax}, {kMin, kMax, -1}, {kMax, kMax, -2},
     };
     for (const Case& c : cases) {
@@ -59,9 +58,15 @@ enum class Tamper { Value, FirstCheck, SecondCheck };
 
 void tamper(ShieldData& s, Tamper what, int64_t original) {
     switch (what) {
-        case Tamper::Value: ShieldDataProbe::pokeValue(s, original + 1000); break;
-        case Tamper::FirstCheck: ShieldDataProbe::pokeFirstCheck(s, 0x1234); break;
-        case Tamper::SecondCheck: ShieldDataProbe::pokeSecondCheck(s, 0x1234); break;
+        case Tamper::Value:
+            ShieldDataProbe::pokeValue(s, original + 1000);
+            break;
+        case Tamper::FirstCheck:
+            ShieldDataProbe::pokeFirstCheck(s, 0x1234);
+            break;
+        case Tamper::SecondCheck:
+            ShieldDataProbe::pokeSecondCheck(s, 0x1234);
+            break;
     }
 }
 

@@ -1,5 +1,3 @@
-#include "model/TransUtils.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -10,6 +8,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 #include "model/GameData.h"
+#include "model/TransUtils.h"
 #include "support/TempWritableDir.h"
 
 namespace {
@@ -19,7 +18,9 @@ protected:
     void SetUp() override { GameData::getInstance()->dataInit(); }
     void TearDown() override { GameData::getInstance()->dataInit(); }
 
-    static void setLevel(int colour, int64_t level) { GameData::getInstance()->upgradeLevel[colour]->initNum(level); }
+    static void setLevel(int colour, int64_t level) {
+        GameData::getInstance()->upgradeLevel[colour]->initNum(level);
+    }
     static void setBossWave(bool boss) { GameData::getInstance()->isBossWave->initNum(boss ? 1 : 0); }
 
     TempWritableDir dir;
@@ -43,7 +44,8 @@ TEST_F(TransUtilsTest, CellCentres) {
 }
 
 TEST_F(TransUtilsTest, EveryCentrePicksItsCell) {
-    for (int i = 0; i < 25; ++i) EXPECT_EQ(TransUtils::WorldPosToDiceIndex(TransUtils::diceIndexToWorldPos(i)), i);
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(TransUtils::WorldPosToDiceIndex(TransUtils::diceIndexToWorldPos(i)), i);
 }
 
 // The point at `offset` from a cell's centre, or with `beyond` the nearest scene point just outside it.
@@ -62,10 +64,11 @@ TEST_F(TransUtilsTest, PickingAtTheRadiusAndJustBeyond) {
         int cell;
         eng::Vec2 offset;  // exactly 75 long
     };
-    const Case cases[] = {{0, {75, 0}},    {0, {-75, 0}},  {0, {0, 75}},     {12, {0, -75}},
-                          {12, {45, 60}},  {24, {-60, -45}}, {4, {75, 0}},    {20, {-45, 60}}};
+    const Case cases[] = {{0, {75, 0}},   {0, {-75, 0}},    {0, {0, 75}}, {12, {0, -75}},
+                          {12, {45, 60}}, {24, {-60, -45}}, {4, {75, 0}}, {20, {-45, 60}}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "cell " << c.cell << " offset " << c.offset.x << "," << c.offset.y);
+        SCOPED_TRACE(testing::Message()
+                     << "cell " << c.cell << " offset " << c.offset.x << "," << c.offset.y);
         EXPECT_EQ(TransUtils::WorldPosToDiceIndex(pointNear(c.cell, c.offset, false)), c.cell);
         EXPECT_EQ(TransUtils::WorldPosToDiceIndex(pointNear(c.cell, c.offset, true)), -1);
     }
@@ -107,13 +110,14 @@ TEST_F(TransUtilsTest, DiceColours) {
         int type;
         eng::Color3 color;
     };
-    const Case cases[] = {{0, {231, 76, 60}}, {1, {241, 196, 15}}, {2, {52, 151, 218}}, {3, {28, 142, 26}},
-                          {4, {44, 62, 80}},  {5, {171, 171, 171}}, {6, {0, 0, 0}},     {-1, {0, 0, 0}}};
+    const Case cases[] = {{0, {231, 76, 60}}, {1, {241, 196, 15}},  {2, {52, 151, 218}}, {3, {28, 142, 26}},
+                          {4, {44, 62, 80}},  {5, {171, 171, 171}}, {6, {0, 0, 0}},      {-1, {0, 0, 0}}};
     for (const Case& c : cases) EXPECT_EQ(TransUtils::diceTypeToDiceColor(c.type), c.color) << c.type;
 }
 
 TEST_F(TransUtilsTest, AttackIntervals) {
-    for (int type : {0, 1, 2, 4, 6, -1, 99}) EXPECT_FLOAT_EQ(TransUtils::diceTypeToActtackDelay(type), 1.0f) << type;
+    for (int type : {0, 1, 2, 4, 6, -1, 99})
+        EXPECT_FLOAT_EQ(TransUtils::diceTypeToActtackDelay(type), 1.0f) << type;
     EXPECT_FLOAT_EQ(TransUtils::diceTypeToActtackDelay(3), 2.0f);
 
     struct Case {
@@ -137,7 +141,8 @@ TEST_F(TransUtilsTest, UpgradeCosts) {
     for (int colour = 0; colour < 6; ++colour) {
         for (const Case& c : cases) {
             setLevel(colour, c.level);
-            EXPECT_EQ(TransUtils::upgradeTypeToNeedCoin(colour), c.cost) << "colour " << colour << " level " << c.level;
+            EXPECT_EQ(TransUtils::upgradeTypeToNeedCoin(colour), c.cost)
+                << "colour " << colour << " level " << c.level;
         }
     }
     EXPECT_EQ(TransUtils::upgradeTypeToNeedCoin(6), 0);
@@ -210,8 +215,10 @@ TEST_F(TransUtilsTest, EnemyHitPoints) {
         bool boss;
         int64_t hp;
     };
-    const Case cases[] = {{1, false, 1},    {9, false, 9},     {10, false, 20},   {25, false, 75},
-                          {30, false, 120}, {99, false, 990},  {10, true, 100},   {30, true, 900},
+    const Case cases[] = {{1, false, 1},      {9, false, 9},
+                          {10, false, 20},    {25, false, 75},
+                          {30, false, 120},   {99, false, 990},
+                          {10, true, 100},    {30, true, 900},
                           {100, true, 10000}, {3000000000LL, true, 9000000000000000000LL}};
     for (const Case& c : cases) {
         setBossWave(c.boss);
@@ -233,9 +240,10 @@ TEST_F(TransUtilsTest, HiddenTints) {
         int value;
         eng::Color3 color;
     };
-    const Case cases[] = {{9, {255, 147, 136}},  {19, {255, 229, 116}}, {29, {176, 233, 128}}, {39, {128, 192, 233}},
-                          {49, {180, 180, 180}}, {59, {104, 104, 104}}, {0, {255, 255, 255}},  {10, {255, 255, 255}},
-                          {60, {255, 255, 255}}, {-9, {255, 255, 255}}};
+    const Case cases[] = {{9, {255, 147, 136}},  {19, {255, 229, 116}}, {29, {176, 233, 128}},
+                          {39, {128, 192, 233}}, {49, {180, 180, 180}}, {59, {104, 104, 104}},
+                          {0, {255, 255, 255}},  {10, {255, 255, 255}}, {60, {255, 255, 255}},
+                          {-9, {255, 255, 255}}};
     for (const Case& c : cases) EXPECT_EQ(TransUtils::hiddenColor(c.value), c.color) << c.value;
 }
 
@@ -246,10 +254,19 @@ TEST(NumCovertDotString, WholeNumbers) {
         int value;
         const char* text;
     };
-    const Case cases[] = {{0, "0"},           {7, "7"},          {999, "999"},       {1000, "1,000"},
-                          {100000, "100,000"}, {1234567, "1,234,567"}, {-1, "-1"},   {-100, "-100"},
-                          {-999, "-999"},     {-1000, "-1,000"}, {-100000, "-100,000"},
-                          {INT_MAX, "2,147,483,647"}, {INT_MIN, "-2,147,483,648"}};
+    const Case cases[] = {{0, "0"},
+                          {7, "7"},
+                          {999, "999"},
+                          {1000, "1,000"},
+                          {100000, "100,000"},
+                          {1234567, "1,234,567"},
+                          {-1, "-1"},
+                          {-100, "-100"},
+                          {-999, "-999"},
+                          {-1000, "-1,000"},
+                          {-100000, "-100,000"},
+                          {INT_MAX, "2,147,483,647"},
+                          {INT_MIN, "-2,147,483,648"}};
     for (const Case& c : cases) EXPECT_EQ(TransUtils::NumCovertDotString(c.value), c.text) << c.value;
 }
 
@@ -272,12 +289,17 @@ TEST(NumCovertDotString, FloatsAreTruncatedTowardZero) {
         float value;
         const char* text;
     };
-    const Case cases[] = {{9.99f, "9"},        {7.9f, "7"},     {0.5f, "0"},     {-0.5f, "0"},
-                          {-7.9f, "-7"},       {1234.9f, "1,234"}, {-1500.2f, "-1,500"},
-                          {1e20f, "2,147,483,647"}, {-1e20f, "-2,147,483,648"}};
+    const Case cases[] = {{9.99f, "9"},
+                          {7.9f, "7"},
+                          {0.5f, "0"},
+                          {-0.5f, "0"},
+                          {-7.9f, "-7"},
+                          {1234.9f, "1,234"},
+                          {-1500.2f, "-1,500"},
+                          {1e20f, "2,147,483,647"},
+                          {-1e20f, "-2,147,483,648"}};
     for (const Case& c : cases) EXPECT_EQ(TransUtils::NumCovertDotString(c.value), c.text) << c.value;
     EXPECT_EQ(TransUtils::NumCovertDotString(2500.75), "2,500");
 }
 
 }  // namespace
-

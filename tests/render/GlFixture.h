@@ -7,7 +7,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -62,7 +61,8 @@ inline eng::DrawItem image(const std::string& path, eng::Size size, eng::Affine 
 
 // The 4-unit white plate, tinted, covering [x0, x1] by [y0, y1] in design units.
 inline eng::DrawItem plate(float x0, float y0, float x1, float y1, eng::Color3 color, int opacity = 255) {
-    return image("texture/share/pixel.png", {4, 4}, {(x1 - x0) / 4, 0, 0, (y1 - y0) / 4, x0, y0}, color, opacity);
+    return image("texture/share/pixel.png", {4, 4}, {(x1 - x0) / 4, 0, 0, (y1 - y0) / 4, x0, y0}, color,
+                 opacity);
 }
 
 class GlFixture : public ::testing::Test {

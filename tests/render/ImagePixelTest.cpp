@@ -41,17 +41,24 @@ TEST_F(ImagePixelTest, TintAndOpacityBlendOverWhatIsBelow) {
     const auto white = rt::plate(0, 0, 1242, 2208, eng::kWhite);
     check({
         {"tint alone", {rt::plate(100, 100, 500, 500, {200, 100, 50})}, {{300, 300, {200, 100, 50}}}},
-        {"opacity over white", {white, rt::plate(100, 100, 500, 500, kBlack, 64)}, {{300, 300, {191, 191, 191}}}},
-        {"tinted half opacity over black", {rt::plate(100, 100, 500, 500, kRed, 128)}, {{300, 300, {128, 0, 0}}}},
+        {"opacity over white",
+         {white, rt::plate(100, 100, 500, 500, kBlack, 64)},
+         {{300, 300, {191, 191, 191}}}},
+        {"tinted half opacity over black",
+         {rt::plate(100, 100, 500, 500, kRed, 128)},
+         {{300, 300, {128, 0, 0}}}},
         {"tinted quarter opacity over blue",
          {rt::plate(0, 0, 1242, 2208, kBlue), rt::plate(100, 100, 500, 500, {0, 255, 0}, 64)},
          {{300, 300, {0, 64, 191}}}},
-        {"zero opacity draws nothing", {white, rt::plate(100, 100, 500, 500, kBlack, 0)}, {{300, 300, {255, 255, 255}}}},
+        {"zero opacity draws nothing",
+         {white, rt::plate(100, 100, 500, 500, kBlack, 0)},
+         {{300, 300, {255, 255, 255}}}},
         {"a see-through full-screen plate still blends over black",
          {rt::plate(0, 0, 1242, 2208, kRed, 128), rt::plate(100, 100, 500, 500, kBlue, 128)},
          {{800, 800, {128, 0, 0}}, {300, 300, {64, 0, 128}}}},
         {"a full-screen plate that stops short of an edge leaves it black",
-         {rt::plate(0, 10, 1242, 2208, {200, 100, 50})}, {{600, 5, {0, 0, 0}}, {600, 600, {200, 100, 50}}}},
+         {rt::plate(0, 10, 1242, 2208, {200, 100, 50})},
+         {{600, 5, {0, 0, 0}}, {600, 600, {200, 100, 50}}}},
         {"an item without an image is a solid rectangle",
          {white, rt::image("", {400, 400}, {1, 0, 0, 1, 100, 100}, kBlack, 128)},
          {{300, 300, {127, 127, 127}}, {50, 50, {255, 255, 255}}}},
@@ -62,8 +69,13 @@ TEST_F(ImagePixelTest, MagnifiedPlatesKeepHardEdges) {
     // A 4-pixel plate scaled a hundredfold: its edges must not fade into the atlas around it.
     check({{"plate edges",
             {rt::plate(100, 100, 500, 500, kRed)},
-            {{100, 100, {255, 0, 0}}, {499, 499, {255, 0, 0}}, {100, 300, {255, 0, 0}}, {99, 300, {0, 0, 0}},
-             {500, 300, {0, 0, 0}}, {300, 99, {0, 0, 0}}, {300, 500, {0, 0, 0}}}}},
+            {{100, 100, {255, 0, 0}},
+             {499, 499, {255, 0, 0}},
+             {100, 300, {255, 0, 0}},
+             {99, 300, {0, 0, 0}},
+             {500, 300, {0, 0, 0}},
+             {300, 99, {0, 0, 0}},
+             {300, 500, {0, 0, 0}}}}},
           0);
 }
 
@@ -80,8 +92,8 @@ TEST_F(ImagePixelTest, SoftEdgesShowNoDarkFringe) {
     // White fading into transparent black: blended as premultiplied colour the row stays white over
     // white; filtering straight alpha would darken the middle of the fade.
     const std::string fade = addImage("fade.png", 2, 1, {255, 255, 255, 255, 0, 0, 0, 0});
-    rt::Frame f = render({rt::plate(0, 0, 1242, 2208, eng::kWhite),
-                          rt::image(fade, {2, 1}, {200, 0, 0, 100, 100, 100})});
+    rt::Frame f = render(
+        {rt::plate(0, 0, 1242, 2208, eng::kWhite), rt::image(fade, {2, 1}, {200, 0, 0, 100, 100, 100})});
     int darkest = 255;
     for (int x = 100; x < 500; ++x) darkest = std::min(darkest, f.at(x, 150).r);
     EXPECT_GE(darkest, 253);
@@ -95,8 +107,8 @@ TEST_F(ImagePixelTest, SoftEdgesShowNoDarkFringe) {
 
 TEST_F(ImagePixelTest, SourceRectanglesAndOrientation) {
     // Quadrants, top row first: red, green / blue, yellow.
-    const std::string quads = addImage("quads.png", 2, 2,
-                                       {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255});
+    const std::string quads =
+        addImage("quads.png", 2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255});
     auto part = [&](float sx, float sy) {
         eng::DrawItem i = rt::image(quads, {1, 1}, {400, 0, 0, 400, 100, 100});
         i.source = {{sx, sy}, {1, 1}};
@@ -104,15 +116,23 @@ TEST_F(ImagePixelTest, SourceRectanglesAndOrientation) {
     };
     const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, yellow{255, 255, 0};
     check({
-        {"whole image, y up", {rt::image(quads, {2, 2}, {200, 0, 0, 200, 100, 100})},
+        {"whole image, y up",
+         {rt::image(quads, {2, 2}, {200, 0, 0, 200, 100, 100})},
          {{150, 450, red}, {450, 450, green}, {150, 150, blue}, {450, 150, yellow}}},
-        {"mirrored in x", {rt::image(quads, {2, 2}, {-200, 0, 0, 200, 500, 100})},
+        {"mirrored in x",
+         {rt::image(quads, {2, 2}, {-200, 0, 0, 200, 500, 100})},
          {{150, 450, green}, {450, 450, red}, {150, 150, yellow}, {450, 150, blue}}},
-        {"rotated a quarter turn clockwise", {rt::image(quads, {2, 2}, {0, -200, 200, 0, 100, 500})},
+        {"rotated a quarter turn clockwise",
+         {rt::image(quads, {2, 2}, {0, -200, 200, 0, 100, 500})},
          {{150, 450, blue}, {450, 450, red}, {150, 150, yellow}, {450, 150, green}}},
         {"source top right", {part(1, 0)}, {{300, 300, green}}},
         {"source bottom left", {part(0, 1)}, {{300, 300, blue}}},
-        {"source bottom right, tinted", {[&] { auto i = part(1, 1); i.color = {255, 0, 255}; return i; }()},
+        {"source bottom right, tinted",
+         {[&] {
+             auto i = part(1, 1);
+             i.color = {255, 0, 255};
+             return i;
+         }()},
          {{300, 300, {255, 0, 0}}}},
     });
 }
@@ -139,8 +159,10 @@ TEST_F(ImagePixelTest, ImagesOnEveryAtlasPageKeepTheirCorners) {
     const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, yellow{255, 255, 0};
     auto probes = [&](int x0, int y0, int side) {
         const int lo = side / 4, hi = side * 3 / 4;
-        return std::vector<Probe>{{x0 + lo, y0 + hi, red}, {x0 + hi, y0 + hi, green},
-                                  {x0 + lo, y0 + lo, blue}, {x0 + hi, y0 + lo, yellow}};
+        return std::vector<Probe>{{x0 + lo, y0 + hi, red},
+                                  {x0 + hi, y0 + hi, green},
+                                  {x0 + lo, y0 + lo, blue},
+                                  {x0 + hi, y0 + lo, yellow}};
     };
     std::vector<Probe> all;
     for (const auto& p : {probes(50, 50, 300), probes(450, 50, 300), probes(50, 450, 1000)})
@@ -190,8 +212,8 @@ TEST_F(ImagePixelTest, AFrameSwitchingTexturesOftenStillDrawsEachFromItsOwn) {
         const int side = eng::GlAtlas::kOwnTextureSide + 20;
         std::vector<uint8_t> px(static_cast<size_t>(side) * side * 4);
         for (size_t i = 0; i < px.size(); i += 4)
-            px[i] = uint8_t(colours[k].r), px[i + 1] = uint8_t(colours[k].g), px[i + 2] = uint8_t(colours[k].b),
-            px[i + 3] = 255;
+            px[i] = uint8_t(colours[k].r), px[i + 1] = uint8_t(colours[k].g),
+            px[i + 2] = uint8_t(colours[k].b), px[i + 3] = 255;
         names[k] = addImage("own" + std::to_string(k) + ".png", side, side, px);
     }
     std::vector<eng::DrawItem> items;
@@ -212,8 +234,12 @@ TEST_F(ImagePixelTest, AFullScreenPictureUnderEverythingKeepsItsPicture) {
     // Covering the screen, opaque and first, like the background plate, but not of one colour.
     std::vector<uint8_t> px = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 0, 255};
     const std::string name = addImage("four.png", 2, 2, px);
-    check({{"four colours", {rt::image(name, {2, 2}, {621, 0, 0, 1104, 0, 0})},
-            {{40, 2170, {255, 0, 0}}, {1200, 2170, {0, 255, 0}}, {40, 40, {0, 0, 255}}, {1200, 40, {255, 255, 0}}}}},
+    check({{"four colours",
+            {rt::image(name, {2, 2}, {621, 0, 0, 1104, 0, 0})},
+            {{40, 2170, {255, 0, 0}},
+             {1200, 2170, {0, 255, 0}},
+             {40, 40, {0, 0, 255}},
+             {1200, 40, {255, 255, 0}}}}},
           2);
 }
 

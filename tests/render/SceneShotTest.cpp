@@ -16,8 +16,8 @@
 #include "model/GameData.h"
 #include "scenes/MenuScene.h"
 #include "scenes/ResultScene.h"
-#include "support/TempWritableDir.h"
 #include "store/UserData.h"
+#include "support/TempWritableDir.h"
 
 namespace {
 
@@ -35,7 +35,8 @@ bool composed(const eng::DrawList& list, eng::Vec2 p, Rgb& out) {
         auto img = eng::Images::pixels(item.image);
         if (!img) continue;
         eng::Rect src = item.source;
-        if (src.size.width <= 0 || src.size.height <= 0) src = {{0, 0}, {float(img->width), float(img->height)}};
+        if (src.size.width <= 0 || src.size.height <= 0)
+            src = {{0, 0}, {float(img->width), float(img->height)}};
         // Bilinear, edge texels repeated: what the atlas borders give the GL sampler.
         const float u = src.origin.x + l.x / item.size.width * src.size.width - 0.5f;
         const float v = src.origin.y + (1 - l.y / item.size.height) * src.size.height - 0.5f;
@@ -43,7 +44,8 @@ bool composed(const eng::DrawList& list, eng::Vec2 p, Rgb& out) {
         const float fx = u - x0, fy = v - y0;
         float texel[4] = {0, 0, 0, 0};
         for (int k = 0; k < 4; ++k) {
-            const int tx = std::clamp(x0 + (k & 1), 0, img->width - 1), ty = std::clamp(y0 + (k >> 1), 0, img->height - 1);
+            const int tx = std::clamp(x0 + (k & 1), 0, img->width - 1),
+                      ty = std::clamp(y0 + (k >> 1), 0, img->height - 1);
             const float w = ((k & 1) ? fx : 1 - fx) * ((k >> 1) ? fy : 1 - fy);
             const uint8_t* t = &img->rgba[(static_cast<size_t>(ty) * img->width + tx) * 4];
             const float a = t[3] / 255.0f;
@@ -99,7 +101,8 @@ protected:
     void expectAsComposed(const rt::Frame& f, eng::Vec2 p, const char* what) {
         SCOPED_TRACE(what);
         Rgb expect;
-        ASSERT_TRUE(composed(eng::Director::get().drawList(), {std::floor(p.x) + 0.5f, std::floor(p.y) + 0.5f}, expect))
+        ASSERT_TRUE(composed(eng::Director::get().drawList(),
+                             {std::floor(p.x) + 0.5f, std::floor(p.y) + 0.5f}, expect))
             << "a label covers the probe";
         Rgb got = f.at(static_cast<int>(p.x), static_cast<int>(p.y));
         EXPECT_TRUE(got.near(expect, 4)) << "got " << got << ", the scene says " << expect;

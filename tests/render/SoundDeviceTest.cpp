@@ -3,9 +3,8 @@
 // silence, preloads wait for the frame loop unless played, stopping effects silences the rest, and a
 // machine without a device keeps the game silent.
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -26,7 +25,8 @@ class SoundDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         eng::Files::setAssetDir(TALVEX_ASSET_DIR);
-        file_ = (fs::temp_directory_path() / ("talvex-disk-audio-" + std::to_string(::getpid()) + ".raw")).string();
+        file_ = (fs::temp_directory_path() / ("talvex-disk-audio-" + std::to_string(::getpid()) + ".raw"))
+                    .string();
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
     }
@@ -66,19 +66,38 @@ TEST_F(SoundDeviceTest, WhatPlaysIsHeardAndNothingElse) {
         bool loud;
     };
     const std::vector<Case> cases = {
-        {"a button effect", [](eng::SdlAudio& a) { EXPECT_NE(a.playEffect("sound/btn.mp3", false, 1, 0, 1), 0u); }, true},
-        {"a preloaded hit effect", [](eng::SdlAudio& a) { a.preloadEffect("sound/attack2.mp3"); a.playEffect("sound/attack2.mp3", false, 1, 0, 1); }, true},
-        {"the wave jingle as music", [](eng::SdlAudio& a) { a.playMusic("sound/wavestart.mp3", false); EXPECT_TRUE(a.isMusicPlaying()); }, true},
+        {"a button effect",
+         [](eng::SdlAudio& a) { EXPECT_NE(a.playEffect("sound/btn.mp3", false, 1, 0, 1), 0u); }, true},
+        {"a preloaded hit effect",
+         [](eng::SdlAudio& a) {
+             a.preloadEffect("sound/attack2.mp3");
+             a.playEffect("sound/attack2.mp3", false, 1, 0, 1);
+         },
+         true},
+        {"the wave jingle as music",
+         [](eng::SdlAudio& a) {
+             a.playMusic("sound/wavestart.mp3", false);
+             EXPECT_TRUE(a.isMusicPlaying());
+         },
+         true},
         {"nothing", [](eng::SdlAudio&) {}, false},
-        {"only preloading", [](eng::SdlAudio& a) { a.preloadEffect("sound/btn.mp3"); a.preloadEffect("sound/result.mp3"); }, false},
-        {"a missing file", [](eng::SdlAudio& a) { EXPECT_EQ(a.playEffect("sound/none.mp3", false, 1, 0, 1), 0u); }, false},
+        {"only preloading",
+         [](eng::SdlAudio& a) {
+             a.preloadEffect("sound/btn.mp3");
+             a.preloadEffect("sound/result.mp3");
+         },
+         false},
+        {"a missing file",
+         [](eng::SdlAudio& a) { EXPECT_EQ(a.playEffect("sound/none.mp3", false, 1, 0, 1), 0u); }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<int16_t> s = record(c.play, 0.4);
         if (s.empty()) GTEST_SKIP() << "SDL's disk audio driver did not open";
-        if (c.loud) EXPECT_GT(loudSamples(s), 1000);
-        else EXPECT_EQ(loudSamples(s), 0);
+        if (c.loud)
+            EXPECT_GT(loudSamples(s), 1000);
+        else
+            EXPECT_EQ(loudSamples(s), 0);
     }
 }
 

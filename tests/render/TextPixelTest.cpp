@@ -49,7 +49,8 @@ Ink inkIn(const rt::Frame& f, int xa, int ya, int xb, int yb, Rgb background) {
             ink.x1 = std::max(ink.x1, x);
             ink.y0 = std::min(ink.y0, y);
             ink.y1 = std::max(ink.y1, y);
-            if (std::abs(c.r - background.r) > std::abs(ink.extreme.r - background.r) || ink.count == 1) ink.extreme = c;
+            if (std::abs(c.r - background.r) > std::abs(ink.extreme.r - background.r) || ink.count == 1)
+                ink.extreme = c;
         }
     }
     return ink;
@@ -85,7 +86,8 @@ TEST_F(TextPixelTest, TheTintIsTheTextColour) {
                           Case{"white on a dark plate", {30, 30, 40}, eng::kWhite, {255, 255, 255}},
                           Case{"yellow on black", eng::kBlack, {255, 220, 0}, {255, 220, 0}}}) {
         SCOPED_TRACE(c.name);
-        rt::Frame f = render({rt::plate(0, 0, 1242, 2208, c.background), text("HIT 88", 120, {200, 1000}, 1, c.colour)});
+        rt::Frame f = render(
+            {rt::plate(0, 0, 1242, 2208, c.background), text("HIT 88", 120, {200, 1000}, 1, c.colour)});
         Ink ink = inkIn(f, 0, 0, f.width, f.height, {c.background.r, c.background.g, c.background.b});
         ASSERT_GT(ink.count, 500);
         EXPECT_TRUE(ink.extreme.near(c.expect, 2)) << ink.extreme;
@@ -105,7 +107,7 @@ TEST_F(TextPixelTest, AlignmentPlacesTheShortLineOfAMultiLineLabel) {
         const float lineH = t.size.height / 2;
         Ink second = inkIn(f, 0, 800, f.width, static_cast<int>(800 + lineH), {0, 0, 0});
         ASSERT_GT(second.count, 100);
-        const float expect = align == 0 ? 200 + w.width / 2
+        const float expect = align == 0   ? 200 + w.width / 2
                              : align == 1 ? 200 + t.size.width / 2
                                           : 200 + t.size.width - w.width / 2;
         EXPECT_NEAR(second.centreX(), expect, 6);
@@ -125,7 +127,8 @@ TEST_F(TextPixelTest, MagnifiedLabelsStaySharp) {
 
 TEST_F(TextPixelTest, LayoutAgreesWithTheEngineMeasure) {
     for (float size : {24.0f, 64.5f, 120.0f}) {
-        for (const char* s : {"0", "Wave 1,234", "AVAV To", "a\nbb\nccc", "", "\xC3\x84\xC3\x96 x\xE2\x82\xAC"}) {
+        for (const char* s :
+             {"0", "Wave 1,234", "AVAV To", "a\nbb\nccc", "", "\xC3\x84\xC3\x96 x\xE2\x82\xAC"}) {
             SCOPED_TRACE(testing::Message() << size << " '" << s << "'");
             eng::Size engine = eng::Fonts::measure(kFont, size, s);
             eng::Size ours = renderer().glyphs().measure(kFont, size, s);

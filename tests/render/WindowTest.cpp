@@ -66,8 +66,10 @@ TEST_F(WindowTest, TheDesignAreaIsLetterBoxedIntoAnyWindowShape) {
         const float scale = std::min(d.width / 1242, d.height / 2208);
         const float cw = 1242 * scale, ch = 2208 * scale;
         const int ox = static_cast<int>((d.width - cw) / 2), oy = static_cast<int>((d.height - ch) / 2);
-        EXPECT_TRUE(f.at(ox + static_cast<int>(cw * 0.75f), oy + static_cast<int>(ch * 0.75f)).near({250, 250, 250}, 2));
-        EXPECT_TRUE(f.at(ox + static_cast<int>(cw * 0.25f), oy + static_cast<int>(ch * 0.25f)).near({200, 0, 0}, 2));
+        EXPECT_TRUE(f.at(ox + static_cast<int>(cw * 0.75f), oy + static_cast<int>(ch * 0.75f))
+                        .near({250, 250, 250}, 2));
+        EXPECT_TRUE(
+            f.at(ox + static_cast<int>(cw * 0.25f), oy + static_cast<int>(ch * 0.25f)).near({200, 0, 0}, 2));
         // The content's corners are just inside, the bars just outside.
         EXPECT_TRUE(f.at(ox + 2, oy + static_cast<int>(ch) - 3).near({250, 250, 250}, 6));
         const Rgb black{0, 0, 0};
@@ -101,8 +103,10 @@ TEST_F(WindowTest, TheWindowShowsTheDesignPictureScaledDown) {
     // Mean colour of the design rectangle [x0, x0 + n) by [y0, y0 + n) in a frame drawn at `s` pixels
     // per design unit, offset by (fx, fy).
     auto mean = [](const rt::Frame& f, float s, float fx, float fy, int x0, int y0, int n) {
-        const int ax = static_cast<int>(std::lround(fx + x0 * s)), bx = static_cast<int>(std::lround(fx + (x0 + n) * s));
-        const int ay = static_cast<int>(std::lround(fy + y0 * s)), by = static_cast<int>(std::lround(fy + (y0 + n) * s));
+        const int ax = static_cast<int>(std::lround(fx + x0 * s)),
+                  bx = static_cast<int>(std::lround(fx + (x0 + n) * s));
+        const int ay = static_cast<int>(std::lround(fy + y0 * s)),
+                  by = static_cast<int>(std::lround(fy + (y0 + n) * s));
         long r = 0, g = 0, b = 0, count = 0;
         for (int y = ay; y < by; ++y)
             for (int x = ax; x < bx; ++x, ++count) {
@@ -115,7 +119,8 @@ TEST_F(WindowTest, TheWindowShowsTheDesignPictureScaledDown) {
     int far = 0;
     for (int y0 = 0; y0 + n <= 2208; y0 += n)
         for (int x0 = 0; x0 + n <= 1242; x0 += n) {
-            const rt::Rgb want = mean(design, 1, 0, 0, x0, y0, n), got = mean(window, scale, ox, oy, x0, y0, n);
+            const rt::Rgb want = mean(design, 1, 0, 0, x0, y0, n),
+                          got = mean(window, scale, ox, oy, x0, y0, n);
             if (!got.near(want, 10)) {
                 ++far;
                 ADD_FAILURE() << "cell at " << x0 << "," << y0 << ": window " << got << ", design " << want;

@@ -17,11 +17,11 @@ inline eng::DrawList worstBattleFrame(unsigned seed = 7) {
     std::mt19937 rng(seed);
     auto uni = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
     const eng::Color3 palette[6] = {{230, 60, 50}, {240, 200, 40}, {60, 140, 230},
-                                    {80, 190, 90}, {70, 80, 110}, {150, 150, 150}};
+                                    {80, 190, 90}, {70, 80, 110},  {150, 150, 150}};
     eng::DrawList list;
     // Sizes come from the images, as a sprite's content size does.
-    auto sprite = [&](const std::string& path, float cx, float cy, float scale = 1, eng::Color3 c = eng::kWhite,
-                      int opacity = 255, float global = 0) {
+    auto sprite = [&](const std::string& path, float cx, float cy, float scale = 1,
+                      eng::Color3 c = eng::kWhite, int opacity = 255, float global = 0) {
         const eng::Size sz = eng::Images::size(path);
         const float w = sz.width, h = sz.height;
         eng::DrawItem i;
@@ -49,7 +49,8 @@ inline eng::DrawList worstBattleFrame(unsigned seed = 7) {
 
     // Background and the U-shaped path.
     // Plates are the 4-unit white image scaled over [x0, x1] by [y0, y1].
-    auto plate = [&](float x0, float y0, float x1, float y1, eng::Color3 c, int opacity = 255, float global = 0) {
+    auto plate = [&](float x0, float y0, float x1, float y1, eng::Color3 c, int opacity = 255,
+                     float global = 0) {
         sprite(pixel, 0, 0, 1, c, opacity, global);
         list.items().back().world = {(x1 - x0) / 4, 0, 0, (y1 - y0) / 4, x0, y0};
     };
@@ -66,7 +67,8 @@ inline eng::DrawList worstBattleFrame(unsigned seed = 7) {
         sprite("texture/dice/shadow.png", cx + 4, cy - 4);
         sprite("texture/dice/body.png", cx, cy, 1, c);
         sprite("texture/dice/edge.png", cx, cy);
-        for (int pip = 0; pip < 6; ++pip) sprite("texture/dice/dot.png", cx - 30 + 60 * (pip % 2), cy - 40 + 40 * (pip / 2));
+        for (int pip = 0; pip < 6; ++pip)
+            sprite("texture/dice/dot.png", cx - 30 + 60 * (pip % 2), cy - 40 + 40 * (pip / 2));
     }
     // Enemies walking the path.
     for (int e = 0; e < 60; ++e) {
@@ -80,11 +82,23 @@ inline eng::DrawList worstBattleFrame(unsigned seed = 7) {
     for (int m = 0; m < 150; ++m) {
         float x = uni(100, 1140), y = uni(250, 2000);
         switch (m % 5) {
-        case 0: sprite("texture/effect/fire/effect.png", x, y, uni(0.5f, 1.5f), eng::kWhite, 200, 2); break;
-        case 1: sprite("texture/effect/paint/" + std::to_string(1 + m % 8) + ".png", x, y, 1, palette[m % 6], 255, 2); break;
-        case 2: sprite("texture/effect/ice/" + std::to_string(1 + m % 3) + ".png", x, y, 1, eng::kWhite, 255, 2); break;
-        case 3: sprite(pixel, x, y, 6, {250, 240, 90}, 255, 2); break;
-        default: sprite("texture/dice/dot.png", x, y, 1, palette[m % 6], 255, 2); break;
+            case 0:
+                sprite("texture/effect/fire/effect.png", x, y, uni(0.5f, 1.5f), eng::kWhite, 200, 2);
+                break;
+            case 1:
+                sprite("texture/effect/paint/" + std::to_string(1 + m % 8) + ".png", x, y, 1, palette[m % 6],
+                       255, 2);
+                break;
+            case 2:
+                sprite("texture/effect/ice/" + std::to_string(1 + m % 3) + ".png", x, y, 1, eng::kWhite, 255,
+                       2);
+                break;
+            case 3:
+                sprite(pixel, x, y, 6, {250, 240, 90}, 255, 2);
+                break;
+            default:
+                sprite("texture/dice/dot.png", x, y, 1, palette[m % 6], 255, 2);
+                break;
         }
     }
     sprite("texture/ui/playbtn.png", 621, 420, 1, eng::kWhite, 255, 2);
@@ -111,8 +125,9 @@ inline eng::DrawList worstBattleFrame(unsigned seed = 7) {
         label(std::to_string(6 * (c + 3)), 40, 160 + 200 * c, 2000, eng::kWhite, 31);
     }
     // Flattened as the scene graph would be: by global order, scene order kept among equals.
-    std::stable_sort(list.items().begin(), list.items().end(),
-                     [](const eng::DrawItem& a, const eng::DrawItem& b) { return a.globalOrder < b.globalOrder; });
+    std::stable_sort(
+        list.items().begin(), list.items().end(),
+        [](const eng::DrawItem& a, const eng::DrawItem& b) { return a.globalOrder < b.globalOrder; });
     return list;
 }
 

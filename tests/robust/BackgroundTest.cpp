@@ -31,7 +31,8 @@ class BackgroundTest : public GameSceneFixture {
 protected:
     // The journal is read from the environment at the store's first use in this process.
     static void SetUpTestSuite() {
-        journal = (std::filesystem::temp_directory_path() / ("talvex-background-" + std::to_string(getpid()))).string();
+        journal = (std::filesystem::temp_directory_path() / ("talvex-background-" + std::to_string(getpid())))
+                      .string();
         setenv(StoreJournal::kVariable, journal.c_str(), 1);
     }
     static void TearDownTestSuite() {
@@ -72,12 +73,18 @@ std::string BackgroundTest::journal;
 
 class BackgroundAt : public BackgroundTest, public testing::WithParamInterface<size_t> {
 public:
-    void winOne() { ASSERT_TRUE(winWave()); frames(1.0f); }
+    void winOne() {
+        ASSERT_TRUE(winWave());
+        frames(1.0f);
+    }
     void spawnOne() {
         gd->coin->renewNum(1000);
         ASSERT_TRUE(game->getBoard()->spawnDice());
     }
-    void startWave() { game->stageStart(); frames(1.0f); }
+    void startWave() {
+        game->stageStart();
+        frames(1.0f);
+    }
     void clearAndHold() {
         game->stageStart();
         ASSERT_TRUE(runUntil([this] {
@@ -85,7 +92,10 @@ public:
             return gd->isWaveClear;
         }));
     }
-    void offer() { ASSERT_TRUE(loseWave()); ASSERT_EQ(gd->playState, 0); }
+    void offer() {
+        ASSERT_TRUE(loseWave());
+        ASSERT_EQ(gd->playState, 0);
+    }
 };
 
 struct Moment {

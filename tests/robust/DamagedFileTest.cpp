@@ -27,7 +27,8 @@ void sql(const std::string& file, const std::string& text) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
     char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << text;
+    EXPECT_EQ(sqlite3_exec(db, text.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+        << (error ? error : "") << text;
     sqlite3_free(error);
     sqlite3_close(db);
 }
@@ -45,7 +46,9 @@ struct Shown {
     std::string scene;
     Json game, board;
     int64_t num(const char* key) const { return static_cast<int64_t>(game[key].number); }
-    int64_t upgrade(int c) const { return static_cast<int64_t>(game["upgradeLevel"][static_cast<size_t>(c)].number); }
+    int64_t upgrade(int c) const {
+        return static_cast<int64_t>(game["upgradeLevel"][static_cast<size_t>(c)].number);
+    }
     // "colour/pips" of the die on a cell, or "" for none.
     std::string die(int cell) const {
         for (const Json& d : board.items) {
@@ -69,9 +72,11 @@ struct Case {
 const char* const kSavedRun =
     "update JINGUENMAN set DATA = 0 where ID = 3; update JINGUENMAN set DATA = 12 where ID = 4;"
     "update JINGUENMAN set DATA = 1 where ID = 1;"
-    "update GRDTBLE set STAGE = 7, COIN = 340, SPAWNCNT = 5, DICE0EXIST = 1, DICE0COLORTYPE = 0, DICE0LEVEL = 1,"
+    "update GRDTBLE set STAGE = 7, COIN = 340, SPAWNCNT = 5, DICE0EXIST = 1, DICE0COLORTYPE = 0, DICE0LEVEL "
+    "= 1,"
     " DICE1EXIST = 1, DICE1COLORTYPE = 2, DICE1LEVEL = 2, DICE2EXIST = 1, DICE2COLORTYPE = 3, DICE2LEVEL = 3,"
-    " DICE3EXIST = 1, DICE3COLORTYPE = 5, DICE3LEVEL = 1, UPGRADE0 = 2, UPGRADE1 = 3, UPGRADE5 = 4 where ID = 0;";
+    " DICE3EXIST = 1, DICE3COLORTYPE = 5, DICE3LEVEL = 1, UPGRADE0 = 2, UPGRADE1 = 3, UPGRADE5 = 4 where ID "
+    "= 0;";
 
 void expectSavedRun(const Shown& s, bool dice = true) {
     EXPECT_EQ(s.num("stageNum"), 7);
@@ -100,8 +105,8 @@ void expectFreshStore(const StoreState& after) {
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
-        {"a die's colour out of range", [](const std::string& f) { sql(f, "update GRDTBLE set DICE1COLORTYPE = 17"); },
-         "GameScene",
+        {"a die's colour out of range",
+         [](const std::string& f) { sql(f, "update GRDTBLE set DICE1COLORTYPE = 17"); }, "GameScene",
          [](const Shown& s, const StoreState& after, const std::string&) {
              const std::string d = s.die(1);
              ASSERT_FALSE(d.empty()) << "the die is kept";
@@ -111,7 +116,8 @@ const std::vector<Case>& cases() {
              EXPECT_EQ(s.die(0), "0/1");
              EXPECT_EQ(after.column("DICE1COLORTYPE"), 17) << "the launch writes nothing";
          }},
-        {"pips 0 and 99", [](const std::string& f) { sql(f, "update GRDTBLE set DICE0LEVEL = 0, DICE2LEVEL = 99"); },
+        {"pips 0 and 99",
+         [](const std::string& f) { sql(f, "update GRDTBLE set DICE0LEVEL = 0, DICE2LEVEL = 99"); },
          "GameScene",
          [](const Shown& s, const StoreState&, const std::string&) {
              EXPECT_EQ(s.die(0), "0/1");
@@ -119,7 +125,9 @@ const std::vector<Case>& cases() {
              EXPECT_EQ(s.die(1), "2/2");
          }},
         {"negative and huge upgrade levels",
-         [](const std::string& f) { sql(f, "update GRDTBLE set UPGRADE0 = -5, UPGRADE1 = 9223372036854775807"); },
+         [](const std::string& f) {
+             sql(f, "update GRDTBLE set UPGRADE0 = -5, UPGRADE1 = 9223372036854775807");
+         },
          "GameScene",
          [](const Shown& s, const StoreState& after, const std::string&) {
              EXPECT_EQ(s.upgrade(0), 1);
@@ -129,8 +137,9 @@ const std::vector<Case>& cases() {
          }},
         {"coins, wave and spawn counter beyond 2^53",
          [](const std::string& f) {
-             sql(f, "update GRDTBLE set COIN = 1152921504606846976, STAGE = 9007199254740993,"
-                    " SPAWNCNT = 9223372036854775807");
+             sql(f,
+                 "update GRDTBLE set COIN = 1152921504606846976, STAGE = 9007199254740993,"
+                 " SPAWNCNT = 9223372036854775807");
          },
          "GameScene",
          [](const Shown& s, const StoreState&, const std::string&) {
@@ -139,16 +148,18 @@ const std::vector<Case>& cases() {
              EXPECT_EQ(s.num("diceSpawnCnt"), kTwo53);
              EXPECT_EQ(s.die(2), "3/3");
          }},
-        {"negative coins and wave", [](const std::string& f) { sql(f, "update GRDTBLE set COIN = -40, STAGE = -3"); },
-         "GameScene",
+        {"negative coins and wave",
+         [](const std::string& f) { sql(f, "update GRDTBLE set COIN = -40, STAGE = -3"); }, "GameScene",
          [](const Shown& s, const StoreState&, const std::string&) {
              EXPECT_EQ(s.num("coin"), 0);
              EXPECT_EQ(s.num("stageNum"), 1);
          }},
         {"settings other than 0 or 1",
          [](const std::string& f) {
-             sql(f, "update JINGUENMAN set DATA = 7 where ID = 1; update JINGUENMAN set DATA = -3 where ID = 7;"
-                    "update JINGUENMAN set DATA = 99 where ID = 11; update JINGUENMAN set DATA = 100000 where ID = 8");
+             sql(f,
+                 "update JINGUENMAN set DATA = 7 where ID = 1; update JINGUENMAN set DATA = -3 where ID = 7;"
+                 "update JINGUENMAN set DATA = 99 where ID = 11; update JINGUENMAN set DATA = 100000 where "
+                 "ID = 8");
          },
          "GameScene",
          [](const Shown& s, const StoreState& after, const std::string&) {
@@ -157,14 +168,15 @@ const std::vector<Case>& cases() {
              EXPECT_EQ(after.setting(1), 7);
              EXPECT_EQ(after.setting(8), 100000);
          }},
-        {"text where numbers belong", [](const std::string& f) { sql(f, "update GRDTBLE set COIN = 'lots'"); },
-         "GameScene",
+        {"text where numbers belong",
+         [](const std::string& f) { sql(f, "update GRDTBLE set COIN = 'lots'"); }, "GameScene",
          [](const Shown& s, const StoreState&, const std::string&) {
              EXPECT_EQ(s.num("coin"), 0);
              EXPECT_EQ(s.num("stageNum"), 7);
              EXPECT_EQ(s.die(3), "5/1");
          }},
-        {"the saved run's row missing", [](const std::string& f) { sql(f, "delete from GRDTBLE"); }, "MenuScene",
+        {"the saved run's row missing", [](const std::string& f) { sql(f, "delete from GRDTBLE"); },
+         "MenuScene",
          [](const Shown&, const StoreState& after, const std::string&) {
              EXPECT_EQ(after.setting(3), 1) << "a new run comes next, not an empty board";
              EXPECT_EQ(after.setting(4), 12) << "the best wave is kept";
@@ -172,21 +184,22 @@ const std::vector<Case>& cases() {
              ASSERT_TRUE(after.hasRecord);
              EXPECT_EQ(after.column("STAGE"), 1);
          }},
-        {"the settings table missing", [](const std::string& f) { sql(f, "drop table JINGUENMAN"); }, "MenuScene",
+        {"the settings table missing", [](const std::string& f) { sql(f, "drop table JINGUENMAN"); },
+         "MenuScene",
          [](const Shown&, const StoreState& after, const std::string&) {
              expectFreshStore(after);
              EXPECT_EQ(after.column("STAGE"), 7) << "the saved run's row is kept";
              EXPECT_EQ(after.column("DICE2LEVEL"), 3);
          }},
-        {"the run-in-progress setting missing", [](const std::string& f) { sql(f, "delete from JINGUENMAN where ID = 3"); },
-         "MenuScene",
+        {"the run-in-progress setting missing",
+         [](const std::string& f) { sql(f, "delete from JINGUENMAN where ID = 3"); }, "MenuScene",
          [](const Shown&, const StoreState& after, const std::string&) {
              EXPECT_EQ(after.setting(3), 1) << "the row is back with its initial value";
              EXPECT_EQ(after.setting(4), 12);
              EXPECT_EQ(after.column("COIN"), 340);
          }},
-        {"later settings missing", [](const std::string& f) { sql(f, "delete from JINGUENMAN where ID in (8, 10, 11)"); },
-         "GameScene",
+        {"later settings missing",
+         [](const std::string& f) { sql(f, "delete from JINGUENMAN where ID in (8, 10, 11)"); }, "GameScene",
          [](const Shown& s, const StoreState& after, const std::string&) {
              expectSavedRun(s);
              EXPECT_EQ(after.setting(11), 1);
@@ -215,14 +228,16 @@ const std::vector<Case>& cases() {
              EXPECT_EQ(after.setting(4), 12) << "the settings are carried over";
          }},
         {"not a database at all",
-         [](const std::string& f) { std::ofstream(f, std::ios::binary | std::ios::trunc) << std::string(3000, 'x'); },
+         [](const std::string& f) {
+             std::ofstream(f, std::ios::binary | std::ios::trunc) << std::string(3000, 'x');
+         },
          "MenuScene",
          [](const Shown&, const StoreState& after, const std::string& dir) {
              expectSetAside(dir);
              expectFreshStore(after);
          }},
-        {"the settings' page overwritten", [](const std::string& f) { overwrite(f, 4096 + 8, std::string(600, '\xA5')); },
-         "MenuScene",
+        {"the settings' page overwritten",
+         [](const std::string& f) { overwrite(f, 4096 + 8, std::string(600, '\xA5')); }, "MenuScene",
          [](const Shown&, const StoreState& after, const std::string& dir) {
              expectSetAside(dir);
              expectFreshStore(after);
@@ -259,8 +274,8 @@ class DamagedFileTest : public testing::TestWithParam<size_t> {
 protected:
     static void SetUpTestSuite() {
         base = new TempDir();
-        RunResult r = runTalvex({"--headless", "--data", base->file("data"), "--seed", "4", "--seconds", "0.1"},
-                                base->path());
+        RunResult r = runTalvex(
+            {"--headless", "--data", base->file("data"), "--seed", "4", "--seconds", "0.1"}, base->path());
         ASSERT_EQ(r.status, 0) << r.err;
         sql(base->file("data") + "/UserData.sqlite", kSavedRun);
     }
@@ -283,8 +298,9 @@ TEST_P(DamagedFileTest, TheGameStartsAndPlaysWithSaneValues) {
     c.damage(data + "/UserData.sqlite");
     if (HasFatalFailure()) return;
 
-    RunResult r = runTalvex({"--headless", "--data", data, "--seed", "4", "--seconds", "3", "--dump", dir.file("d.json")},
-                            dir.path(), 60);
+    RunResult r = runTalvex(
+        {"--headless", "--data", data, "--seed", "4", "--seconds", "3", "--dump", dir.file("d.json")},
+        dir.path(), 60);
     ASSERT_FALSE(r.timedOut) << "the launch hangs";
     ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
     Json dump;

@@ -29,7 +29,8 @@ TEST(FreshLaunch, TheWholeStoreReachesTheFileInTheFirstCommit) {
     ASSERT_FALSE(commits.empty()) << "the launch stored nothing";
 
     const StoreState whole(commits.front());
-    const std::map<int, int64_t> initial = {{1, 0}, {2, 0}, {3, 1}, {4, 0}, {6, 4}, {7, 0}, {9, 0}, {10, 1}, {11, 1}};
+    const std::map<int, int64_t> initial = {{1, 0}, {2, 0}, {3, 1},  {4, 0}, {6, 4},
+                                            {7, 0}, {9, 0}, {10, 1}, {11, 1}};
     std::map<int, int64_t> settings = whole.settings;
     ASSERT_EQ(settings.count(8), 1u) << commits.front();
     EXPECT_GE(settings[8], 0) << "HIDDEN";
@@ -40,7 +41,8 @@ TEST(FreshLaunch, TheWholeStoreReachesTheFileInTheFirstCommit) {
     for (const std::string& column : StoreState::recordColumns()) {
         EXPECT_EQ(whole.column(column), column == "STAGE" ? 1 : 0) << column;
     }
-    EXPECT_EQ(commits.size(), 1u) << "the launch committed more than the set-up; the last: " << commits.back();
+    EXPECT_EQ(commits.size(), 1u) << "the launch committed more than the set-up; the last: "
+                                  << commits.back();
     EXPECT_EQ(StoreState::read(file), commits.back());
 
     const KillOutcome second = KilledRun::run(launchArgs(data), dir.file("second.journal"), {1e9, 0, 0});

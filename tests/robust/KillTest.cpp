@@ -61,7 +61,7 @@ protected:
     }
 
     std::vector<std::string> args(const std::string& data, const std::string& dump) const {
-        std::vector<std::string> a = {"--headless", "--data", data, "--seed", kSeed, "--script",
+        std::vector<std::string> a = {"--headless",         "--data",    data,   "--seed", kSeed, "--script",
                                       dir.file("play.txt"), "--seconds", seconds};
         if (!dump.empty()) a.insert(a.end(), {"--dump", dump});
         return a;
@@ -87,9 +87,9 @@ protected:
         EXPECT_TRUE(overAfterSave) << "the run ended and its board was cleared";
         EXPECT_TRUE(newRunBought) << "a new run stored dice after the game over";
         const auto& sounds = dump["sounds"].items;
-        EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(),
-                                [](const Json& x) { return x["path"].string == "sound/mix.mp3"; }))
-            << "dice were merged";
+        EXPECT_TRUE(std::any_of(sounds.begin(), sounds.end(), [](const Json& x) {
+            return x["path"].string == "sound/mix.mp3";
+        })) << "dice were merged";
     }
 
     // Every step of the reference run is one whole player action: a purchase takes its price and gives
@@ -106,8 +106,9 @@ protected:
                 const bool was = a.column(cell + "EXIST") != 0, is = b.column(cell + "EXIST") != 0;
                 added += !was && is;
                 removed += was && !is;
-                changed += was && is && (a.column(cell + "COLORTYPE") != b.column(cell + "COLORTYPE") ||
-                                         a.column(cell + "LEVEL") != b.column(cell + "LEVEL"));
+                changed += was && is &&
+                           (a.column(cell + "COLORTYPE") != b.column(cell + "COLORTYPE") ||
+                            a.column(cell + "LEVEL") != b.column(cell + "LEVEL"));
             }
             int upgrades = 0;
             int64_t price = 0;
@@ -119,7 +120,8 @@ protected:
                 price = to == from + 1 ? 50 * from * (from + 1) : -1;
             }
             const int64_t spawns = b.column("SPAWNCNT") - a.column("SPAWNCNT");
-            const std::string step = "step " + std::to_string(k) + ":\n  " + states[k - 1] + "\n  " + states[k];
+            const std::string step =
+                "step " + std::to_string(k) + ":\n  " + states[k - 1] + "\n  " + states[k];
             if (spawns != 0) {
                 EXPECT_TRUE(spawns == 1 && spent == 10 * a.column("SPAWNCNT") && added == 1 && removed == 0 &&
                             upgrades == 0)
@@ -131,12 +133,14 @@ protected:
                 EXPECT_EQ(spent, 0) << "coins changed alone; " << step;
                 const bool merge = removed == 1 && added + changed == 1;
                 const bool merged = removed == 2 && added == 1 && changed == 0;
-                const bool cleared = b.setting(3) == 1 && added == 0 && changed == 0 &&
-                                     std::all_of(b.record.begin(), b.record.end(), [](const auto& col) {
-                                         return col.first.find("EXIST") == std::string::npos || col.second == 0;
-                                     });
+                const bool cleared =
+                    b.setting(3) == 1 && added == 0 && changed == 0 &&
+                    std::all_of(b.record.begin(), b.record.end(), [](const auto& col) {
+                        return col.first.find("EXIST") == std::string::npos || col.second == 0;
+                    });
                 // A new run's board places its first die (two with the hidden start) free of charge.
-                const bool started = b.setting(3) == 1 && (added == 1 || added == 2) && removed + changed == 0;
+                const bool started =
+                    b.setting(3) == 1 && (added == 1 || added == 2) && removed + changed == 0;
                 EXPECT_TRUE(added + removed + changed == 0 || merge || merged || cleared || started)
                     << "dice changed by no whole action; " << step;
             }
@@ -144,10 +148,11 @@ protected:
     }
 
     // The launch after a kill: it must resume the stored run, or show the menu, and write nothing.
-    std::string checkRelaunch(const std::string& data, const std::string& state, const std::string& work) const {
+    std::string checkRelaunch(const std::string& data, const std::string& state,
+                              const std::string& work) const {
         const std::string dumpFile = work + "/relaunch.json";
-        RunResult r = runTalvex({"--headless", "--data", data, "--seed", "1", "--seconds", "3", "--dump", dumpFile},
-                                work, 120);
+        RunResult r = runTalvex(
+            {"--headless", "--data", data, "--seed", "1", "--seconds", "3", "--dump", dumpFile}, work, 120);
         if (r.timedOut || r.status != 0) return "the relaunch failed: " + r.err.substr(0, 400);
         Json dump;
         std::string error;
@@ -168,7 +173,8 @@ protected:
             if (num(g["coin"]) != s.column("COIN")) why << " coins";
             if (num(g["diceSpawnCnt"]) != std::max<int64_t>(1, s.column("SPAWNCNT"))) why << " spawn counter";
             for (int c = 0; c < 6; ++c) {
-                if (num(g["upgradeLevel"][c]) != std::max<int64_t>(1, s.column("UPGRADE" + std::to_string(c)))) {
+                if (num(g["upgradeLevel"][c]) !=
+                    std::max<int64_t>(1, s.column("UPGRADE" + std::to_string(c)))) {
                     why << " upgrade " << c;
                 }
             }
@@ -176,8 +182,8 @@ protected:
             for (int i = 0; i < 25; ++i) {
                 const std::string cell = "DICE" + std::to_string(i);
                 if (s.column(cell + "EXIST") == 0) continue;
-                stored.push_back(std::to_string(i) + ":" + std::to_string(s.column(cell + "COLORTYPE")) + "/" +
-                                 std::to_string(s.column(cell + "LEVEL")));
+                stored.push_back(std::to_string(i) + ":" + std::to_string(s.column(cell + "COLORTYPE")) +
+                                 "/" + std::to_string(s.column(cell + "LEVEL")));
             }
             for (const Json& d : dump["board"].items) {
                 shown.push_back(std::to_string(num(d["cell"])) + ":" + std::to_string(num(d["color"])) + "/" +
@@ -193,7 +199,8 @@ protected:
         return "";
     }
 
-    KillResult killOnce(const KillPlan& plan, const std::vector<std::string>& reference, const std::string& work) const {
+    KillResult killOnce(const KillPlan& plan, const std::vector<std::string>& reference,
+                        const std::string& work) const {
         KillResult result;
         result.plan = plan;
         const std::string data = work + "/data", journal = work + "/journal";
@@ -220,8 +227,9 @@ protected:
         const bool hasNext = seen.size() < reference.size();
         result.atInFlight = hasNext && state == reference[seen.size()] && state != before;
         if (state != before && !result.atInFlight) {
-            result.problem = "after " + std::to_string(seen.size()) + " journalled writes the file holds\n  " + state +
-                             "\nexpected\n  " + before + (hasNext ? "\nor\n  " + reference[seen.size()] : "");
+            result.problem = "after " + std::to_string(seen.size()) +
+                             " journalled writes the file holds\n  " + state + "\nexpected\n  " + before +
+                             (hasNext ? "\nor\n  " + reference[seen.size()] : "");
             return result;
         }
         result.problem = checkRelaunch(data, state, work);
@@ -235,7 +243,8 @@ protected:
 TEST_F(KillTest, EveryKillLeavesTheFileAtOneMomentOfTheRun) {
     const auto started = std::chrono::steady_clock::now();
     const std::string refData = dir.file("reference"), refJournal = dir.file("reference.journal");
-    const KillOutcome ref = KilledRun::run(args(refData, dir.file("reference.json")), refJournal, {1e9, 0, 0}, 600);
+    const KillOutcome ref =
+        KilledRun::run(args(refData, dir.file("reference.json")), refJournal, {1e9, 0, 0}, 600);
     ASSERT_FALSE(ref.killed) << "the reference run did not end by itself";
     const std::vector<std::string> reference = KilledRun::journalEntries(refJournal);
     ASSERT_GT(reference.size(), 20u);
@@ -264,9 +273,11 @@ TEST_F(KillTest, EveryKillLeavesTheFileAtOneMomentOfTheRun) {
                     fs::create_directories(work, ec);
                     KillPlan plan;
                     if (i % 2 == 0) {
-                        plan.afterSeconds = std::uniform_real_distribution<double>(0, ref.wallSeconds * 0.97)(rng);
+                        plan.afterSeconds =
+                            std::uniform_real_distribution<double>(0, ref.wallSeconds * 0.97)(rng);
                     } else {
-                        plan.afterWrites = std::uniform_int_distribution<int>(1, static_cast<int>(reference.size()))(rng);
+                        plan.afterWrites =
+                            std::uniform_int_distribution<int>(1, static_cast<int>(reference.size()))(rng);
                         plan.extraMicros = std::uniform_int_distribution<int>(0, 3000)(rng);
                     }
                     results[static_cast<size_t>(i)] = killOnce(plan, reference, work);
@@ -282,13 +293,15 @@ TEST_F(KillTest, EveryKillLeavesTheFileAtOneMomentOfTheRun) {
         const KillResult& r = results[i];
         inFlight += r.atInFlight;
         EXPECT_EQ(r.problem, "") << "kill " << i << " (seed " << seed << ", "
-                                 << (r.plan.afterWrites > 0 ? "after write " + std::to_string(r.plan.afterWrites)
-                                                            : "at " + std::to_string(r.plan.afterSeconds) + " s")
+                                 << (r.plan.afterWrites > 0
+                                         ? "after write " + std::to_string(r.plan.afterWrites)
+                                         : "at " + std::to_string(r.plan.afterSeconds) + " s")
                                  << ", " << r.journalled << " writes journalled)";
     }
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << "[ kills    ] " << kills << " kills, " << inFlight << " found the write in flight committed; "
-              << reference.size() << " writes in the run; " << took << " s\n";
+    std::cout << "[ kills    ] " << kills << " kills, " << inFlight
+              << " found the write in flight committed; " << reference.size() << " writes in the run; "
+              << took << " s\n";
 }
 
 }  // namespace

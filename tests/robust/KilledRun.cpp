@@ -47,8 +47,8 @@ private:
 
 }  // namespace
 
-KillOutcome KilledRun::run(const std::vector<std::string>& args, const std::string& journal, const KillPlan& plan,
-                           double limitSeconds) {
+KillOutcome KilledRun::run(const std::vector<std::string>& args, const std::string& journal,
+                           const KillPlan& plan, double limitSeconds) {
     // Everything the child needs is built before fork: after it only async-signal-safe calls run.
     std::vector<std::string> argv = {TALVEX_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -83,7 +83,8 @@ KillOutcome KilledRun::run(const std::vector<std::string>& args, const std::stri
             outcome.wallSeconds = since(start);
             return outcome;
         }
-        const bool due = plan.afterWrites > 0 ? counter.lines() >= plan.afterWrites : since(start) >= plan.afterSeconds;
+        const bool due =
+            plan.afterWrites > 0 ? counter.lines() >= plan.afterWrites : since(start) >= plan.afterSeconds;
         if (due || since(start) > limitSeconds) break;
         // Short naps near the target, so a kill lands within a fraction of a millisecond of it.
         std::this_thread::sleep_for(std::chrono::microseconds(plan.afterWrites > 0 ? 20 : 200));

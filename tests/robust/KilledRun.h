@@ -15,7 +15,7 @@ struct KillPlan {
 };
 
 struct KillOutcome {
-    bool killed = false;     // false: the run ended by itself first
+    bool killed = false;  // false: the run ended by itself first
     bool startFailed = false;
     double wallSeconds = 0;  // from the start to the kill (or the end)
 };
@@ -24,8 +24,8 @@ class KilledRun {
 public:
     // Runs TALVEX_BINARY with `args`, its output discarded, the journal in `journal`; ends it as planned.
     // A run that neither ends nor reaches its kill within `limitSeconds` is killed as well.
-    static KillOutcome run(const std::vector<std::string>& args, const std::string& journal, const KillPlan& plan,
-                           double limitSeconds = 120);
+    static KillOutcome run(const std::vector<std::string>& args, const std::string& journal,
+                           const KillPlan& plan, double limitSeconds = 120);
 
     // The complete entries of a journal (a last line cut short by the kill is left out).
     static std::vector<std::string> journalEntries(const std::string& journal);

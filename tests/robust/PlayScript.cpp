@@ -9,16 +9,16 @@ struct Point {
     double x, y;
 };
 
-constexpr Point kPlay{621, 1878};      // the menu's play, the HUD's start, the result scene's home
+constexpr Point kPlay{621, 1878};  // the menu's play, the HUD's start, the result scene's home
 constexpr Point kSpawn{621, 435};
 constexpr Point kFast{1142, 435};
-constexpr Point kOneMore{441, 1104};   // the extra-chance offer's one-more button
-constexpr Point kRateUsNo{421, 954};   // the menu's rate-us popup; nothing there in a battle
+constexpr Point kOneMore{441, 1104};  // the extra-chance offer's one-more button
+constexpr Point kRateUsNo{421, 954};  // the menu's rate-us popup; nothing there in a battle
 constexpr Point kUpgrades[6] = {{188.857, 130}, {361.714, 130}, {534.571, 130},
                                 {707.429, 130}, {880.286, 130}, {1053.143, 130}};
 constexpr double kSplash = 2.5;
-constexpr double kHowToUp = 5.0;       // the battle is built and its how-to popup is up
-constexpr double kSpeed = 12;          // the fast button held, speed mode on
+constexpr double kHowToUp = 5.0;  // the battle is built and its how-to popup is up
+constexpr double kSpeed = 12;     // the fast button held, speed mode on
 
 constexpr int kLastBuyCycle = 9;
 constexpr int kFirstUpgradeCycle = 8;

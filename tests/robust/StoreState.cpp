@@ -65,7 +65,8 @@ const std::vector<std::string>& StoreState::recordColumns() {
     static const std::vector<std::string> columns = [] {
         std::vector<std::string> c = {"ID", "STAGE", "COIN", "SPAWNCNT"};
         for (int i = 0; i < 25; ++i) {
-            for (const char* part : {"EXIST", "COLORTYPE", "LEVEL"}) c.push_back("DICE" + std::to_string(i) + part);
+            for (const char* part : {"EXIST", "COLORTYPE", "LEVEL"})
+                c.push_back("DICE" + std::to_string(i) + part);
         }
         for (int u = 0; u < 6; ++u) c.push_back("UPGRADE" + std::to_string(u));
         c.push_back("LAST");

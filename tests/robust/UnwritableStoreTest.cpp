@@ -27,7 +27,9 @@ bool shell(const std::string& command) { return std::system((command + " > /dev/
 // An immutable file or folder for as long as it lives.
 class Immutable {
 public:
-    explicit Immutable(std::string path) : path(std::move(path)) { ok = shell("chattr +i '" + this->path + "'"); }
+    explicit Immutable(std::string path) : path(std::move(path)) {
+        ok = shell("chattr +i '" + this->path + "'");
+    }
     ~Immutable() {
         if (ok) shell("chattr -i '" + path + "'");
     }
@@ -68,15 +70,17 @@ class UnwritableStoreTest : public testing::Test {
 protected:
     void SetUp() override {
         data = dir.file("data");
-        RunResult first = runTalvex({"--headless", "--data", data, "--seed", "2", "--seconds", "0.1"}, dir.path());
+        RunResult first =
+            runTalvex({"--headless", "--data", data, "--seed", "2", "--seconds", "0.1"}, dir.path());
         ASSERT_EQ(first.status, 0) << first.err;
         // A run in progress, so the next launch resumes the battle.
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "update JINGUENMAN set DATA = 0 where ID = 3; update GRDTBLE set STAGE = 6, COIN = 500,"
-                               " DICE4EXIST = 1, DICE4COLORTYPE = 1, DICE4LEVEL = 2 where ID = 0",
-                               nullptr, nullptr, nullptr),
+        ASSERT_EQ(sqlite3_exec(
+                      db,
+                      "update JINGUENMAN set DATA = 0 where ID = 3; update GRDTBLE set STAGE = 6, COIN = 500,"
+                      " DICE4EXIST = 1, DICE4COLORTYPE = 1, DICE4LEVEL = 2 where ID = 0",
+                      nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
     }
@@ -86,8 +90,8 @@ protected:
     // A launch that buys a die right after the splash.
     RunResult launchAndBuy() {
         dir.write("buy.txt", "2.5 tap 621 435\n");
-        return runTalvex({"--headless", "--data", data, "--seed", "2", "--seconds", "4", "--script", dir.file("buy.txt"),
-                          "--dump", dir.file("d.json")},
+        return runTalvex({"--headless", "--data", data, "--seed", "2", "--seconds", "4", "--script",
+                          dir.file("buy.txt"), "--dump", dir.file("d.json")},
                          dir.path(), 60);
     }
 

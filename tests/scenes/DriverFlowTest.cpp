@@ -21,8 +21,11 @@ protected:
     // written at the end and any script dumps stay in the scratch folder.
     void run(const std::string& data, const std::string& script, double seconds) {
         dir.write("script.txt", script);
-        RunResult r = runScripted({.data = dir.file(data), .script = dir.file("script.txt"),
-                                   .dump = dir.file("end.json"), .seed = "11", .seconds = seconds},
+        RunResult r = runScripted({.data = dir.file(data),
+                                   .script = dir.file("script.txt"),
+                                   .dump = dir.file("end.json"),
+                                   .seed = "11",
+                                   .seconds = seconds},
                                   dir.path());
         ASSERT_FALSE(r.timedOut);
         ASSERT_EQ(r.status, 0) << r.err;

@@ -74,8 +74,8 @@ TEST_F(MenuSceneTest, TheSavedWaveIsPlainDigitsWhileTheBestWaveIsGrouped) {
     };
     for (const Expected& e : std::vector<Expected>{{0, 2, 3}, {12, 5, 1}, {24, 0, 6}}) {
         SCOPED_TRACE(e.cell);
-        auto it = std::find_if(dice.begin(), dice.end(),
-                               [&](DiceTower* d) { return d->getPosIndex() == e.cell; });
+        auto it =
+            std::find_if(dice.begin(), dice.end(), [&](DiceTower* d) { return d->getPosIndex() == e.cell; });
         ASSERT_NE(it, dice.end());
         EXPECT_EQ((*it)->getColorIndex(), e.colour);
         EXPECT_EQ((*it)->getDiceDotNum(), e.pips);

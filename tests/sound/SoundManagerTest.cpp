@@ -1,11 +1,10 @@
-#include "bridge/SoundManager.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bridge/SoundManager.h"
 #include "engine/audio/Audio.h"
 #include "model/GameData.h"
 #include "support/TempWritableDir.h"
@@ -95,8 +94,9 @@ TEST_F(SoundManagerTest, LoadingPausingAndStoppingIgnoreMute) {
 
 TEST_F(SoundManagerTest, TheCatalogueIsPreloadedInOrderEvenWhenMuted) {
     const std::vector<std::string> expected = {
-        "sound/attack1.mp3", "sound/attack2.mp3", "sound/attack3.mp3", "sound/btn.mp3",  "sound/enemydie.mp3",
-        "sound/gameover.mp3", "sound/mix.mp3",    "sound/result.mp3",  "sound/swipe.mp3", "sound/wavestart.mp3"};
+        "sound/attack1.mp3",  "sound/attack2.mp3",  "sound/attack3.mp3", "sound/btn.mp3",
+        "sound/enemydie.mp3", "sound/gameover.mp3", "sound/mix.mp3",     "sound/result.mp3",
+        "sound/swipe.mp3",    "sound/wavestart.mp3"};
     EXPECT_EQ(SoundManager::soundCatalogue(), expected);
 
     setMute(true);

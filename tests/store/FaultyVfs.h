@@ -130,7 +130,9 @@ private:
         if (!allow()) return SQLITE_IOERR_FSYNC;
         return inner(f)->pMethods->xSync(inner(f), flags);
     }
-    static int fileSize(sqlite3_file* f, sqlite3_int64* size) { return inner(f)->pMethods->xFileSize(inner(f), size); }
+    static int fileSize(sqlite3_file* f, sqlite3_int64* size) {
+        return inner(f)->pMethods->xFileSize(inner(f), size);
+    }
     static int lock(sqlite3_file* f, int level) { return inner(f)->pMethods->xLock(inner(f), level); }
     static int unlock(sqlite3_file* f, int level) { return inner(f)->pMethods->xUnlock(inner(f), level); }
     static int checkReservedLock(sqlite3_file* f, int* out) {
@@ -140,7 +142,9 @@ private:
         return inner(f)->pMethods->xFileControl(inner(f), op, arg);
     }
     static int sectorSize(sqlite3_file* f) { return inner(f)->pMethods->xSectorSize(inner(f)); }
-    static int deviceCharacteristics(sqlite3_file* f) { return inner(f)->pMethods->xDeviceCharacteristics(inner(f)); }
+    static int deviceCharacteristics(sqlite3_file* f) {
+        return inner(f)->pMethods->xDeviceCharacteristics(inner(f));
+    }
     static int shmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
         return inner(f)->pMethods->xShmMap(inner(f), region, size, extend, out);
     }
@@ -148,7 +152,9 @@ private:
         return inner(f)->pMethods->xShmLock(inner(f), offset, n, flags);
     }
     static void shmBarrier(sqlite3_file* f) { inner(f)->pMethods->xShmBarrier(inner(f)); }
-    static int shmUnmap(sqlite3_file* f, int deleteFlag) { return inner(f)->pMethods->xShmUnmap(inner(f), deleteFlag); }
+    static int shmUnmap(sqlite3_file* f, int deleteFlag) {
+        return inner(f)->pMethods->xShmUnmap(inner(f), deleteFlag);
+    }
     static int fetch(sqlite3_file* f, sqlite3_int64 off, int n, void** out) {
         return inner(f)->pMethods->xFetch(inner(f), off, n, out);
     }

@@ -134,10 +134,12 @@ const Shape kShapes[] = {
     {"no file", [](const std::string&) {}},
     {"a file of no bytes", [](const std::string& path) { std::ofstream(path, std::ios::binary); }},
     // The step-by-step path from here on: these files are not brand-new.
-    {"a database without tables", [](const std::string& path) { RawDb(path).exec("create table x(a); drop table x;"); }},
+    {"a database without tables",
+     [](const std::string& path) { RawDb(path).exec("create table x(a); drop table x;"); }},
     {"settings rows 1 to 4 (before the version row)",
      [](const std::string& path) { RawDb(path).exec(systemRows(4, 0)); }},
-    {"a version 1 store at its initial values", [](const std::string& path) { RawDb(path).exec(systemRows(6, 1)); }},
+    {"a version 1 store at its initial values",
+     [](const std::string& path) { RawDb(path).exec(systemRows(6, 1)); }},
 };
 
 TEST_F(FreshStoreTest, ANewFileHoldsExactlyWhatTheStepByStepPreparationLeaves) {
@@ -156,7 +158,8 @@ TEST_F(FreshStoreTest, ANewFileHoldsExactlyWhatTheStepByStepPreparationLeaves) {
             if (first.empty()) {
                 first = made;
             } else {
-                EXPECT_EQ(made, first) << "this file:" << joined(made) << "\na brand-new one:" << joined(first);
+                EXPECT_EQ(made, first)
+                    << "this file:" << joined(made) << "\na brand-new one:" << joined(first);
             }
             EXPECT_EQ(store->getSystemData(UserData::kVersion), 4);
             // A launch on the finished store changes nothing.

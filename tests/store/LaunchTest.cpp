@@ -1,5 +1,3 @@
-#include "scenes/AppDelegate.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +7,7 @@
 #include "engine/core/Platform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
+#include "scenes/AppDelegate.h"
 #include "store/StoreTestFixture.h"
 
 namespace {

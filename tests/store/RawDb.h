@@ -2,9 +2,8 @@
 // really in the file and can shape files as older versions or damage would leave them.
 #pragma once
 
-#include <sqlite3.h>
-
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cstdint>
 #include <string>

@@ -21,9 +21,10 @@ struct SettingRow {
     int64_t initial;
 };
 // Every setting a store of the current version holds, with the value of a new row ("HIDDEN" is drawn).
-const SettingRow kSettings[] = {{1, "BBAGGGG", 0},   {2, "NIDASDWE", 0}, {3, "NEWGAMEMAN", 1}, {4, "QBESTSDDA", 0},
-                                {6, "DATAVDSADQW", 4}, {7, "ONEMORE", 0}, {8, "HIDDEN", -1},   {9, "SIMPLE", 0},
-                                {10, "RATERATE", 1},   {11, "SUPERSPEEDON", 1}};
+const SettingRow kSettings[] = {{1, "BBAGGGG", 0},      {2, "NIDASDWE", 0},    {3, "NEWGAMEMAN", 1},
+                                {4, "QBESTSDDA", 0},    {6, "DATAVDSADQW", 4}, {7, "ONEMORE", 0},
+                                {8, "HIDDEN", -1},      {9, "SIMPLE", 0},      {10, "RATERATE", 1},
+                                {11, "SUPERSPEEDON", 1}};
 
 const char* const kSystemCreate =
     "CREATE TABLE JINGUENMAN(ID INT PRIMARY KEY     NOT NULL,NAME           TEXT    NOT NULL,DATA            "
@@ -31,11 +32,13 @@ const char* const kSystemCreate =
 
 std::string recordCreate() {
     std::string sql =
-        "CREATE TABLE GRDTBLE(ID INT PRIMARY KEY     NOT NULL,STAGE              INT    NOT NULL,COIN               "
+        "CREATE TABLE GRDTBLE(ID INT PRIMARY KEY     NOT NULL,STAGE              INT    NOT NULL,COIN        "
+        "       "
         "INT    NOT NULL,SPAWNCNT           INT    NOT NULL,";
     for (int i = 0; i < 25; ++i) {
         const std::string n = std::to_string(i);
-        sql += "DICE" + n + "EXIST INT NOT NULL,DICE" + n + "COLORTYPE INT NOT NULL,DICE" + n + "LEVEL INT NOT NULL,";
+        sql += "DICE" + n + "EXIST INT NOT NULL,DICE" + n + "COLORTYPE INT NOT NULL,DICE" + n +
+               "LEVEL INT NOT NULL,";
     }
     for (int c = 0; c < 6; ++c) sql += "UPGRADE" + std::to_string(c) + " INT NOT NULL,";
     return sql + "LAST INT NOT NULL )";
@@ -139,14 +142,16 @@ void writeOldStore(const std::string& path, int64_t version, int64_t hidden) {
     raw.exec(std::string(kSystemCreate) + ";");
     raw.exec(
         "INSERT INTO JINGUENMAN VALUES (1,'BBAGGGG',1); INSERT INTO JINGUENMAN VALUES (2,'NIDASDWE',1);"
-        "INSERT INTO JINGUENMAN VALUES (3,'NEWGAMEMAN',0); INSERT INTO JINGUENMAN VALUES (4,'QBESTSDDA',57);");
+        "INSERT INTO JINGUENMAN VALUES (3,'NEWGAMEMAN',0); INSERT INTO JINGUENMAN VALUES "
+        "(4,'QBESTSDDA',57);");
     raw.exec("INSERT INTO JINGUENMAN VALUES (6,'DATAVDSADQW'," + std::to_string(version) + ");");
     if (version >= 2) {
         raw.exec("INSERT INTO JINGUENMAN VALUES (7,'ONEMORE',1); INSERT INTO JINGUENMAN VALUES (8,'HIDDEN'," +
                  std::to_string(hidden) + ");");
     }
     if (version >= 3) {
-        raw.exec("INSERT INTO JINGUENMAN VALUES (9,'SIMPLE',1); INSERT INTO JINGUENMAN VALUES (10,'RATERATE',0);");
+        raw.exec(
+            "INSERT INTO JINGUENMAN VALUES (9,'SIMPLE',1); INSERT INTO JINGUENMAN VALUES (10,'RATERATE',0);");
     }
 }
 

@@ -143,7 +143,8 @@ TEST_F(StoreRecordTest, RecordOperationsStoreTheLiveCounters) {
         {"upgrade", [](UserData* s) { s->upgradeDataRecord(0, 4); }, {"UPGRADE4"}},
         {"upgrade direct", [](UserData* s) { s->setGameRecrodUpgradeData(0, 2); }, {"UPGRADE2"}},
     };
-    const std::vector<std::string> watched = {"STAGE", "COIN", "SPAWNCNT", "UPGRADE2", "UPGRADE4", "DICE0LEVEL"};
+    const std::vector<std::string> watched = {"STAGE",    "COIN",     "SPAWNCNT",
+                                              "UPGRADE2", "UPGRADE4", "DICE0LEVEL"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempWritableDir own;

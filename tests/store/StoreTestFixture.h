@@ -5,8 +5,8 @@
 
 #include "model/GameData.h"
 #include "store/RawDb.h"
-#include "support/TempWritableDir.h"
 #include "store/UserData.h"
+#include "support/TempWritableDir.h"
 
 class StoreTest : public testing::Test {
 protected:

@@ -17,8 +17,8 @@ Point cellCentre(int cell) { return {311.0 + 155.0 * (cell % 5), 794.0 + 155.0 *
 std::string tapLine(double t, Point p) { return fmt(t) + " tap " + fmt(p.x) + " " + fmt(p.y) + "\n"; }
 
 RunResult runScripted(const ScriptedRun& run, const std::string& cwd) {
-    return runTalvex({"--headless", "--data", run.data, "--seed", run.seed, "--seconds", fmt(run.seconds), "--script",
-                      run.script, "--dump", run.dump},
+    return runTalvex({"--headless", "--data", run.data, "--seed", run.seed, "--seconds", fmt(run.seconds),
+                      "--script", run.script, "--dump", run.dump},
                      cwd, run.limitSeconds);
 }
 
@@ -42,7 +42,8 @@ int64_t StoreFile::number(const std::string& sql) const {
     if (!db_) return kMissing;
     sqlite3_stmt* st = nullptr;
     int64_t v = kMissing;
-    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
         v = sqlite3_column_int64(st, 0);
     }
     sqlite3_finalize(st);

@@ -10,7 +10,8 @@
 // Opens the view at the portrait design size the game lays itself out in, as the launch does.
 inline void openDesignView() {
     auto view = eng::Platform::get().createView("Talvex");
-    view->setDesignResolution(TransUtils::kDesignWidth, TransUtils::kDesignHeight, eng::ResolutionPolicy::ShowAll);
+    view->setDesignResolution(TransUtils::kDesignWidth, TransUtils::kDesignHeight,
+                              eng::ResolutionPolicy::ShowAll);
     eng::Director::get().setView(view);
 }
 

@@ -11,8 +11,8 @@
 
 #include "engine/Engine.h"
 #include "model/GameData.h"
-#include "support/TempWritableDir.h"
 #include "support/FreshGame.h"
+#include "support/TempWritableDir.h"
 
 // Public, so that the tables of cases of the fixtures built on it can drive it.
 class FreshGameFixture : public ::testing::Test {

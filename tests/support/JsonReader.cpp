@@ -93,8 +93,14 @@ private:
             if (!value(v, depth + 1)) return false;
             out.members.emplace_back(key, std::move(v));
             ws();
-            if (i_ < s_.size() && s_[i_] == ',') { ++i_; continue; }
-            if (i_ < s_.size() && s_[i_] == '}') { ++i_; return true; }
+            if (i_ < s_.size() && s_[i_] == ',') {
+                ++i_;
+                continue;
+            }
+            if (i_ < s_.size() && s_[i_] == '}') {
+                ++i_;
+                return true;
+            }
             return fail("expected ',' or '}'");
         }
     }
@@ -113,8 +119,14 @@ private:
             if (!value(v, depth + 1)) return false;
             out.items.push_back(std::move(v));
             ws();
-            if (i_ < s_.size() && s_[i_] == ',') { ++i_; continue; }
-            if (i_ < s_.size() && s_[i_] == ']') { ++i_; return true; }
+            if (i_ < s_.size() && s_[i_] == ',') {
+                ++i_;
+                continue;
+            }
+            if (i_ < s_.size() && s_[i_] == ']') {
+                ++i_;
+                return true;
+            }
             return fail("expected ',' or ']'");
         }
     }
@@ -125,8 +137,10 @@ private:
         size_t start = i_;
         if (i_ < s_.size() && s_[i_] == '-') ++i_;
         if (i_ >= s_.size() || !isDigit(s_[i_])) return fail("bad number");
-        if (s_[i_] == '0') ++i_;
-        else while (i_ < s_.size() && isDigit(s_[i_])) ++i_;
+        if (s_[i_] == '0')
+            ++i_;
+        else
+            while (i_ < s_.size() && isDigit(s_[i_])) ++i_;
         if (i_ < s_.size() && s_[i_] == '.') {
             ++i_;
             if (i_ >= s_.size() || !isDigit(s_[i_])) return fail("bad fraction");
@@ -167,10 +181,14 @@ private:
         for (int k = 0; k < 4; ++k) {
             char c = s_[i_++];
             cp <<= 4;
-            if (c >= '0' && c <= '9') cp |= static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f') cp |= static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') cp |= static_cast<unsigned>(c - 'A' + 10);
-            else return fail("bad \\u escape");
+            if (c >= '0' && c <= '9')
+                cp |= static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                cp |= static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                cp |= static_cast<unsigned>(c - 'A' + 10);
+            else
+                return fail("bad \\u escape");
         }
         return true;
     }
@@ -189,30 +207,47 @@ private:
             if (i_ >= s_.size()) return fail("unterminated escape");
             char e = s_[i_++];
             switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'u': {
-                unsigned cp = 0;
-                if (!hex4(cp)) return false;
-                if (cp >= 0xd800 && cp <= 0xdbff) {
-                    unsigned low = 0;
-                    if (s_.compare(i_, 2, "\\u") != 0) return fail("lone surrogate");
-                    i_ += 2;
-                    if (!hex4(low) || low < 0xdc00 || low > 0xdfff) return fail("bad surrogate pair");
-                    cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
-                } else if (cp >= 0xdc00 && cp <= 0xdfff) {
-                    return fail("lone surrogate");
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'u': {
+                    unsigned cp = 0;
+                    if (!hex4(cp)) return false;
+                    if (cp >= 0xd800 && cp <= 0xdbff) {
+                        unsigned low = 0;
+                        if (s_.compare(i_, 2, "\\u") != 0) return fail("lone surrogate");
+                        i_ += 2;
+                        if (!hex4(low) || low < 0xdc00 || low > 0xdfff) return fail("bad surrogate pair");
+                        cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
+                    } else if (cp >= 0xdc00 && cp <= 0xdfff) {
+                        return fail("lone surrogate");
+                    }
+                    appendUtf8(out, cp);
+                    break;
                 }
-                appendUtf8(out, cp);
-                break;
-            }
-            default: return fail("bad escape");
+                default:
+                    return fail("bad escape");
             }
         }
     }

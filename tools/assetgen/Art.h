@@ -5,12 +5,12 @@
 
 namespace assetgen {
 
-void drawDice(AssetWriter& out);        // dice parts, logo die, pressed die, icons, coin
-void drawButtons(AssetWriter& out);     // every image button and its pressed variants
-void drawPlates(AssetWriter& out);      // board, banners, dock, bars, credit, pixel, splash
-void drawEffects(AssetWriter& out);     // hit splashes, fire ring, ice, poison, death, finger
-void drawBalloons(AssetWriter& out);    // the six element balloons
-void drawHowTo(AssetWriter& out);       // the how-to page
-void writeSounds(AssetWriter& out);     // the ten sound effects
+void drawDice(AssetWriter& out);      // dice parts, logo die, pressed die, icons, coin
+void drawButtons(AssetWriter& out);   // every image button and its pressed variants
+void drawPlates(AssetWriter& out);    // board, banners, dock, bars, credit, pixel, splash
+void drawEffects(AssetWriter& out);   // hit splashes, fire ring, ice, poison, death, finger
+void drawBalloons(AssetWriter& out);  // the six element balloons
+void drawHowTo(AssetWriter& out);     // the how-to page
+void writeSounds(AssetWriter& out);   // the ten sound effects
 
 }  // namespace assetgen

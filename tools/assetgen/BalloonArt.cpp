@@ -1,13 +1,13 @@
 // The six element balloons: a speech balloon with the element's name, a picture of
 // what it does and a few words. The tail's tip is the bottom centre, where the game
 // anchors it; the name sits exactly where the board writes the same word over it.
-#include "Art.h"
-#include "Glyphs.h"
-#include "Palette.h"
-
 #include <array>
 #include <numbers>
 #include <string>
+
+#include "Art.h"
+#include "Glyphs.h"
+#include "Palette.h"
 
 namespace assetgen {
 
@@ -105,7 +105,8 @@ void poisonPicture(cairo_t* cr, Rgb colour) {
     enemy(cr, 150, 190, 70);
     setColour(cr, colour);
     glyph::drop(cr, 150, 118, 70);
-    for (const auto& b : {std::array{96.0, 220.0, 12.0}, {206.0, 160.0, 10.0}, {200.0, 232.0, 14.0}, {104.0, 158.0, 8.0}}) {
+    for (const auto& b :
+         {std::array{96.0, 220.0, 12.0}, {206.0, 160.0, 10.0}, {200.0, 232.0, 14.0}, {104.0, 158.0, 8.0}}) {
         circle(cr, b[0], b[1], b[2]);
     }
     setColour(cr, colour, 0.8);

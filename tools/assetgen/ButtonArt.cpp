@@ -2,11 +2,11 @@
 //
 // Buttons that swap images at run time share one size (play, pause, up and home all
 // stand in the start button's place). Switches draw their other state when pressed.
+#include <string>
+
 #include "Art.h"
 #include "Glyphs.h"
 #include "Palette.h"
-
-#include <string>
 
 namespace assetgen {
 
@@ -130,7 +130,8 @@ void drawMenuButtons(AssetWriter& out) {
 void drawOptionButtons(AssetWriter& out) {
     constexpr int tw = 180;
     constexpr int th = 140;
-    writeButton(out, "texture/option/mutebtn", tw, th, switchButton(palette::action, palette::silver, soundOn, soundOff));
+    writeButton(out, "texture/option/mutebtn", tw, th,
+                switchButton(palette::action, palette::silver, soundOn, soundOff));
     writeButton(out, "texture/option/nightmodebtn", tw, th,
                 switchButton(rgb(243, 156, 18), palette::night, glyph::sun, glyph::moon));
     writeButton(out, "texture/option/simplemodebtn", tw, th,

@@ -65,7 +65,9 @@ Rgb shade(Rgb c, double f) {
 }
 
 Canvas::Canvas(int w, int h)
-    : w_(w), h_(h), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)),
+    : w_(w),
+      h_(h),
+      surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)),
       cr_(cairo_create(surface_)) {
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_BEST);
 }
@@ -86,8 +88,8 @@ void Canvas::darken(double factor) {
             auto scale = [factor](std::uint32_t c) {
                 return static_cast<std::uint32_t>(std::lround(c * factor)) & 0xffu;
             };
-            px[x] = (v & 0xff000000u) | (scale((v >> 16) & 0xffu) << 16) |
-                    (scale((v >> 8) & 0xffu) << 8) | scale(v & 0xffu);
+            px[x] = (v & 0xff000000u) | (scale((v >> 16) & 0xffu) << 16) | (scale((v >> 8) & 0xffu) << 8) |
+                    scale(v & 0xffu);
         }
     }
     cairo_surface_mark_dirty(surface_);
@@ -133,8 +135,7 @@ void AssetWriter::png(const Canvas& canvas, const std::string& rel) {
 void AssetWriter::bytes(const std::string& rel, const std::vector<unsigned char>& data) {
     const std::filesystem::path file = prepare(rel);
     std::ofstream stream(file, std::ios::binary);
-    stream.write(reinterpret_cast<const char*>(data.data()),
-                 static_cast<std::streamsize>(data.size()));
+    stream.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
     if (!stream) {
         fail("cannot write " + file.string());
     }

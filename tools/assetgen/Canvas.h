@@ -81,7 +81,7 @@ double textWidth(cairo_t* cr, std::string_view text, double size, Weight weight)
 void textCentred(cairo_t* cr, std::string_view text, double size, double cx, double cy,
                  Weight weight = Weight::Bold);
 // Places the text on a baseline, aligned by its advance width.
-void textLine(cairo_t* cr, std::string_view text, double size, double x, double baseline,
-              Align align, Weight weight = Weight::Regular);
+void textLine(cairo_t* cr, std::string_view text, double size, double x, double baseline, Align align,
+              Weight weight = Weight::Regular);
 
 }  // namespace assetgen

@@ -2,18 +2,18 @@
 //
 // The face, rim and pip are drawn white because the game tints them: the rim with
 // the die's colour, the face with the enemies' hit-point colour, the pip per missile.
+#include <string>
+
 #include "Art.h"
 #include "Glyphs.h"
 #include "Palette.h"
-
-#include <string>
 
 namespace assetgen {
 
 namespace {
 
-constexpr int kDie = 150;          // one board cell
-constexpr double kInset = 3;       // keeps the antialiased edge inside the image
+constexpr int kDie = 150;     // one board cell
+constexpr double kInset = 3;  // keeps the antialiased edge inside the image
 constexpr double kRadius = 28;
 
 void faceShape(cairo_t* cr) { roundRect(cr, kInset, kInset, kDie - 2 * kInset, kDie - 2 * kInset, kRadius); }
@@ -84,22 +84,32 @@ void drawIcon(AssetWriter& out, int index) {
     constexpr double mid = size / 2.0;
     Canvas c(size, size);
     cairo_t* cr = c.cr();
-    const Rgb colour = index == 0 ? palette::ink
-                     : index == 6 ? rgb(128, 128, 128)
-                                  : palette::dice[index - 1];
+    const Rgb colour = index == 0 ? palette::ink : index == 6 ? rgb(128, 128, 128) : palette::dice[index - 1];
     setColour(cr, colour);
     switch (index) {
-        case 0: glyph::star(cr, mid, mid, size - 4, 8, 0.5); break;
-        case 1: glyph::flame(cr, mid, mid, size - 2); break;
+        case 0:
+            glyph::star(cr, mid, mid, size - 4, 8, 0.5);
+            break;
+        case 1:
+            glyph::flame(cr, mid, mid, size - 2);
+            break;
         case 2:
             glyph::bolt(cr, mid, mid, size - 2);
             setColour(cr, palette::goldDark);
             glyph::bolt(cr, mid, mid, size - 14);
             break;
-        case 3: glyph::snowflake(cr, mid, mid, size - 2); break;
-        case 4: glyph::drop(cr, mid, mid + 1, size - 4); break;
-        case 5: glyph::skull(cr, mid, mid, size - 2); break;
-        default: glyph::chevrons(cr, mid, mid, size - 4, 2); break;
+        case 3:
+            glyph::snowflake(cr, mid, mid, size - 2);
+            break;
+        case 4:
+            glyph::drop(cr, mid, mid + 1, size - 4);
+            break;
+        case 5:
+            glyph::skull(cr, mid, mid, size - 2);
+            break;
+        default:
+            glyph::chevrons(cr, mid, mid, size - 4, 2);
+            break;
     }
     out.png(c, "texture/icon/" + std::to_string(index) + ".png");
 }

@@ -2,15 +2,15 @@
 // the poison and death marks, and the finger of the merge demonstration.
 //
 // The paint frames and the poison mark are tinted by the game, so they are white/grey.
-#include "Art.h"
-#include "Glyphs.h"
-#include "Palette.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
 #include <string>
+
+#include "Art.h"
+#include "Glyphs.h"
+#include "Palette.h"
 
 namespace assetgen {
 

@@ -1,12 +1,11 @@
 // The glyphs that picture the game's own things: a die, a coin and the logo mark.
-#include "Glyphs.h"
-
-#include "Palette.h"
-
 #include <cmath>
 #include <numbers>
 #include <utility>
 #include <vector>
+
+#include "Glyphs.h"
+#include "Palette.h"
 
 namespace assetgen::glyph {
 

@@ -2,12 +2,12 @@
 // glyph serves a 30-unit icon and a 200-unit illustration alike.
 #include "Glyphs.h"
 
-#include "Palette.h"
-
 #include <cmath>
 #include <numbers>
 #include <utility>
 #include <vector>
+
+#include "Palette.h"
 
 namespace assetgen::glyph {
 
@@ -66,7 +66,8 @@ void pause(cairo_t* cr, double cx, double cy, double s) {
 }
 
 void arrowUp(cairo_t* cr, double cx, double cy, double s) {
-    polygon(cr, cx, cy, s, {{0, -0.4}, {0.36, 0.0}, {0.13, 0.0}, {0.13, 0.38}, {-0.13, 0.38}, {-0.13, 0.0}, {-0.36, 0.0}});
+    polygon(cr, cx, cy, s,
+            {{0, -0.4}, {0.36, 0.0}, {0.13, 0.0}, {0.13, 0.38}, {-0.13, 0.38}, {-0.13, 0.0}, {-0.36, 0.0}});
     softFill(cr, s * 0.06);
 }
 
@@ -131,18 +132,23 @@ void flame(cairo_t* cr, double cx, double cy, double s) {
         cr,
         [&] {
             cairo_move_to(cr, cx, cy - 0.46 * s);
-            cairo_curve_to(cr, cx + 0.18 * s, cy - 0.2 * s, cx + 0.38 * s, cy - 0.02 * s, cx + 0.34 * s, cy + 0.16 * s);
+            cairo_curve_to(cr, cx + 0.18 * s, cy - 0.2 * s, cx + 0.38 * s, cy - 0.02 * s, cx + 0.34 * s,
+                           cy + 0.16 * s);
             cairo_curve_to(cr, cx + 0.3 * s, cy + 0.38 * s, cx + 0.12 * s, cy + 0.46 * s, cx, cy + 0.46 * s);
-            cairo_curve_to(cr, cx - 0.12 * s, cy + 0.46 * s, cx - 0.34 * s, cy + 0.38 * s, cx - 0.34 * s, cy + 0.14 * s);
-            cairo_curve_to(cr, cx - 0.34 * s, cy - 0.06 * s, cx - 0.16 * s, cy - 0.12 * s, cx - 0.12 * s, cy - 0.28 * s);
+            cairo_curve_to(cr, cx - 0.12 * s, cy + 0.46 * s, cx - 0.34 * s, cy + 0.38 * s, cx - 0.34 * s,
+                           cy + 0.14 * s);
+            cairo_curve_to(cr, cx - 0.34 * s, cy - 0.06 * s, cx - 0.16 * s, cy - 0.12 * s, cx - 0.12 * s,
+                           cy - 0.28 * s);
             cairo_curve_to(cr, cx - 0.02 * s, cy - 0.2 * s, cx, cy - 0.3 * s, cx, cy - 0.46 * s);
             cairo_close_path(cr);
             cairo_fill(cr);
         },
         [&] {
             cairo_move_to(cr, cx, cy + 0.4 * s);
-            cairo_curve_to(cr, cx - 0.14 * s, cy + 0.4 * s, cx - 0.16 * s, cy + 0.22 * s, cx - 0.1 * s, cy + 0.12 * s);
-            cairo_curve_to(cr, cx - 0.04 * s, cy + 0.02 * s, cx + 0.02 * s, cy + 0.02 * s, cx + 0.04 * s, cy - 0.06 * s);
+            cairo_curve_to(cr, cx - 0.14 * s, cy + 0.4 * s, cx - 0.16 * s, cy + 0.22 * s, cx - 0.1 * s,
+                           cy + 0.12 * s);
+            cairo_curve_to(cr, cx - 0.04 * s, cy + 0.02 * s, cx + 0.02 * s, cy + 0.02 * s, cx + 0.04 * s,
+                           cy - 0.06 * s);
             cairo_curve_to(cr, cx + 0.14 * s, cy + 0.06 * s, cx + 0.16 * s, cy + 0.4 * s, cx, cy + 0.4 * s);
             cairo_close_path(cr);
             cairo_fill(cr);
@@ -150,7 +156,8 @@ void flame(cairo_t* cr, double cx, double cy, double s) {
 }
 
 void bolt(cairo_t* cr, double cx, double cy, double s) {
-    polygon(cr, cx, cy, s, {{0.08, -0.46}, {-0.26, 0.06}, {-0.02, 0.06}, {-0.1, 0.46}, {0.26, -0.08}, {0.02, -0.08}});
+    polygon(cr, cx, cy, s,
+            {{0.08, -0.46}, {-0.26, 0.06}, {-0.02, 0.06}, {-0.1, 0.46}, {0.26, -0.08}, {0.02, -0.08}});
     softFill(cr, s * 0.05);
 }
 
@@ -174,7 +181,8 @@ void snowflake(cairo_t* cr, double cx, double cy, double s) {
 
 void drop(cairo_t* cr, double cx, double cy, double s) {
     cairo_move_to(cr, cx, cy - 0.44 * s);
-    cairo_curve_to(cr, cx + 0.12 * s, cy - 0.24 * s, cx + 0.32 * s, cy - 0.04 * s, cx + 0.32 * s, cy + 0.14 * s);
+    cairo_curve_to(cr, cx + 0.12 * s, cy - 0.24 * s, cx + 0.32 * s, cy - 0.04 * s, cx + 0.32 * s,
+                   cy + 0.14 * s);
     cairo_arc(cr, cx, cy + 0.14 * s, 0.32 * s, 0, pi);
     cairo_curve_to(cr, cx - 0.32 * s, cy - 0.04 * s, cx - 0.12 * s, cy - 0.24 * s, cx, cy - 0.44 * s);
     cairo_close_path(cr);
@@ -215,7 +223,8 @@ void star(cairo_t* cr, double cx, double cy, double s, int points, double innerR
 }
 
 void speaker(cairo_t* cr, double cx, double cy, double s, bool soundOn) {
-    polygon(cr, cx, cy, s, {{-0.4, -0.12}, {-0.2, -0.12}, {0.02, -0.34}, {0.02, 0.34}, {-0.2, 0.12}, {-0.4, 0.12}});
+    polygon(cr, cx, cy, s,
+            {{-0.4, -0.12}, {-0.2, -0.12}, {0.02, -0.34}, {0.02, 0.34}, {-0.2, 0.12}, {-0.4, 0.12}});
     softFill(cr, s * 0.05);
     if (soundOn) {
         for (const double r : {0.18, 0.32}) {
@@ -312,7 +321,8 @@ void plus(cairo_t* cr, double cx, double cy, double s) {
 }
 
 void arrowRight(cairo_t* cr, double cx, double cy, double s) {
-    polygon(cr, cx, cy, s, {{-0.4, -0.1}, {0.06, -0.1}, {0.06, -0.28}, {0.42, 0}, {0.06, 0.28}, {0.06, 0.1}, {-0.4, 0.1}});
+    polygon(cr, cx, cy, s,
+            {{-0.4, -0.1}, {0.06, -0.1}, {0.06, -0.28}, {0.42, 0}, {0.06, 0.28}, {0.06, 0.1}, {-0.4, 0.1}});
     softFill(cr, s * 0.05);
 }
 

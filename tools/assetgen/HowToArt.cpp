@@ -1,12 +1,12 @@
 // The how-to page: four panels, each a small picture and a few words, for spawning,
 // merging, waves and upgrades. It stands from y 60 up to just under the close button.
-#include "Art.h"
-#include "Glyphs.h"
-#include "Palette.h"
-
 #include <array>
 #include <initializer_list>
 #include <string_view>
+
+#include "Art.h"
+#include "Glyphs.h"
+#include "Palette.h"
 
 namespace assetgen {
 
@@ -14,11 +14,12 @@ namespace {
 
 constexpr int kW = 1100;
 constexpr int kH = 1800;
-constexpr double kTop = 180;     // first panel, below the title
-constexpr double kPanel = 400;   // panel pitch
-constexpr double kMid = 300;     // centre x of the pictures
+constexpr double kTop = 180;    // first panel, below the title
+constexpr double kPanel = 400;  // panel pitch
+constexpr double kMid = 300;    // centre x of the pictures
 
-void panelText(cairo_t* cr, double y0, Rgb colour, std::string_view title, std::initializer_list<std::string_view> lines) {
+void panelText(cairo_t* cr, double y0, Rgb colour, std::string_view title,
+               std::initializer_list<std::string_view> lines) {
     setColour(cr, colour);
     textLine(cr, title, 60, 600, y0 + 110, Align::Left, Weight::Bold);
     setColour(cr, palette::ink);
@@ -48,7 +49,8 @@ void miniGrid(cairo_t* cr, double cx, double cy, double cell) {
     cairo_fill(cr);
     for (int r = -1; r <= 1; ++r) {
         for (int c = -1; c <= 1; ++c) {
-            roundRect(cr, cx + c * cell * 1.03 - cell * 0.45, cy + r * cell * 1.03 - cell * 0.45, cell * 0.9, cell * 0.9, cell * 0.18);
+            roundRect(cr, cx + c * cell * 1.03 - cell * 0.45, cy + r * cell * 1.03 - cell * 0.45, cell * 0.9,
+                      cell * 0.9, cell * 0.18);
         }
     }
     setColour(cr, rgb(200, 202, 204));
@@ -62,7 +64,8 @@ void spawnPanel(cairo_t* cr, double y0) {
     glyph::arrowRight(cr, 300, cy, 70);
     miniGrid(cr, 440, cy, 70);
     glyph::die(cr, 440 + 72, cy - 72, 66, palette::dice[3], 1);
-    panelText(cr, y0, palette::action, "Spawn", {"Tap Spawn to buy a die.", "It lands on a free cell.", "Each die costs a bit more."});
+    panelText(cr, y0, palette::action, "Spawn",
+              {"Tap Spawn to buy a die.", "It lands on a free cell.", "Each die costs a bit more."});
 }
 
 void mergePanel(cairo_t* cr, double y0) {
@@ -82,7 +85,9 @@ void mergePanel(cairo_t* cr, double y0) {
     cairo_fill(cr);
     glyph::arrowRight(cr, 372, cy, 70);
     glyph::die(cr, 480, cy, 120, palette::dice[2], 3);
-    panelText(cr, y0, palette::dice[0], "Merge", {"Drag a die onto its twin:", "same colour, same pips.", "You get one pip more", "and a new colour."});
+    panelText(cr, y0, palette::dice[0], "Merge",
+              {"Drag a die onto its twin:", "same colour, same pips.", "You get one pip more",
+               "and a new colour."});
 }
 
 void wavePanel(cairo_t* cr, double y0) {
@@ -105,7 +110,9 @@ void wavePanel(cairo_t* cr, double y0) {
     cairo_fill(cr);
     setColour(cr, palette::white);
     glyph::play(cr, kMid + 230, cy - 20, 60);
-    panelText(cr, y0, palette::go, "Waves", {"Press Play to start a wave.", "Dice fire on their own.", "Stop every enemy on", "the path. Every 10th", "wave brings a boss."});
+    panelText(cr, y0, palette::go, "Waves",
+              {"Press Play to start a wave.", "Dice fire on their own.", "Stop every enemy on",
+               "the path. Every 10th", "wave brings a boss."});
 }
 
 void upgradePanel(cairo_t* cr, double y0) {
@@ -118,7 +125,9 @@ void upgradePanel(cairo_t* cr, double y0) {
     textCentred(cr, "Lv.2", 30, 400, cy - 40);
     setColour(cr, palette::go);
     glyph::arrowUp(cr, 510, cy - 60, 70);
-    panelText(cr, y0, palette::goldDark, "Upgrade", {"Spend coins on a colour:", "all its dice hit harder", "and their power grows.", "Hold a button to see it."});
+    panelText(cr, y0, palette::goldDark, "Upgrade",
+              {"Spend coins on a colour:", "all its dice hit harder", "and their power grows.",
+               "Hold a button to see it."});
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The ten sound effects of the catalogue, each a short synthesised clip:
 // hits are clicks with a falling pitch, the merge and result are bell chimes, the
 // wave start is a rising jingle, the game over a falling one, the swipe a whoosh.
+#include <string>
+
 #include "Art.h"
 #include "Mp3.h"
 #include "Synth.h"
-
-#include <string>
 
 namespace assetgen {
 
@@ -56,7 +56,13 @@ void gameOver(AssetWriter& out) {
     for (int i = 0; i < 4; ++i) {
         const double start = i * 0.32;
         const double length = i == 3 ? 1.0 : 0.34;
-        t.add(Tone{start, length, notes[i], notes[i] * (i == 3 ? 0.97 : 1.0), 0.6, Wave::Triangle, {0.012, i == 3 ? 2.5 : 4.0}});
+        t.add(Tone{start,
+                   length,
+                   notes[i],
+                   notes[i] * (i == 3 ? 0.97 : 1.0),
+                   0.6,
+                   Wave::Triangle,
+                   {0.012, i == 3 ? 2.5 : 4.0}});
         t.add(Tone{start, length, notes[i] / 2, notes[i] / 2, 0.25, Wave::Sine, {0.02, 3.0}});
     }
     save(out, "gameover", t);

@@ -50,7 +50,8 @@ void Track::add(const Tone& tone) {
         const double t = static_cast<double>(i) / kRate;
         const double freq = tone.freqFrom * std::pow(tone.freqTo / tone.freqFrom, t / tone.length);
         phase += twoPi * freq / kRate;
-        samples_[first + i] += static_cast<float>(tone.gain * level(tone.env, t, tone.length) * waveAt(tone.wave, phase));
+        samples_[first + i] +=
+            static_cast<float>(tone.gain * level(tone.env, t, tone.length) * waveAt(tone.wave, phase));
     }
 }
 

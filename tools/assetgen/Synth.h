@@ -18,8 +18,8 @@ struct Envelope {
 };
 
 struct Tone {
-    double start, length;      // seconds
-    double freqFrom, freqTo;   // Hz, glided exponentially
+    double start, length;     // seconds
+    double freqFrom, freqTo;  // Hz, glided exponentially
     double gain;
     Wave wave = Wave::Sine;
     Envelope env = {0.004, 8};
@@ -28,8 +28,8 @@ struct Tone {
 struct Noise {
     double start, length;
     double gain;
-    double lowFrom, lowTo;     // low-pass cutoff glide, Hz
-    double highCut = 0;        // high-pass cutoff, Hz; 0 keeps the lows
+    double lowFrom, lowTo;  // low-pass cutoff glide, Hz
+    double highCut = 0;     // high-pass cutoff, Hz; 0 keeps the lows
     Envelope env = {0.002, 20};
 };
 

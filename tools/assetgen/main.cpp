@@ -2,10 +2,10 @@
 //
 // Usage: talvex_assetgen OUTPUT_DIR [FONT_DIR]
 // The build runs it into its asset folder, so a fresh clone needs no binary assets.
-#include "Art.h"
-
 #include <cstdio>
 #include <filesystem>
+
+#include "Art.h"
 
 #ifndef TALVEX_FONT_DIR
 #define TALVEX_FONT_DIR "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF"

@@ -51,8 +51,7 @@ bool JniHelper::clearException(JNIEnv* env) {
 bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* classPath, const char* method,
                                     const char* signature) {
     JNIEnv* env = getEnv();
-    if (env == nullptr || classPath == nullptr || method == nullptr || signature == nullptr)
-        return false;
+    if (env == nullptr || classPath == nullptr || method == nullptr || signature == nullptr) return false;
     jclass cls = env->FindClass(classPath);
     if (cls == nullptr) {
         clearException(env);

@@ -1,7 +1,8 @@
 #include "bridge/native/NativeToast.h"
-#include "model/TransUtils.h"
 
 #include <algorithm>
+
+#include "model/TransUtils.h"
 
 namespace {
 
@@ -42,6 +43,6 @@ void NativeToast::generateToast(const std::string& text) {
 }
 
 void NativeToast::spawnAction(float seconds) {
-    runAction(eng::act::seq(eng::act::delay(seconds), eng::act::fadeOut(kFadeSeconds),
-                            eng::act::removeSelf()));
+    runAction(
+        eng::act::seq(eng::act::delay(seconds), eng::act::fadeOut(kFadeSeconds), eng::act::removeSelf()));
 }

@@ -36,7 +36,8 @@ void reportLaunch() {
     const long long now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                               std::chrono::steady_clock::now().time_since_epoch())
                               .count();
-    if (start > 0 && now >= start) std::fprintf(stderr, "launch: first frame after %.3f ms\n", (now - start) / 1e6);
+    if (start > 0 && now >= start)
+        std::fprintf(stderr, "launch: first frame after %.3f ms\n", (now - start) / 1e6);
 }
 
 // A window's view. Mouse and finger positions arrive in window coordinates, not drawable pixels, so
@@ -126,7 +127,8 @@ std::shared_ptr<View> DesktopPlatform::createView(const std::string& title) {
     SDL_GL_SetSwapInterval(1);
     w->view = std::make_shared<DesktopView>(title, w->window);
     w->renderer = std::make_unique<GlRenderer>();
-    if (!w->renderer->init(int(w->view->designSize().width), int(w->view->designSize().height))) return nullptr;
+    if (!w->renderer->init(int(w->view->designSize().width), int(w->view->designSize().height)))
+        return nullptr;
     window_ = std::move(w);
     return window_->view;
 }
@@ -161,53 +163,58 @@ bool DesktopPlatform::pumpEvents(App& app) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT:
-            return false;
-        case SDL_MOUSEBUTTONDOWN:
-            // Touch screens also send emulated mouse events; the finger events below carry those touches.
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            window_->mouseDown = true;
-            d.input().touchDown(0, toDesign(float(e.button.x), float(e.button.y)));
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !window_->mouseDown) break;
-            d.input().touchMove(0, toDesign(float(e.motion.x), float(e.motion.y)));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !window_->mouseDown)
+            case SDL_QUIT:
+                return false;
+            case SDL_MOUSEBUTTONDOWN:
+                // Touch screens also send emulated mouse events; the finger events below carry those touches.
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                window_->mouseDown = true;
+                d.input().touchDown(0, toDesign(float(e.button.x), float(e.button.y)));
                 break;
-            window_->mouseDown = false;
-            d.input().touchUp(0, toDesign(float(e.button.x), float(e.button.y)));
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            Size fs = view ? view->frameSize() : Size{1, 1};
-            Vec2 p = toDesign(e.tfinger.x * fs.width, e.tfinger.y * fs.height);
-            int id = int(e.tfinger.fingerId % 1000) + 1;  // 0 is the mouse
-            if (e.type == SDL_FINGERDOWN) d.input().touchDown(id, p);
-            else if (e.type == SDL_FINGERMOTION) d.input().touchMove(id, p);
-            else d.input().touchUp(id, p);
-            break;
-        }
-        case SDL_KEYUP:
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                e.key.keysym.sym == SDLK_AC_BACK)
-                d.input().keyReleased(kKeyBack);
-            break;
-        case SDL_WINDOWEVENT:
-            // Shown and restored also arrive at start and after un-maximising: only a real return
-            // from the background is reported.
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
-                if (!inBackground_) app.enterBackground();
-                inBackground_ = true;
-            } else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN) {
-                if (inBackground_) app.enterForeground();
-                inBackground_ = false;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !window_->mouseDown) break;
+                d.input().touchMove(0, toDesign(float(e.motion.x), float(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    !window_->mouseDown)
+                    break;
+                window_->mouseDown = false;
+                d.input().touchUp(0, toDesign(float(e.button.x), float(e.button.y)));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                Size fs = view ? view->frameSize() : Size{1, 1};
+                Vec2 p = toDesign(e.tfinger.x * fs.width, e.tfinger.y * fs.height);
+                int id = int(e.tfinger.fingerId % 1000) + 1;  // 0 is the mouse
+                if (e.type == SDL_FINGERDOWN)
+                    d.input().touchDown(id, p);
+                else if (e.type == SDL_FINGERMOTION)
+                    d.input().touchMove(id, p);
+                else
+                    d.input().touchUp(id, p);
+                break;
             }
-            break;
-        default:
-            break;
+            case SDL_KEYUP:
+                if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                    e.key.keysym.sym == SDLK_AC_BACK)
+                    d.input().keyReleased(kKeyBack);
+                break;
+            case SDL_WINDOWEVENT:
+                // Shown and restored also arrive at start and after un-maximising: only a real return
+                // from the background is reported.
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    if (!inBackground_) app.enterBackground();
+                    inBackground_ = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                           e.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    if (inBackground_) app.enterForeground();
+                    inBackground_ = false;
+                }
+                break;
+            default:
+                break;
         }
     }
     return true;
@@ -271,7 +278,8 @@ int DesktopPlatform::run(App& app) {
     }
     // A screenshot asked for with the quit, or just before the time ran out, has no next frame: it gets
     // the last one, as in a headless run, rather than being dropped.
-    script.finishPending([this](const std::string& path) { return captureFrame(Director::get().drawList(), path); });
+    script.finishPending(
+        [this](const std::string& path) { return captureFrame(Director::get().drawList(), path); });
     return script.failed() ? 1 : 0;
 }
 

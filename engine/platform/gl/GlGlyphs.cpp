@@ -87,8 +87,8 @@ GlGlyphs::Font* GlGlyphs::font(const std::string& path) {
         slot->id = static_cast<int>(fonts_.size());
         std::ifstream in(Files::assetPath(path), std::ios::binary);
         slot->data.assign(std::istreambuf_iterator<char>(in), {});
-        slot->ok = !slot->data.empty() &&
-                   stbtt_InitFont(&slot->info, slot->data.data(), stbtt_GetFontOffsetForIndex(slot->data.data(), 0));
+        slot->ok = !slot->data.empty() && stbtt_InitFont(&slot->info, slot->data.data(),
+                                                         stbtt_GetFontOffsetForIndex(slot->data.data(), 0));
         if (!slot->ok) log("font %s could not be read", path.c_str());
     }
     return slot->ok ? slot.get() : nullptr;

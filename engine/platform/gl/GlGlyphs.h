@@ -29,8 +29,8 @@ public:
     ~GlGlyphs();
     // Quads for the text laid out in a box of the given size; align 0 left, 1 centre, 2 right. Lines
     // start at the top of the box. `pixelsPerUnit` is how many target pixels one local unit covers.
-    void layout(const std::string& font, float size, const std::string& text, float boxWidth,
-                float boxHeight, int align, float pixelsPerUnit, std::vector<GlyphQuad>& out);
+    void layout(const std::string& font, float size, const std::string& text, float boxWidth, float boxHeight,
+                int align, float pixelsPerUnit, std::vector<GlyphQuad>& out);
     // The size the same text would measure to: widest line by number of lines.
     Size measure(const std::string& font, float size, const std::string& text);
 

@@ -32,13 +32,16 @@ void main() {
 // coordinates on a 2048 page need more than half-float precision where the hardware offers it.
 std::string fragmentShader(int units) {
     std::string s =
-        "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump float;\n#endif\n";
+        "#ifdef GL_FRAGMENT_PRECISION_HIGH\nprecision highp float;\n#else\nprecision mediump "
+        "float;\n#endif\n";
     for (int i = 0; i < units; ++i) s += "uniform sampler2D uTex" + std::to_string(i) + ";\n";
     s += "varying vec2 vUv;\nvarying vec4 vColor;\nvarying float vSlot;\nvoid main() {\n    vec4 c;\n";
     for (int i = 0; i < units; ++i) {
         std::string sample = "c = texture2D(uTex" + std::to_string(i) + ", vUv);\n";
-        if (i + 1 == units) s += (i ? "    else " : "    ") + sample;
-        else s += std::string(i ? "    else " : "    ") + "if (vSlot < " + std::to_string(i) + ".5) " + sample;
+        if (i + 1 == units)
+            s += (i ? "    else " : "    ") + sample;
+        else
+            s += std::string(i ? "    else " : "    ") + "if (vSlot < " + std::to_string(i) + ".5) " + sample;
     }
     // Textures and vertex colours are both premultiplied.
     s += "    gl_FragColor = c * vColor;\n}\n";

@@ -108,8 +108,10 @@ bool GlRenderer::isBackdrop(const DrawItem& item, Color3& colour) {
     if (m.b != 0 || m.c != 0) return false;
     const ImageEntry& e = image(item.image);
     if (!e.solid || !e.region.valid()) return false;
-    const float x0 = std::min(m.tx, m.tx + m.a * item.size.width), x1 = std::max(m.tx, m.tx + m.a * item.size.width);
-    const float y0 = std::min(m.ty, m.ty + m.d * item.size.height), y1 = std::max(m.ty, m.ty + m.d * item.size.height);
+    const float x0 = std::min(m.tx, m.tx + m.a * item.size.width),
+                x1 = std::max(m.tx, m.tx + m.a * item.size.width);
+    const float y0 = std::min(m.ty, m.ty + m.d * item.size.height),
+                y1 = std::max(m.ty, m.ty + m.d * item.size.height);
     if (x0 > 0 || y0 > 0 || x1 < width_ || y1 < height_) return false;
     colour = {static_cast<uint8_t>((e.colour.r * item.color.r + 127) / 255),
               static_cast<uint8_t>((e.colour.g * item.color.g + 127) / 255),
@@ -146,7 +148,13 @@ void GlRenderer::drawImage(const DrawItem& item, const uint8_t rgba[4]) {
     Rect src = item.source;
     if (src.size.width <= 0 || src.size.height <= 0) src = {{0, 0}, {float(reg.width), float(reg.height)}};
     const float x = reg.x + src.origin.x, y = reg.y + src.origin.y;
-    Corners q{0, 0, item.size.width, item.size.height, x * page.su, y * page.sv, (x + src.size.width) * page.su,
+    Corners q{0,
+              0,
+              item.size.width,
+              item.size.height,
+              x * page.su,
+              y * page.sv,
+              (x + src.size.width) * page.su,
               (y + src.size.height) * page.sv};
     addQuad(item.world, q, page.texture, rgba);
 }
@@ -161,7 +169,13 @@ void GlRenderer::drawText(const DrawItem& item, const uint8_t rgba[4]) {
     for (const auto& g : glyphScratch_) {
         const GlAtlas::PageView page = atlas_.view(g.region.page);
         const AtlasRegion& r = g.region;
-        Corners q{g.x0, g.y0, g.x1, g.y1, r.x * page.su, r.y * page.sv, (r.x + r.width) * page.su,
+        Corners q{g.x0,
+                  g.y0,
+                  g.x1,
+                  g.y1,
+                  r.x * page.su,
+                  r.y * page.sv,
+                  (r.x + r.width) * page.su,
                   (r.y + r.height) * page.sv};
         addQuad(item.world, q, page.texture, rgba);
     }
@@ -257,8 +271,10 @@ void GlRenderer::drawItems(const DrawList& list, float pixelsPerDesignUnit, bool
     while (first < items.size() && items[first].opacity <= 0) ++first;
     Color3 backdrop = kBlack;
     // Only where the clear cannot reach letter-box bars, which stay black.
-    if (fillsFramebuffer && first < items.size() && isBackdrop(items[first], backdrop)) ++first;
-    else backdrop = kBlack;
+    if (fillsFramebuffer && first < items.size() && isBackdrop(items[first], backdrop))
+        ++first;
+    else
+        backdrop = kBlack;
     glDisable(GL_SCISSOR_TEST);
     glClearColor(backdrop.r / 255.0f, backdrop.g / 255.0f, backdrop.b / 255.0f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -275,8 +291,10 @@ void GlRenderer::drawItems(const DrawList& list, float pixelsPerDesignUnit, bool
                                  static_cast<uint8_t>((item.color.g * opacity + 127) / 255),
                                  static_cast<uint8_t>((item.color.b * opacity + 127) / 255),
                                  static_cast<uint8_t>(opacity)};
-        if (item.kind == DrawItem::Kind::Text) drawText(item, rgba);
-        else drawImage(item, rgba);
+        if (item.kind == DrawItem::Kind::Text)
+            drawText(item, rgba);
+        else
+            drawImage(item, rgba);
     }
     submit();
 }
@@ -294,7 +312,8 @@ void GlRenderer::drawToWindow(const DrawList& list, int ww, int wh) {
     // Whole pixels, so the picture's edges do not shimmer while a window is dragged to a new size. The
     // clear covers the bars as well, since it ignores the viewport.
     const float scale = std::min(float(ww) / width_, float(wh) / height_);
-    const int w = std::max(1, int(std::lround(width_ * scale))), h = std::max(1, int(std::lround(height_ * scale)));
+    const int w = std::max(1, int(std::lround(width_ * scale))),
+              h = std::max(1, int(std::lround(height_ * scale)));
     glViewport((ww - w) / 2, (wh - h) / 2, w, h);
     drawItems(list, scale, w == ww && h == wh);
 }
@@ -311,7 +330,8 @@ std::vector<uint8_t> GlRenderer::readPixels() const {
     std::vector<uint8_t> flipped(px.size());
     const size_t row = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
-        std::copy(px.begin() + y * row, px.begin() + (y + 1) * row, flipped.begin() + (height_ - 1 - y) * row);
+        std::copy(px.begin() + y * row, px.begin() + (y + 1) * row,
+                  flipped.begin() + (height_ - 1 - y) * row);
     return flipped;
 }
 

@@ -35,17 +35,26 @@ bool parseNumber(const std::string& s, double& out) {
     size_t i = 0, n = s.size();
     if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
     size_t digits = 0;
-    while (i < n && isDigit(s[i])) { ++i; ++digits; }
+    while (i < n && isDigit(s[i])) {
+        ++i;
+        ++digits;
+    }
     if (i < n && s[i] == '.') {
         ++i;
-        while (i < n && isDigit(s[i])) { ++i; ++digits; }
+        while (i < n && isDigit(s[i])) {
+            ++i;
+            ++digits;
+        }
     }
     if (digits == 0) return false;
     if (i < n && (s[i] == 'e' || s[i] == 'E')) {
         ++i;
         if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
         size_t expDigits = 0;
-        while (i < n && isDigit(s[i])) { ++i; ++expDigits; }
+        while (i < n && isDigit(s[i])) {
+            ++i;
+            ++expDigits;
+        }
         if (expDigits == 0) return false;
     }
     if (i != n) return false;
@@ -77,7 +86,7 @@ struct Arity {
     size_t min, max;
 };
 constexpr Arity kCommands[] = {
-    {"tap", 2, 2},  {"down", 2, 2},       {"move", 2, 2}, {"up", 2, 2},   {"drag", 4, 5},
+    {"tap", 2, 2},  {"down", 2, 2}, {"move", 2, 2},       {"up", 2, 2},   {"drag", 4, 5},
     {"back", 0, 0}, {"dump", 1, 1}, {"screenshot", 1, 1}, {"quit", 0, 0},
 };
 
@@ -146,8 +155,8 @@ bool HeadlessScript::parseLine(const std::string& raw, int number, double frameS
     if (argc < arity->min || argc > arity->max) {
         std::string want = std::to_string(arity->min);
         if (arity->max != arity->min) want += " or " + std::to_string(arity->max);
-        return fail(number, cmd + " takes " + want + " argument" + (arity->max == 1 ? "" : "s") +
-                                ", got " + std::to_string(argc));
+        return fail(number, cmd + " takes " + want + " argument" + (arity->max == 1 ? "" : "s") + ", got " +
+                                std::to_string(argc));
     }
 
     // Files are taken as given; only the commands that take numbers read them.

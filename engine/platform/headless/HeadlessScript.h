@@ -16,7 +16,7 @@ namespace eng {
 
 struct ScriptEvent {
     enum class Kind { TouchDown, TouchMove, TouchUp, Back, Dump, Screenshot, Quit };
-    double time = 0;   // engine seconds since launch
+    double time = 0;  // engine seconds since launch
     Kind kind = Kind::Quit;
     int touchId = 0;
     Vec2 point;        // design units, origin bottom-left (touch events)

@@ -1,4 +1,5 @@
-// A small streaming JSON writer for the headless driver's state dump: objects, arrays, strings, numbers, booleans.
+// A small streaming JSON writer for the headless driver's state dump: objects, arrays, strings, numbers,
+// booleans.
 //
 // Commas and nesting are tracked here so callers only say what comes next. Strings are escaped and
 // made valid UTF-8 (a stray byte becomes U+FFFD), since label texts may hold anything. Numbers that

@@ -48,24 +48,21 @@ struct OperationCase {
 TEST_F(JniBridgeTest, EachOperationReachesItsJavaMethodWithItsArguments) {
     const std::u16string board = ascii16(GSCommunicator::leaderboardId());
     const std::vector<OperationCase> cases = {
-        {"goMarket", [] { DeviceCommunicator::goMarket(); },
+        {"goMarket",
+         [] { DeviceCommunicator::goMarket(); },
          {u"goUrlLink", ascii16(DeviceCommunicator::storeUrl())}},
-        {"goUrlLink", [] { DeviceCommunicator::goUrlLink("https://example.com/p?a=1&b=2"); },
+        {"goUrlLink",
+         [] { DeviceCommunicator::goUrlLink("https://example.com/p?a=1&b=2"); },
          {u"goUrlLink", u"https://example.com/p?a=1&b=2"}},
-        {"onToast", [] { DeviceCommunicator::onToast("Hidden Start !"); },
-         {u"onToast", u"Hidden Start !"}},
+        {"onToast", [] { DeviceCommunicator::onToast("Hidden Start !"); }, {u"onToast", u"Hidden Start !"}},
         {"onBackKey", [] { DeviceCommunicator::onBackKey(); }, {u"onBackKey"}},
         {"reconnect", [] { GSCommunicator::reconnect(); }, {u"reconnect"}},
-        {"submitScore", [] { GSCommunicator::submitScore(7682, 55); },
-         {u"submitScore", board, u"7682"}},
-        {"submitScore negative", [] { GSCommunicator::submitScore(-3, 0); },
-         {u"submitScore", board, u"-3"}},
+        {"submitScore", [] { GSCommunicator::submitScore(7682, 55); }, {u"submitScore", board, u"7682"}},
+        {"submitScore negative", [] { GSCommunicator::submitScore(-3, 0); }, {u"submitScore", board, u"-3"}},
         {"openLeaderboard", [] { GSCommunicator::openLeaderboard(); }, {u"openLeaderBoard", board}},
         {"openAchievement", [] { GSCommunicator::openAchievement(); }, {u"openAchievements"}},
-        {"unlock first", [] { GSCommunicator::unLockAchievements(0); },
-         {u"unLockAchievements", u"id-a"}},
-        {"unlock last", [] { GSCommunicator::unLockAchievements(9); },
-         {u"unLockAchievements", u"id-j"}},
+        {"unlock first", [] { GSCommunicator::unLockAchievements(0); }, {u"unLockAchievements", u"id-a"}},
+        {"unlock last", [] { GSCommunicator::unLockAchievements(9); }, {u"unLockAchievements", u"id-j"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,13 +91,17 @@ TEST_F(JniBridgeTest, EveryCharacterOfATextSurvives) {
     };
     const std::vector<TextCase> cases = {
         {"plain", u"plain"},
-        {"Gr\xC3\xBC\xC3\x9F" "e", u"Gr\u00FC\u00DFe"},
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e",
+         u"Gr\u00FC\u00DFe"},
         {"\xE4\xB8\xAD\xE6\x96\x87", u"\u4E2D\u6587"},
         // Outside the BMP: four bytes in UTF-8, a surrogate pair in Java.
         {"wave \xF0\x9F\x8E\xB2!", u"wave \U0001F3B2!"},
         {"", u""},
         // Malformed bytes become the replacement character instead of cutting the text.
-        {"a\xFF" "b\xC3", u"a\uFFFDb\uFFFD"},
+        {"a\xFF"
+         "b\xC3",
+         u"a\uFFFDb\uFFFD"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.utf8);
@@ -116,14 +117,13 @@ TEST_F(JniBridgeTest, TheJavaResultDecidesTheReconnectTimers) {
         bool leaderboardTimer, achievementTimer;
     };
     const std::vector<AnswerCase> cases = {
-        {1, 1, false, false}, {0, 1, true, false}, {1, 0, false, true}, {0, 0, true, true},
-        {-5, 7, false, false},
+        {1, 1, false, false}, {0, 1, true, false},   {1, 0, false, true},
+        {0, 0, true, true},   {-5, 7, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.leaderboard << "/" << c.achievements);
         eng::Director::get().reset();
-        JavaVmEnvironment::callVoid("GSCommunicator", "setAnswers", "(II)V", c.leaderboard,
-                                    c.achievements);
+        JavaVmEnvironment::callVoid("GSCommunicator", "setAnswers", "(II)V", c.leaderboard, c.achievements);
         GSCommunicator::openLeaderboard();
         GSCommunicator::openAchievement();
         EXPECT_EQ(hasTimer("reconnect"), c.leaderboardTimer);
@@ -136,8 +136,7 @@ TEST_F(JniBridgeTest, AnIntResultIsHandedBack) {
     EXPECT_EQ(Communicator::callStatic(GSCommunicator::classPath(), "openLeaderBoard",
                                        "(Ljava/lang/String;)I", {std::string("x")}, -1),
               1234);
-    EXPECT_EQ(Communicator::callStatic(GSCommunicator::classPath(), "openAchievements", "()I", {}, -1),
-              0);
+    EXPECT_EQ(Communicator::callStatic(GSCommunicator::classPath(), "openAchievements", "()I", {}, -1), 0);
 }
 
 struct MissingCase {
@@ -160,8 +159,8 @@ TEST_F(JniBridgeTest, AMissingClassMethodOrSignatureIsLoggedClearedAndSkipped) {
         bool bodyRan = false;
         std::string name = c.method;
         testing::internal::CaptureStderr();
-        Communicator::callAndroidStaticFunc(name.data(), c.signature,
-                                            [&bodyRan](void*) { bodyRan = true; }, c.classPath);
+        Communicator::callAndroidStaticFunc(
+            name.data(), c.signature, [&bodyRan](void*) { bodyRan = true; }, c.classPath);
         std::string log = testing::internal::GetCapturedStderr();
         EXPECT_FALSE(bodyRan);
         EXPECT_THAT(log, testing::HasSubstr("JNI Call ( Func : " + name + " ) Fail !"));
