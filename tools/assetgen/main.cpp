@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     assetgen::drawBalloons(out);
     assetgen::drawHowTo(out);
     assetgen::writeSounds(out);
+    assetgen::drawAppIcons(out);
     assetgen::releaseFonts();
     std::printf("talvex_assetgen: wrote %d files to %s\n", out.count(), argv[1]);
     return 0;
