@@ -17,9 +17,9 @@
 #include <memory>
 #include <string>
 
-#include "../render/WorstFrame.h"
 #include "engine/Engine.h"
 #include "engine/platform/desktop/DesktopPlatform.h"
+#include "engine/platform/desktop/WorstFrame.h"
 #include "engine/platform/gl/GlRenderer.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "game/HudFixture.h"
 #include "game/OptionLayer.h"
 #include "game/ProgressNoads.h"
-#include "hud/HudFixture.h"
 #include "model/DiceData.h"
 
 namespace {

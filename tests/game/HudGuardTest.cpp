@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "game/HowToPopUp.h"
+#include "game/HudFixture.h"
 #include "game/OptionLayer.h"
 #include "game/UpgradeDoc.h"
-#include "hud/HudFixture.h"
 
 namespace {
 

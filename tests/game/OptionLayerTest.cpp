@@ -6,8 +6,8 @@
 #include <string>
 
 #include "game/HowToPopUp.h"
+#include "game/HudFixture.h"
 #include "game/OptionLayer.h"
-#include "hud/HudFixture.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <string>
 
+#include "game/HudFixture.h"
 #include "game/InfoBalloon.h"
 #include "game/ProgressNoads.h"
 #include "game/UpgradeDoc.h"
-#include "hud/HudFixture.h"
 
 namespace {
 

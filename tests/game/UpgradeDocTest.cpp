@@ -5,9 +5,9 @@
 #include <string>
 
 #include "game/CoinLabel.h"
+#include "game/HudFixture.h"
 #include "game/InfoBalloon.h"
 #include "game/UpgradeDoc.h"
-#include "hud/HudFixture.h"
 
 namespace {
 

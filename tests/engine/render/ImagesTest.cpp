@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "EngineFixture.h"
+#include "engine/core/EngineFixture.h"
 #include "engine/render/FontFace.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "GlFixture.h"
+#include "engine/platform/gl/GlFixture.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
 #include "support/Subprocess.h"
 

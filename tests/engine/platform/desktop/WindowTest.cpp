@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "GlFixture.h"
 #include "WorstFrame.h"
+#include "engine/platform/gl/GlFixture.h"
 
 namespace {
 
