@@ -41,6 +41,10 @@ void HowToPopUp::generateHowTo() {
 
     closeMenu = eng::create<eng::ButtonMenu>();
     closeMenu->setPosition(0, 0);
+    // Touches go to listeners in draw order, and the page is drawn above every button of the battle
+    // and the options (the HUD's buttons come after the popup in the tree but draw below it): the
+    // container ranks with the page's close button, so its listener is asked first.
+    closeMenu->setGlobalOrder(kCloseGlobalOrder);
     addChild(closeMenu, kCloseMenuDepth);
 
     closeBtn = eng::create<eng::ImageButton>("texture/howto/xbtn.png", "texture/howto/xbtn_s.png",

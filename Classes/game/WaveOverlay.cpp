@@ -82,8 +82,12 @@ void WaveOverlay::showOneMore(eng::Node* hud, std::function<void()> yes, std::fu
     for (eng::ImageButton* b : {moreBtn, endBtn}) {
         b->setImageGlobalOrder(kBandTextGlobalOrder);
         b->setOpacity(0);
+        // A finger still on the board when the wave is lost must not end the run by accident: the
+        // buttons answer only once the player can see them whole.
+        b->setEnabled(false);
         offerMenu->addChild(b, kBandDepth);
-        b->runAction(eng::act::fadeIn(kOfferFadeTime));
+        b->runAction(
+            eng::act::seq(eng::act::fadeIn(kOfferFadeTime), eng::act::call([b] { b->setEnabled(true); })));
     }
     dim->runAction(eng::act::fadeTo(kOfferFadeTime, kBandOpacity));
 }

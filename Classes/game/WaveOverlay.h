@@ -16,8 +16,8 @@ public:
 
     // Fades the band and its texts in over `t`, waits a moment, calls `unlock` and fades out over `t`.
     static void showWaveClear(eng::Node* hud, float t, std::function<void()> unlock);
-    // Dims the strip and offers one more try; the first press of either button disables both, so
-    // exactly one of `yes` and `no` runs.
+    // Dims the strip and offers one more try. The buttons take touches once their fade-in is over;
+    // the first press of either disables both, so exactly one of `yes` and `no` runs.
     static void showOneMore(eng::Node* hud, std::function<void()> yes, std::function<void()> no);
 
 private:

@@ -1,6 +1,7 @@
 // The HUD's input guards: nothing the player does acts during the wave-clear band, the pause button
 // waits for its fade-in, the pause overlay swallows every other touch, the back key does what the
-// situation asks, and the extra-chance offer gives exactly one answer.
+// situation asks, the how-to page holds every touch however it was opened, and the extra-chance offer
+// gives exactly one answer, and only once it is fully shown.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -249,7 +250,53 @@ TEST_F(HudGuardTest, ClosingTheHowToFromTheHudReturnsToPlay) {
     EXPECT_EQ(soundCount("sound/btn.mp3"), clicks + 1);
 }
 
-TEST_F(HudGuardTest, HowToSwallowsTouchesMeantForTheBattle) {
+struct HowToCase {
+    const char* name;
+    bool fromOptions;
+};
+
+class HowToHoldsTest : public HudGuardTest, public ::testing::WithParamInterface<HowToCase> {
+public:
+    // The centres of every button of the HUD and the options panel that lies on the screen, and the
+    // middle of the board: all of it is beneath the page while it is up.
+    std::vector<eng::Vec2> pointsBeneath() const {
+        std::vector<eng::Vec2> points{{621, 435}, {90, 1903}, {621, 1104}};
+        const OptionLayer* panel = hud->getOptionLayer();
+        std::vector<const eng::Node*> nodes{
+            hud->getStartBtn(),    hud->getMiniStartBtn(), hud->getSpawnBtn(),   hud->getOptionBtn(),
+            panel->getMuteBtn(),   panel->getNightBtn(),   panel->getSpeedBtn(), panel->getMainMenuBtn(),
+            panel->getGiveUpBtn(), panel->getHowToBtn()};
+        for (int c = 0; c < 6; ++c) nodes.push_back(hud->getUpgradeDoc()->getColorBtn(c));
+        const eng::Rect close = hud->getOptionLayer()->getHowToPopUp() != nullptr
+                                    ? hud->getOptionLayer()->getHowToPopUp()->getCloseBtn()->boundsInWorld()
+                                    : hud->getHowToPopUp()->getCloseBtn()->boundsInWorld();
+        for (const eng::Node* n : nodes) {
+            const eng::Vec2 p = centreOf(n);
+            const bool onScreen = p.x > 0 && p.x < 1242 && p.y > 0 && p.y < 2208;
+            if (onScreen && !close.contains(p)) points.push_back(p);
+        }
+        return points;
+    }
+
+    struct Held {
+        Snapshot game;
+        int clicks;
+        int64_t mute, night, speed, newGame;
+        bool leaving;
+        bool operator==(const Held&) const = default;
+    };
+    Held held() {
+        return {snapshot(),
+                soundCount("sound/btn.mp3"),
+                store->getSystemData(UserData::kMute),
+                store->getSystemData(UserData::kNightMode),
+                store->getSystemData(UserData::kSuperSpeedOn),
+                store->getSystemData(UserData::kNewGame),
+                hud->getOptionLayer()->getIsLeaving()};
+    }
+};
+
+TEST_P(HowToHoldsTest, NoTapReachesWhatLiesBeneathThePage) {
     bool reached = false;
     auto below = std::make_shared<eng::TouchListener>();
     below->began = [&](const eng::Touch&) {
@@ -259,10 +306,31 @@ TEST_F(HudGuardTest, HowToSwallowsTouchesMeantForTheBattle) {
     auto* battle = eng::create<eng::Node>();
     root->addChild(battle, -1);
     battle->addTouchListener(below);
-    hud->showHowTo();
-    tap(eng::Vec2{621, 1104});
+    if (GetParam().fromOptions) {
+        openOptions();
+        hud->getOptionLayer()->openHowTo();
+    } else {
+        hud->showHowTo();
+    }
+    frames(0.3f);
+    const Held before = held();
+    const std::vector<eng::Vec2> points = pointsBeneath();
+    ASSERT_GE(points.size(), 8u);
+    for (const eng::Vec2& p : points) {
+        tap(p);
+        frames(0.05f);
+        EXPECT_EQ(held(), before) << GetParam().name << ": a tap at (" << p.x << ", " << p.y
+                                  << ") reached what lies beneath the page";
+    }
     EXPECT_FALSE(reached);
 }
+
+INSTANTIATE_TEST_SUITE_P(Openings, HowToHoldsTest,
+                         ::testing::Values(HowToCase{"from_the_hud", false},
+                                           HowToCase{"from_the_options", true}),
+                         [](const ::testing::TestParamInfo<HowToCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct OfferCase {
     const char* name;
@@ -275,7 +343,7 @@ TEST_P(OfferTest, TheOfferGivesExactlyOneAnswer) {
     int yes = 0, no = 0;
     gd->playState = 0;
     hud->showOneMore([&] { ++yes; }, [&] { ++no; });
-    frames(1.0f);
+    frames(1.05f);
     const eng::Vec2 at{621.0f + (GetParam().pressYes ? -180.0f : 180.0f), 1104};
     tap(at);
     tap(at);
@@ -285,6 +353,23 @@ TEST_P(OfferTest, TheOfferGivesExactlyOneAnswer) {
     frames(0.1f);
     tap(at);
     EXPECT_EQ(yes + no, 1);
+}
+
+TEST_P(OfferTest, TheButtonsTakeNoTouchUntilTheyAreFullyShown) {
+    int yes = 0, no = 0;
+    gd->playState = 0;
+    hud->showOneMore([&] { ++yes; }, [&] { ++no; });
+    const eng::Vec2 at{621.0f + (GetParam().pressYes ? -180.0f : 180.0f), 1104};
+    // Opacity 13 of 255 a few frames in, then half way, then just before the end of the fade.
+    for (const float wait : {0.05f, 0.45f, 0.45f}) {
+        frames(wait);
+        tap(at);
+    }
+    EXPECT_EQ(yes + no, 0) << "a button answered before it was fully shown";
+    frames(0.1f);
+    tap(at);
+    EXPECT_EQ(yes, GetParam().pressYes ? 1 : 0);
+    EXPECT_EQ(no, GetParam().pressYes ? 0 : 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, OfferTest,
