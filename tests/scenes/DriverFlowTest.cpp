@@ -1,6 +1,7 @@
 // The scenes end to end through the headless driver (build/talvex --headless): a fresh launch, a start,
 // a saved run resumed after the splash, a lost run with and without the extra chance, the result and
-// home, all with taps and checked on the dump and on the data folder.
+// home, the how-to page holding every tap and the extra-chance buttons waiting for their fade-in, all
+// with taps and checked on the dump and on the data folder.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -204,5 +205,129 @@ TEST_P(DriverLossTest, ASavedRunResumesAndItsLossEndsOnTheResultThenHome) {
 INSTANTIATE_TEST_SUITE_P(ExtraChance, DriverLossTest,
                          testing::Values(LossCase{"Taken", true}, LossCase{"Declined", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every tap the player could aim at a button beneath the how-to page, opened either way, is held by the
+// page: no click, no change of scene, state or store; its close button still works.
+struct HowToCase {
+    const char* name;
+    // The script that brings the page up, from a fresh launch.
+    const char* opening;
+    // The play state the close button returns to.
+    double closedState;
+};
+
+class DriverHowToTest : public DriverFlowTest, public testing::WithParamInterface<HowToCase> {
+public:
+    static constexpr const char* kClose = "texture/howto/xbtn.png";
+
+    // The sound starts of `path` after `t`.
+    static int soundsAfter(const Json& d, const std::string& path, double t) {
+        int n = 0;
+        for (const Json& s : d["sounds"].items)
+            if (s["path"].string == path && s["t"].number > t) ++n;
+        return n;
+    }
+
+    // The centre of every visible button on the screen but the page's own close button.
+    static std::vector<Point> buttonsBeneath(const Json& d) {
+        std::vector<Point> out;
+        for (const Json& b : d["buttons"].items) {
+            const double x = b["x"].number, y = b["y"].number;
+            const bool onScreen = x > 0 && x < 1242 && y > 0 && y < 2208;
+            if (b["visible"].boolean && onScreen && b["image"].string != kClose) out.push_back({x, y});
+        }
+        return out;
+    }
+};
+
+TEST_P(DriverHowToTest, TapsOnThePageNeverReachWhatLiesBeneath) {
+    const std::string opening = GetParam().opening;
+    run("open", opening + "6.9 dump open.json\n", 7.0);
+    Json open = dump("open.json");
+    ASSERT_EQ(open["scene"].string, "GameScene");
+    ASSERT_TRUE(hasButton(open, kClose)) << "the how-to page is not up";
+    ASSERT_EQ(open["game"]["playState"].number, 0);
+
+    std::vector<Point> beneath = buttonsBeneath(open);
+    // The spots a new player hits first, and the board.
+    beneath.insert(beneath.end(), {{621, 435}, {90, 1903}, {621, 1104}, cellCentre(12)});
+    ASSERT_GE(beneath.size(), 10u) << "the buttons of the battle are missing from the dump";
+    Script s;
+    s.t = 7.0;
+    for (const Point& p : beneath) {
+        s.tap(p);
+        s.wait(0.15);
+    }
+    s.dump("held.json");
+    s.wait(0.1);
+    const double closeAt = s.t;
+    s.tap(button(open, kClose));
+    s.wait(0.5);
+    s.dump("closed.json");
+    run("taps", opening + s.text, s.t + 0.1);
+
+    Json held = dump("held.json");
+    EXPECT_EQ(held["scene"].string, "GameScene");
+    EXPECT_EQ(soundsAfter(held, "sound/btn.mp3", 6.9), 0) << "a tap on the page clicked a button beneath";
+    EXPECT_EQ(held["game"]["playState"].number, 0);
+    EXPECT_EQ(held["game"]["coin"].number, open["game"]["coin"].number);
+    EXPECT_EQ(held["game"]["diceSpawnCnt"].number, open["game"]["diceSpawnCnt"].number);
+    EXPECT_EQ(held["game"]["isWave"].boolean, false);
+    EXPECT_EQ(held["board"].size(), open["board"].size());
+    StoreFile store(dir.file("taps/UserData.sqlite"));
+    for (const char* key : {"BBAGGGG", "NIDASDWE", "SUPERSPEEDON", "NEWGAMEMAN"}) {
+        EXPECT_EQ(store.number(std::string("select DATA from JINGUENMAN where NAME = '") + key + "'"),
+                  StoreFile(dir.file("open/UserData.sqlite"))
+                      .number(std::string("select DATA from JINGUENMAN where NAME = '") + key + "'"))
+            << key << " changed under the page";
+    }
+
+    Json closed = dump("closed.json");
+    EXPECT_EQ(soundsAfter(closed, "sound/btn.mp3", closeAt - 0.01), 1) << "the close button clicks once";
+    EXPECT_EQ(closed["game"]["playState"].number, GetParam().closedState);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Openings, DriverHowToTest,
+    testing::Values(
+        // A first run opens the page by itself.
+        HowToCase{"NewRun", "2.5 tap 621 1878\n", 1},
+        // The page closed, the options view, its how-to button.
+        HowToCase{"Options", "2.5 tap 621 1878\n4.0 tap 621 1948\n4.8 tap 90 1903\n5.8 tap 135 1897\n", 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DriverFlowTest, TheExtraChanceButtonsIgnoreTapsUntilTheyAreFullyShown) {
+    const int64_t stage = 30;
+    saveRunOnWave("offer", stage);
+    const std::string start = "3.0 tap 621 1878\n";
+    const double offerAt =
+        firstSecond("offer", start, 90, [](const Json& d) { return hasButton(d, kOneMore); });
+    ASSERT_GT(offerAt, 0) << "the wave was never lost";
+
+    // The frame the offer appears, to a twentieth of a second.
+    std::string fine = start;
+    for (int i = 0; i <= 20; ++i)
+        fine += fmt(offerAt - 1 + i * 0.05) + " dump fine-" + std::to_string(i) + ".json\n";
+    saveRunOnWave("fine", stage);
+    run("fine", fine, offerAt + 0.1);
+    double shownAt = -1;
+    for (int i = 0; i <= 20 && shownAt < 0; ++i)
+        if (hasButton(dump("fine-" + std::to_string(i) + ".json"), kOneMore))
+            shownAt = offerAt - 1 + i * 0.05;
+    ASSERT_GT(shownAt, 0);
+
+    // Both buttons tapped while they fade in, then End once it is whole.
+    std::string script = start + tapLine(shownAt + 0.05, {801, 1104}) + tapLine(shownAt + 0.3, {441, 1104}) +
+                         tapLine(shownAt + 0.7, {801, 1104}) + fmt(shownAt + 0.9) + " dump fading.json\n" +
+                         tapLine(shownAt + 1.2, {801, 1104}) + fmt(shownAt + 3.5) + " dump after.json\n";
+    saveRunOnWave("taps", stage);
+    run("taps", script, shownAt + 3.6);
+    Json fading = dump("fading.json");
+    EXPECT_EQ(fading["scene"].string, "GameScene");
+    EXPECT_TRUE(hasButton(fading, kOneMore)) << "a tap during the fade-in answered the offer";
+    EXPECT_EQ(fading["game"]["playState"].number, 0);
+    for (const Json& s : fading["sounds"].items) EXPECT_NE(s["path"].string, "sound/gameover.mp3");
+    EXPECT_EQ(dump("after.json")["scene"].string, "ResultScene") << "End did not act once fully shown";
+}
 
 }  // namespace
