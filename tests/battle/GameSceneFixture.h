@@ -69,6 +69,13 @@ protected:
         frames(kFrame);
     }
 
+    // Answers the extra-chance offer the way a player can: once its buttons have faded in whole.
+    void answerOffer(eng::Vec2 button) {
+        frames(kOfferFadeIn);
+        tap(button);
+    }
+    static constexpr float kOfferFadeIn = 1.05f;
+
     // Frames until `done` holds; false when it did not within `limit` seconds.
     bool runUntil(const std::function<bool()>& done, float limit = 120) {
         for (float t = 0; t < limit; t += kFrame) {

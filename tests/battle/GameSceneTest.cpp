@@ -211,11 +211,11 @@ TEST_P(GameSceneLossTest, ALostWaveOffersOneMoreChancePerRunThenEndsTheRun) {
     EXPECT_EQ(enemies().back()->position(), frozen);
 
     if (!GetParam().takeExtraChance) {
-        tap(kEndBtn);
+        answerOffer(kEndBtn);
         expectRunOver();
         return;
     }
-    tap(kOneMoreBtn);
+    answerOffer(kOneMoreBtn);
     EXPECT_EQ(store()->getSystemData(UserData::kNewGame), 0);
     EXPECT_TRUE(enemies().empty());
     frames(1.35f);
@@ -238,7 +238,7 @@ TEST_F(GameSceneTest, ARunThatUsedItsExtraChanceGetsNoOtherAfterARestart) {
     ASSERT_TRUE(winWave());
     frames(0.7f);
     ASSERT_TRUE(loseWave());
-    tap(kOneMoreBtn);
+    answerOffer(kOneMoreBtn);
     frames(1.6f);
     relaunch();
     EXPECT_EQ(gd->stageNum->getNum(), 2);

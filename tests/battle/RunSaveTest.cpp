@@ -130,7 +130,7 @@ TEST_F(RunSaveTest, TheExtraChanceOfANewRunNeverResumesAnEarlierRunsRow) {
     startGame();
     ASSERT_EQ(gd->stageNum->getNum(), 1);
     ASSERT_TRUE(loseWave());
-    tap(kOneMoreBtn);
+    answerOffer(kOneMoreBtn);
     frames(1.6f);
     const Snapshot taken = live();
 

@@ -47,11 +47,11 @@ TEST_P(RunFlowTest, ALostRunEndsOnTheResultSceneAndHomeShowsNoSavedRun) {
     ASSERT_EQ(gd->stageNum->getNum(), 30);
     ASSERT_TRUE(loseWave());
     if (GetParam().takeExtraChance) {
-        tap(kOneMoreBtn);
+        answerOffer(kOneMoreBtn);
         frames(1.6f);
         ASSERT_TRUE(loseWave());
     } else {
-        tap(kEndBtn);
+        answerOffer(kEndBtn);
     }
     frames(2.3f);
     ResultScene* result = runningLayer<ResultScene>();
