@@ -1,0 +1,85 @@
+#include "support/MidGameRun.h"
+
+#include <filesystem>
+
+#include "engine/Engine.h"
+#include "model/DiceData.h"
+#include "model/GameData.h"
+#include "model/GameRecordData.h"
+#include "model/ProgressData.h"
+#include "model/TransUtils.h"
+#include "store/UserData.h"
+#include "support/DriverRun.h"
+
+namespace MidGameRun {
+
+namespace {
+
+constexpr int kWave = 30;
+constexpr int kDice = 20;
+constexpr int64_t kLevel = 4;
+constexpr int64_t kCoins = 800;
+constexpr int kWaves = 6;
+// Where the controls are, read from the game's own dumps of the menu and the battle HUD.
+constexpr Point kStart{621, 1878};
+constexpr Point kFast{1142, 435};
+constexpr Point kOneMore{441, 1104};
+// A saved run opens straight into the battle once the splash is gone.
+constexpr double kBoardIn = 2.5;
+constexpr double kSpeed = 12;
+constexpr double kLastWaveSeconds = 3.0;
+
+}  // namespace
+
+void plantStore(const std::string& dataDir) {
+    std::filesystem::create_directories(dataDir);
+    eng::Director::get().reset();
+    eng::Files::setWritableDir(dataDir + "/");
+    UserData* store = UserData::getInstance();
+    store->generateSystemData();
+    store->generateGameRecordDataTable();
+    store->setSystemDataTable(UserData::kNewGame, 0);
+    store->setSystemDataTable(UserData::kBestStage, kWave);
+    store->setSystemDataTable(UserData::kSuperSpeedOn, 1);
+    GameRecordData record;
+    for (int cell = 0; cell < kDice; ++cell)
+        record.inputDiceData(cell, new DiceData(true, cell % TransUtils::kColorCount, 1 + cell % 5));
+    for (int64_t& level : *record.getUpgrade()) level = kLevel;
+    record.inputProgressData(new ProgressData(kWave, kCoins, kDice));
+    store->setGameRecrodData(UserData::kRecordSlot, &record);
+    GameData::getInstance()->dataInit();
+}
+
+std::string script() {
+    Script s;
+    s.t = kBoardIn;
+    for (int wave = kWave; wave < kWave + kWaves; ++wave) {
+        s.tap(kStart);
+        s.wait(0.2);
+        s.down(kFast);
+        s.wait((wave + 17.0) / kSpeed + 0.5);
+        s.up(kFast);
+        s.wait(0.1);
+        s.tap(kOneMore);
+        s.wait(2.9);
+    }
+    // The run ends inside one more wave, with enemies, missiles and effects in flight.
+    s.tap(kStart);
+    s.wait(0.2);
+    s.down(kFast);
+    return s.text;
+}
+
+double seconds() {
+    double t = kBoardIn;
+    for (int wave = kWave; wave < kWave + kWaves; ++wave) t += 0.2 + (wave + 17.0) / kSpeed + 0.5 + 0.1 + 2.9;
+    return t + 0.2 + kLastWaveSeconds;
+}
+
+std::vector<std::string> arguments(const std::string& dataDir, const std::string& scriptPath,
+                                   const std::string& dumpPath) {
+    return {"--headless",   "--data",   dataDir,    "--seed", kSeed,   "--seconds",
+            fmt(seconds()), "--script", scriptPath, "--dump", dumpPath};
+}
+
+}  // namespace MidGameRun

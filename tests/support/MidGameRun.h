@@ -1,0 +1,28 @@
+// A fixed mid-game run for the driver: a store planted with a run saved before wave 30 (20 dice of
+// every colour with one to five pips, every colour upgraded a few levels, the fast speed mode on),
+// and a script that resumes it from the menu and plays several waves with the fast button held, so
+// every missile kind flies. The driver benchmark times it; a test holds its dump to the reference
+// the game gave before the frame loop was made faster.
+#pragma once
+
+#include <string>
+
+#include "support/Subprocess.h"
+
+namespace MidGameRun {
+
+constexpr const char* kSeed = "30";
+
+// Writes the planted store into `dataDir` (created if missing). Resets the director and the live
+// game state: run it before, never during, an in-process game.
+void plantStore(const std::string& dataDir);
+// The script: waves from the resumed battle.
+std::string script();
+// Engine seconds the run lasts.
+double seconds();
+// The arguments of one run of `talvex` on a planted `dataDir`, the script at `scriptPath`, the
+// dump written to `dumpPath`.
+std::vector<std::string> arguments(const std::string& dataDir, const std::string& scriptPath,
+                                   const std::string& dumpPath);
+
+}  // namespace MidGameRun
