@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
     run.seconds = opt.seconds.value_or(-1);
     run.script = script.events();
     run.dump = [](const std::string& path) { return StateDump::write(path); };
+    run.drawOnDemand = true;
     Backend backend = Backend::choose(opt, std::move(run));
     eng::HeadlessPlatform* headless = backend.headless;
     bool standIn = backend.standIn;

@@ -47,6 +47,9 @@ struct Director::State {
     Scheduler scheduler;
     ActionManager actions;
     DrawList drawList;
+    bool drawOnDemand = false;
+    bool drawListDue = false;  // the last frame's list is not built yet
+    float fadeOpacity = 0;     // of the last frame, for a list built on demand
     std::vector<Capture> captures;
 };
 
@@ -147,25 +150,33 @@ void Director::mainLoop(float dt) {
         }
     }
 
-    buildDrawList(s.running.get(), s.drawList);
-    if (fadeOpacity > 0) {
-        DrawItem black;
-        black.size = visibleSize();
-        black.color = kBlack;
-        black.opacity = static_cast<int>(fadeOpacity + 0.5f);
-        black.globalOrder = kFadeGlobalOrder;
-        s.drawList.add(std::move(black));
-    }
+    s.fadeOpacity = fadeOpacity;
+    s.drawListDue = true;
+    if (!s.drawOnDemand) renewDrawList();
 
     if (!s.captures.empty()) {
         std::vector<Capture> due;
         due.swap(s.captures);
         for (Capture& c : due) {
-            const bool ok = Platform::get().captureFrame(s.drawList, c.path);
+            const bool ok = Platform::get().captureFrame(drawList(), c.path);
             if (c.done) c.done(ok, c.path);
         }
     }
     ReleasePool::drain();
+}
+
+void Director::renewDrawList() const {
+    State& s = *s_;
+    s.drawListDue = false;
+    buildDrawList(s.running.get(), s.drawList);
+    if (s.fadeOpacity > 0) {
+        DrawItem black;
+        black.size = visibleSize();
+        black.color = kBlack;
+        black.opacity = static_cast<int>(s.fadeOpacity + 0.5f);
+        black.globalOrder = kFadeGlobalOrder;
+        s.drawList.add(std::move(black));
+    }
 }
 
 void Director::swapScenes() {
@@ -190,7 +201,12 @@ Vec2 Director::visibleOrigin() const { return {0, 0}; }
 InputDispatcher& Director::input() { return s_->input; }
 Scheduler& Director::scheduler() { return s_->scheduler; }
 ActionManager& Director::actions() { return s_->actions; }
-const DrawList& Director::drawList() const { return s_->drawList; }
+const DrawList& Director::drawList() const {
+    if (s_->drawListDue) renewDrawList();
+    return s_->drawList;
+}
+
+void Director::setDrawOnDemand(bool on) { s_->drawOnDemand = on; }
 
 void Director::captureScreen(const std::string& path, std::function<void(bool, const std::string&)> done) {
     s_->captures.push_back({path, std::move(done)});
@@ -210,6 +226,8 @@ void Director::reset() {
     s.fadeClock = -1;
     s.captures.clear();
     s.drawList.clear();
+    s.drawListDue = false;
+    s.fadeOpacity = 0;
     // Actions and timers hold functions that may own references: dropped before the pool drains.
     s.actions.clear();
     s.scheduler.clear();

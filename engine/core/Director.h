@@ -68,6 +68,11 @@ public:
     ActionManager& actions();
     // The draw list of the last frame.
     const DrawList& drawList() const;
+    // On demand, a frame only notes that its draw list is due and drawList() builds it when first
+    // asked (a capture, a renderer, a test); the tree it flattens is the one the frame left, so the
+    // list is the same as one built in the frame. A headless run that nobody watches then never
+    // flattens the tree. Off (every frame builds) unless a platform turns it on.
+    void setDrawOnDemand(bool on);
 
     // Writes the next drawn frame to `path` (PNG); calls done(success, full path) after that frame.
     void captureScreen(const std::string& path, std::function<void(bool, const std::string&)> done);
@@ -83,6 +88,8 @@ private:
     Director();
     // The waiting scene becomes the running one; the old one leaves the tree.
     void swapScenes();
+    // Flattens the running scene (and the fade over it) into the frame's draw list.
+    void renewDrawList() const;
     struct State;
     std::unique_ptr<State> s_;
 };

@@ -35,6 +35,7 @@ int HeadlessPlatform::run(App& app) {
 
 void HeadlessPlatform::runFrames() {
     Director& director = Director::get();
+    director.setDrawOnDemand(opt_.drawOnDemand);
     double step = opt_.frameStep > 0 ? opt_.frameStep : 1.0 / 60.0;
     float frameStep = static_cast<float>(step);
     // The same clamp the director applies, so this clock and Director::time() agree. Keeping our own

@@ -24,6 +24,9 @@ struct HeadlessOptions {
     std::vector<ScriptEvent> script;
     // Writes the state dump to a file (the script's "dump FILE"); false when it could not.
     std::function<bool(const std::string& path)> dump;
+    // Frames build their draw list only when something reads it (a screenshot, a test): the driver's
+    // runs, which mostly nobody watches, then skip flattening the tree.
+    bool drawOnDemand = false;
 };
 
 class HeadlessPlatform : public Platform {
