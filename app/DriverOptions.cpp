@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
+
+#include "engine/core/Director.h"
+#include "engine/platform/headless/HeadlessScript.h"
 
 namespace {
 
@@ -97,8 +101,14 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
             }
             seed = s;
         } else if (name == "--dt") {
-            if (!readReal(value, dt) || dt <= 0 || dt > 1) {
-                error = "--dt needs seconds per frame above 0 and at most 1, got " + value;
+            // The director clamps every frame step to kMaxFrameStep: a longer one would silently run
+            // some other experiment than the one asked for.
+            if (!eng::HeadlessScript::parseNumber(value, dt) || dt <= 0 ||
+                dt > eng::Director::kMaxFrameStep) {
+                std::ostringstream most;
+                most << eng::Director::kMaxFrameStep;
+                error = "--dt needs decimal seconds per frame above 0 and at most " + most.str() + ", got " +
+                        value;
                 return false;
             }
             dtGiven = true;
@@ -126,7 +136,7 @@ std::string DriverOptions::usage(const std::string& program) {
            "  --data DIR          writable directory (UserData.sqlite lives here); created if missing\n"
            "  --assets DIR        where texture/, sound/ and fonts/ are (default: the build's assets)\n"
            "  --seed N            seed of the random generator (default: from the random device)\n"
-           "  --dt S              seconds per frame (default 1/60)\n"
+           "  --dt S              seconds per frame, at most 0.25 (default 1/60)\n"
            "  --seconds S         stop after S seconds of engine time (default: until the script quits;\n"
            "                      without --headless, until the window is closed)\n"
            "  --window WxH        size of the game window (default 414x736)\n"

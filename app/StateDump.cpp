@@ -1,9 +1,8 @@
 #include "StateDump.h"
 
-#include <fstream>
-
 #include "GameStateDump.h"
 #include "engine/Engine.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/platform/headless/JsonWriter.h"
 
 namespace {
@@ -103,13 +102,12 @@ std::string StateDump::json() {
 }
 
 bool StateDump::write(const std::string& path) {
-    std::string text = json();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    if (!out) {
-        eng::log("dump: cannot write %s", path.c_str());
+    std::string error;
+    if (!eng::AtomicFile::write(path, json(), error)) {
+        eng::log("dump: %s", error.c_str());
         return false;
     }
+    // Reported: the next dump lists only what starts after this one, so the recorder stays small.
+    eng::Audio::get().forgetStarted();
     return true;
 }

@@ -15,7 +15,8 @@ class StateDump {
 public:
     // The dump of the current moment.
     static std::string json();
-    // Writes json() to `path`; false (and a log line) when the file cannot be written.
+    // Writes json() to `path`; false (and a log line) when the file cannot be written. Once written, the
+    // sounds it listed are forgotten: each dump lists those started since the one before.
     static bool write(const std::string& path);
 
     // The class name the dump reports for a scene: that of its first child that is not a plain

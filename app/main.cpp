@@ -91,7 +91,10 @@ int main(int argc, char** argv) {
 
     eng::HeadlessScript script;
     if (!opt.script.empty()) {
-        if (!fs::is_regular_file(opt.script, ec)) return fail("the script " + opt.script + " does not exist");
+        // A FIFO or a device would block the launch or read without end.
+        if (!fs::exists(opt.script, ec)) return fail("the script " + opt.script + " does not exist");
+        if (!fs::is_regular_file(opt.script, ec))
+            return fail("the script " + opt.script + " is not a regular file");
         if (!script.load(opt.script, opt.dt)) {
             std::fprintf(stderr, "%s\n", script.error().c_str());
             return kFailure;

@@ -1,10 +1,13 @@
 #include "store/StoreJournal.h"
 
-#include <fcntl.h>
 #include <sqlite3.h>
-#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/AtomicFile.h"
 
 namespace {
 
@@ -39,16 +42,6 @@ bool joinRows(sqlite3* db, const char* sql, const char* columnSep, const char* r
     return true;
 }
 
-bool writeAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool StoreJournal::enabled() { return !journalPath().empty(); }
@@ -66,9 +59,14 @@ std::string StoreJournal::stateLine(sqlite3* db) {
 
 void StoreJournal::recordCommit(sqlite3* db) {
     if (!enabled() || db == nullptr) return;
-    const int fd = ::open(journalPath().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return;
-    // One write of the whole line, then fsync: a kill leaves at most this last line cut short.
-    if (writeAll(fd, stateLine(db) + "\n")) ::fsync(fd);
-    ::close(fd);
+    // The journal so far and this line, written whole beside it and renamed into place (synced): a
+    // kill leaves the journal as it was before this commit or with this line, never cut short.
+    std::string text;
+    {
+        std::ifstream in(journalPath(), std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::string error;
+    if (!eng::AtomicFile::write(journalPath(), text + stateLine(db) + "\n", error))
+        std::fprintf(stderr, "store journal: %s\n", error.c_str());
 }

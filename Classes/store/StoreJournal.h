@@ -1,8 +1,8 @@
 // A test-only witness of the store's writes, for the crash tests: they kill the game at random
 // instants and must know what the file could hold at that instant. When the environment variable
 // TALVEX_STORE_JOURNAL names a file, every write that the store commits appends one line to it: the
-// whole stored state as it stands right after the commit (both tables), flushed to the disk with
-// fsync before the game goes on. A killed run's journal therefore ends with the last write that
+// whole stored state as it stands right after the commit (both tables), the journal replaced whole
+// and synced before the game goes on. A killed run's journal therefore ends with the last write that
 // surely reached the file; the only other state the file may hold is that of the write in flight.
 //
 // Without the variable nothing is written and each call costs one flag test (the variable is read

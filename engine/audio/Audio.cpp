@@ -18,6 +18,8 @@ void Audio::install(std::unique_ptr<Audio> backend) {
 }
 
 void Audio::recordStart(const std::string& channel, const std::string& path) {
+    // The oldest half goes at once, so a long run pays for the move once per kMaxStarted / 2 sounds.
+    if (started_.size() >= kMaxStarted) started_.erase(started_.begin(), started_.begin() + kMaxStarted / 2);
     started_.push_back({Director::get().time(), channel, path});
 }
 

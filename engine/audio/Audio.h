@@ -35,8 +35,12 @@ public:
         std::string channel;  // "music" or "effect"
         std::string path;
     };
-    // Every sound actually started since launch.
+    // The sounds actually started since launch or since the last forgetStarted(), oldest first; at
+    // most kMaxStarted of them (the latest), so a run that never dumps keeps flat memory.
     const std::vector<Started>& started() const { return started_; }
+    // The dump has reported what started so far: only later sounds are kept from now on.
+    void forgetStarted() { started_.clear(); }
+    static constexpr size_t kMaxStarted = 4096;
 
 protected:
     void recordStart(const std::string& channel, const std::string& path);
@@ -62,11 +66,16 @@ public:
     void preloadEffect(const std::string& path) override;
     void unloadEffect(const std::string& path) override;
     void stopAllEffects() override;
+    // The calls, oldest first; at most kMaxCalls of them (the latest).
     const std::vector<Call>& calls() const { return calls_; }
+    static constexpr size_t kMaxCalls = 4096;
 
 private:
+    void record(Call call);
+
     std::vector<Call> calls_;
     bool musicPlaying_ = false;
+    bool musicLoaded_ = false;  // started and not stopped since
     unsigned nextId_ = 1;
 };
 

@@ -3,7 +3,9 @@
 #include <png.h>
 
 #include <cstring>
+#include <string>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -33,9 +35,24 @@ bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>&
     img.width = static_cast<png_uint_32>(w);
     img.height = static_cast<png_uint_32>(h);
     img.format = PNG_FORMAT_RGBA;
-    const bool ok = png_image_write_to_file(&img, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
-    if (!ok) log("png: cannot write %s: %s", path.c_str(), img.message);
-    return ok;
+    // Encoded in memory first: the file is then written whole, beside its place (AtomicFile).
+    png_alloc_size_t size = 0;
+    if (png_image_write_get_memory_size(img, size, 0, rgba.data(), 0, nullptr) == 0) {
+        log("png: cannot encode %s: %s", path.c_str(), img.message);
+        return false;
+    }
+    std::string bytes(size, '\0');
+    if (png_image_write_to_memory(&img, bytes.data(), &size, 0, rgba.data(), 0, nullptr) == 0) {
+        log("png: cannot encode %s: %s", path.c_str(), img.message);
+        return false;
+    }
+    bytes.resize(size);
+    std::string error;
+    if (!AtomicFile::write(path, bytes, error)) {
+        log("png: %s", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace eng

@@ -1,6 +1,7 @@
 // End-to-end runs of build/talvex: the dump's shape, start-up failures with their messages and exit
 // statuses, scripted input reaching the game, screenshots, and the determinism of seeded runs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -152,6 +153,17 @@ TEST_F(Driver, OutputsThatCannotBeWrittenFailTheRun) {
     EXPECT_NE(r.status, 0);
 }
 
+// A screenshot that cannot be written (here to a device that is always full, through a link) fails
+// the run and removes nothing: neither the link nor what it names.
+TEST_F(Driver, AFailedScreenshotRemovesNothing) {
+    fs::create_symlink("/dev/full", dir.file("shot.png"));
+    RunResult r = run({"--seconds", "0.2", "--screenshot", dir.file("shot.png")});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_symlink(dir.file("shot.png")));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
 struct BadOption {
     std::vector<std::string> args;
     const char* mentions;
@@ -175,6 +187,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverBadOption,
                                            BadOption{{"--headless", "--dt", "-0.1"}, "--dt"},
                                            BadOption{{"--headless", "--dt", "fast"}, "--dt"},
                                            BadOption{{"--headless", "--dt", "nan"}, "--dt"},
+                                           BadOption{{"--headless", "--dt", "0.26"}, "at most 0.25"},
+                                           BadOption{{"--headless", "--dt", "1"}, "at most 0.25"},
+                                           BadOption{{"--headless", "--dt", "0x1p-4"}, "--dt"},
                                            BadOption{{"--headless", "--seconds", "-1"}, "--seconds"},
                                            BadOption{{"--headless", "--seconds", "2s"}, "--seconds"},
                                            BadOption{{"--headless", "--seed", "-3"}, "--seed"},
@@ -218,11 +233,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverBadScript,
 
 TEST_F(Driver, StartUpFailuresAreClearAndStopTheRun) {
     dir.write("file", "not a folder");
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
     struct Case {
         std::vector<std::string> args;
         const char* mentions;
     } cases[] = {
-        {{"--headless", "--seconds", "1", "--script", dir.file("missing.txt")}, "missing.txt"},
+        {{"--headless", "--seconds", "1", "--script", dir.file("missing.txt")}, "missing.txt does not exist"},
+        {{"--headless", "--seconds", "1", "--script", dir.file("fifo")}, "fifo is not a regular file"},
+        {{"--headless", "--seconds", "1", "--script", "/dev/null"}, "not a regular file"},
         {{"--headless", "--seconds", "1", "--data", dir.file("file/data")}, "data folder"},
         {{"--headless", "--seconds", "1", "--assets", dir.file("no-assets")}, "asset folder"},
     };
@@ -279,7 +297,7 @@ TEST_F(Driver, SameSeedAndScriptGiveIdenticalDumps) {
 }
 
 // A tap on the menu's play button (found in a first run's dump) reaches it: its sound starts as the
-// touch is released, and the battle follows.
+// touch is released, and the battle follows. A dump lists only the sounds since the dump before it.
 TEST_F(Driver, AScriptedTapReachesAButton) {
     std::string before = scripted("look", "", 3);
     Json look = parseOrFail(before);
@@ -288,9 +306,14 @@ TEST_F(Driver, AScriptedTapReachesAButton) {
         if (b["image"].string == "texture/ui/playbtn.png") play = &b;
     ASSERT_NE(play, nullptr) << "the menu's play button is not on screen at 3 s";
     ASSERT_TRUE((*play)["enabled"].boolean);
-    char line[96];
-    std::snprintf(line, sizeof line, "3 tap %.2f %.2f\n", (*play)["x"].number, (*play)["y"].number);
+    char line[512];
+    std::snprintf(line, sizeof line, "2.5 dump %s\n3 tap %.2f %.2f\n", dir.file("early.json").c_str(),
+                  (*play)["x"].number, (*play)["y"].number);
     Json after = parseOrFail(scripted("tap", line, 6));
+    Json early = parseOrFail(dir.read("early.json"));
+    for (const Json& s : early["sounds"].items) EXPECT_LE(s["t"].number, 2.5);
+    for (const Json& s : after["sounds"].items)
+        EXPECT_GE(s["t"].number, 2.5) << "reported by the earlier dump";
     bool soundAtTap = false;
     for (const Json& s : after["sounds"].items)
         soundAtTap =

@@ -106,4 +106,21 @@ TEST_F(SoundManagerTest, TheCatalogueIsPreloadedInOrderEvenWhenMuted) {
     EXPECT_TRUE(audio->started().empty());
 }
 
+// A run of hours starts sounds without end: the recorder keeps the latest ones only, and the music's
+// state does not depend on what it forgot.
+TEST_F(SoundManagerTest, TheRecorderStaysBoundedInALongRun) {
+    SoundManager::playBgm(SoundManager::kWaveStartSound, false);
+    for (size_t i = 0; i < 3 * eng::NullAudio::kMaxCalls; ++i) {
+        SoundManager::effectSound(SoundManager::kBtnSound, false);
+    }
+    EXPECT_LE(audio->calls().size(), eng::NullAudio::kMaxCalls);
+    EXPECT_LE(audio->started().size(), eng::Audio::kMaxStarted);
+    EXPECT_EQ(audio->started().back().path, SoundManager::kBtnSound) << "the latest are kept";
+    audio->pauseMusic();
+    audio->resumeMusic();
+    EXPECT_TRUE(audio->isMusicPlaying()) << "the music started long ago resumes";
+    audio->forgetStarted();
+    EXPECT_TRUE(audio->started().empty());
+}
+
 }  // namespace

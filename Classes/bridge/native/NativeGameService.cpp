@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "bridge/native/NativeJavaSide.h"
 #include "engine/Engine.h"
+#include "engine/core/AtomicFile.h"
 
 namespace {
 
@@ -44,20 +46,13 @@ NativeGameService::Record NativeGameService::load() {
 }
 
 void NativeGameService::save(const Record& record) {
-    // Written beside the file and renamed over it, so a crash mid-write keeps the old record.
-    std::string path = filePath();
-    std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        if (record.hasBest) out << "best " << record.best << "\n";
-        for (const auto& id : record.unlocked) out << "unlocked " << id << "\n";
-        if (!out) {
-            eng::log("Game service: cannot write %s", temp.c_str());
-            return;
-        }
-    }
-    if (std::rename(temp.c_str(), path.c_str()) != 0) {
-        eng::log("Game service: cannot replace %s", path.c_str());
+    // Written whole beside the file and renamed over it, so a crash mid-write keeps the old record.
+    std::ostringstream text;
+    if (record.hasBest) text << "best " << record.best << "\n";
+    for (const auto& id : record.unlocked) text << "unlocked " << id << "\n";
+    std::string error;
+    if (!eng::AtomicFile::write(filePath(), text.str(), error)) {
+        eng::log("Game service: %s", error.c_str());
         return;
     }
     eng::Files::writableChanged();

@@ -29,9 +29,9 @@ std::vector<std::string> tokens(const std::string& line) {
     return out;
 }
 
-// A plain decimal number: [+-]digits[.digits][e[+-]digits]. Stricter than strtod on purpose: no hex,
-// no "inf"/"nan", no trailing garbage.
-bool parseNumber(const std::string& s, double& out) {
+}  // namespace
+
+bool HeadlessScript::parseNumber(const std::string& s, double& out) {
     size_t i = 0, n = s.size();
     if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
     size_t digits = 0;
@@ -61,6 +61,8 @@ bool parseNumber(const std::string& s, double& out) {
     out = std::strtod(s.c_str(), nullptr);
     return std::isfinite(out) && std::fabs(out) <= kMaxValue;
 }
+
+namespace {
 
 // A token shown in a message: printable ASCII as is, other bytes escaped, long ones cut.
 std::string quoted(const std::string& s) {

@@ -41,6 +41,10 @@ public:
     // Reads and parses a file; a missing or unreadable file is an error too.
     bool load(const std::string& path, double frameStep = 1.0 / 60.0);
 
+    // A plain decimal number: [+-]digits[.digits][e[+-]digits]. Stricter than strtod on purpose: no
+    // hex, no "inf"/"nan", no trailing garbage, nothing beyond the script's largest value.
+    static bool parseNumber(const std::string& s, double& out);
+
     // Every event, sorted by time; events of equal time keep script order.
     const std::vector<ScriptEvent>& events() const { return events_; }
     const std::string& error() const { return error_; }

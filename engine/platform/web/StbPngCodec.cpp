@@ -12,7 +12,9 @@
 #include <stb_image_write.h>
 
 #include <cstring>
+#include <string>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -31,9 +33,21 @@ std::shared_ptr<ImageData> decodePng(const std::string& path) {
 
 bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba) {
     if (w <= 0 || h <= 0 || rgba.size() < static_cast<size_t>(w) * static_cast<size_t>(h) * 4) return false;
-    const bool ok = stbi_write_png(path.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
-    if (!ok) log("png: cannot write %s", path.c_str());
-    return ok;
+    // Encoded in memory first: the file is then written whole, beside its place (AtomicFile).
+    std::string bytes;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    if (stbi_write_png_to_func(append, &bytes, w, h, 4, rgba.data(), w * 4) == 0) {
+        log("png: cannot encode %s", path.c_str());
+        return false;
+    }
+    std::string error;
+    if (!AtomicFile::write(path, bytes, error)) {
+        log("png: %s", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace eng

@@ -1,0 +1,94 @@
+#include "engine/core/AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace eng {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Mode of the files the game writes: the player's own, readable by the desktop's tools.
+constexpr mode_t kFileMode = 0644;
+
+std::string reason(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+bool writeAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// The file a path names, links followed; a dangling link's own path when nothing lies behind it.
+fs::path resolve(const std::string& path) {
+    std::error_code ec;
+    fs::path target = fs::weakly_canonical(fs::absolute(path, ec), ec);
+    return ec ? fs::path(path) : target;
+}
+
+// So that the rename itself reaches the disk with the data.
+void syncFolder(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool AtomicFile::write(const std::string& path, const std::string& bytes, std::string& error) {
+    const fs::path target = resolve(path);
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = path + " is not a regular file";
+        return false;
+    }
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string name = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::vector<char> temp(name.begin(), name.end());
+    temp.push_back('\0');
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = reason("cannot create a file beside", path);
+        return false;
+    }
+    // mkostemp makes it private; a mode that cannot be set leaves it so, which harms nothing.
+    (void)::fchmod(fd, kFileMode);
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok) error = reason("cannot write", path);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = reason("cannot write", path);
+    }
+    if (ok && std::rename(temp.data(), target.c_str()) != 0) {
+        ok = false;
+        error = reason("cannot replace", path);
+    }
+    if (!ok) {
+        ::unlink(temp.data());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+}  // namespace eng
