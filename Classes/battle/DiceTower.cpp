@@ -108,6 +108,7 @@ void DiceTower::generateDot() {
 }
 
 void DiceTower::update(float dt) {
+    shotsThisFrame = 0;
     // The speed colour's interval follows its upgrade level, and the logo die changes colour.
     if (colorIndex == TransUtils::kColorSpeed || isTalvex()) renewAttackDelay();
     for (DiceDot* dot : diceDots) dot->update(dt);
@@ -116,14 +117,25 @@ void DiceTower::update(float dt) {
 
 void DiceTower::attackReady(float dt) {
     attackTimer += dt;
-    if (attackTimer >= attackDelay) {
-        isCanAttack = true;
-        attackTimer -= attackDelay;
+    if (attackTimer < attackDelay) return;
+    if (shotsThisFrame >= kMaxShotsPerFrame || missilesInFlight() >= kMaxMissilesInFlight) {
+        // One shot stays due for the next frame; the rest of the backlog goes.
+        attackTimer = attackDelay;
+        return;
     }
+    isCanAttack = true;
+    attackTimer -= attackDelay;
+}
+
+size_t DiceTower::missilesInFlight() const {
+    size_t n = 0;
+    for (const DiceDot* dot : diceDots) n += dot->getMissiles().size();
+    return n;
 }
 
 void DiceTower::attackEnemy(EnemyList* enemies) {
     diceDots[static_cast<size_t>(shotIndex)]->shotMissile(enemies);
+    ++shotsThisFrame;
     changeAttackIndex();
     isCanAttack = false;
     attackReady(0);

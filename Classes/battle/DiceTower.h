@@ -24,6 +24,12 @@ public:
     static constexpr int kMaxDots = 7;
     // A die with more pips than this is the logo die.
     static constexpr int kMaxFaceDots = 6;
+    // Whatever levels a run holds (bought with coins from a damaged save, say), a die launches at most
+    // kMaxShotsPerFrame missiles a frame and keeps at most kMaxMissilesInFlight in the air, so the
+    // work and memory of a frame stay bounded. Shots beyond them are dropped, not saved up. Play
+    // never meets them: at level 20 and 12 times speed the fastest die fires 7 shots a frame.
+    static constexpr int kMaxShotsPerFrame = 8;
+    static constexpr int kMaxMissilesInFlight = 64;
 
     DiceTower(int colour, int pips);
     ~DiceTower() override;
@@ -34,7 +40,8 @@ public:
 
     void dataInit();
     void waveStart() { attackTimer = 0; }
-    // Adds dt to the timer; a whole interval makes the die ready and is taken off the timer once.
+    // Adds dt to the timer; a whole interval makes the die ready and is taken off the timer once
+    // (unless the bounds above are reached this frame).
     void attackReady(float dt);
     // Fires the pip whose turn it is at the live enemy list; ready again at once if another shot is due.
     void attackEnemy(EnemyList* enemies);
@@ -74,6 +81,7 @@ private:
     void generateShadow();
     void generateDot();
     void renewAttackDelay();
+    size_t missilesInFlight() const;
     // Adds `sign` times the pip count to the colour's pip total while the scene counts pips.
     void countDots(int sign);
 
@@ -86,6 +94,7 @@ private:
     int colorIndex = 0;
     int diceDotNum = 1;
     int shotIndex = 0;
+    int shotsThisFrame = 0;
     bool isIgnore = false;
     bool isCanAttack = false;
     float attackTimer = 0;

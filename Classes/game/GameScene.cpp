@@ -32,8 +32,7 @@ UserData* store() { return UserData::getInstance(); }
 // A stored run that was never written, written by a faulty build, damaged or edited can hold counters
 // that no play reaches: below their starting value (a level of 0 would make every missile harmless)
 // or so large that prices and wave sizes overflow. The resumed run takes the nearest sane value.
-constexpr int64_t kMaxCount = int64_t{1} << 53;   // waves, coins, spawns: exact as doubles as well
-constexpr int64_t kMaxUpgradeLevel = 10'000'000;  // its price, 50 L (L + 1) coins, stays below 2^53
+constexpr int64_t kMaxCount = int64_t{1} << 53;  // waves, coins, spawns: exact as doubles as well
 int64_t savedValue(const char* what, int64_t v, int64_t lo, int64_t hi) {
     if (v >= lo && v <= hi) return v;
     const int64_t sane = v < lo ? lo : hi;
@@ -231,7 +230,8 @@ void GameScene::pastDataInit() {
     gd->coin->renewNum(savedValue("coins", progress->coin, 0, kMaxCount));
     const std::vector<int64_t>& upgrade = *gd->gameRecordData->getUpgrade();
     for (int c = 0; c < TransUtils::kColorCount; ++c) {
-        gd->upgradeLevel[c]->renewNum(savedValue("upgrade level", upgrade[c], 1, kMaxUpgradeLevel));
+        gd->upgradeLevel[c]->renewNum(
+            savedValue("upgrade level", upgrade[c], 1, TransUtils::kMaxUpgradeLevel));
     }
 }
 

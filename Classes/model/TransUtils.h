@@ -67,6 +67,10 @@ public:
     static constexpr int64_t kUpgradeCostStep = 100;
     static constexpr float kBaseAttackDelay = 1.0f;
     static constexpr float kPoisonAttackDelay = 2.0f;
+    // The highest upgrade level a resumed run keeps. No run buys it: every coin of the highest wave the
+    // leaderboard records (7682) buys one colour up to about level 260, and level 1,000 needs the
+    // coins of 57,000 waves. Higher stored levels come from damage or edits.
+    static constexpr int64_t kMaxUpgradeLevel = 1000;
 
     // Cell -> its centre in the board's own coordinates (origin at the board's lower-left corner).
     static eng::Vec2 diceIndexToBoardPos(int index);

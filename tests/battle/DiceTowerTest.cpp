@@ -1,6 +1,7 @@
 // The die's attack clock, its pips, the logo die and the pip totals it keeps in the game state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "battle/BaseMissile.h"
@@ -81,6 +82,25 @@ TEST_F(DiceTowerTest, OneFrameOfTwoSecondsFiresFourTimesAndEmptiesTheTimer) {
     EXPECT_EQ(fireAll(die), 4);
     EXPECT_FLOAT_EQ(die->getAttackTimer(), 0.0f);
     EXPECT_EQ(missilesPerDot(die), (std::vector<size_t>{2, 2}));
+}
+
+// A level no run reaches (a damaged or edited save) would fire hundreds of thousands of missiles a
+// frame: the die keeps to its bounds, frame after frame, and drops the backlog instead of saving it.
+TEST_F(DiceTowerTest, AnyLevelFiresABoundedNumberOfShotsAFrame) {
+    addEnemy({600, 1800});
+    setLevel(TransUtils::kColorSpeed, 1'000'000);
+    DiceTower* die = addDie(TransUtils::kColorSpeed, 6);
+    size_t most = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        die->update(0.2f);  // a frame at 12 times speed
+        EXPECT_LE(fireAll(die), DiceTower::kMaxShotsPerFrame) << "frame " << frame;
+        size_t flying = 0;
+        for (size_t n : missilesPerDot(die)) flying += n;
+        most = std::max(most, flying);
+    }
+    EXPECT_LE(most, static_cast<size_t>(DiceTower::kMaxMissilesInFlight));
+    EXPECT_GT(most, 0u);
+    EXPECT_LE(die->getAttackTimer(), die->getAttackDelay()) << "no backlog saved up";
 }
 
 TEST_F(DiceTowerTest, TimerRunsWithoutEnemiesAndKeepsOneShotDue) {

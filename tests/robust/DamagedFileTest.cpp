@@ -131,7 +131,7 @@ const std::vector<Case>& cases() {
          "GameScene",
          [](const Shown& s, const StoreState& after, const std::string&) {
              EXPECT_EQ(s.upgrade(0), 1);
-             EXPECT_EQ(s.upgrade(1), 10000000);
+             EXPECT_EQ(s.upgrade(1), 1000) << "the highest level a resumed run keeps";
              EXPECT_EQ(s.upgrade(5), 4);
              EXPECT_EQ(after.column("UPGRADE1"), INT64_MAX);
          }},

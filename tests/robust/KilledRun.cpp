@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +19,8 @@ using Clock = std::chrono::steady_clock;
 
 double since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Line breaks in the journal so far; reads only what was added since the last call.
+// Line breaks in the journal so far. The game replaces the journal whole at each commit, so a new
+// file (a new inode) is read from its start; the same file only for what was added since.
 class LineCounter {
 public:
     explicit LineCounter(const std::string& path) : path(path) {}
@@ -29,8 +31,17 @@ public:
     LineCounter& operator=(const LineCounter&) = delete;
 
     int lines() {
-        if (fd < 0) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return 0;
+        struct stat now {};
+        if (stat(path.c_str(), &now) != 0) return count;
+        if (fd < 0 || now.st_ino != inode) {
+            if (fd >= 0) close(fd);
+            fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) return count;
+            struct stat opened {};
+            fstat(fd, &opened);
+            inode = opened.st_ino;
+            count = 0;
+        }
         char buf[65536];
         ssize_t n = 0;
         while ((n = read(fd, buf, sizeof buf)) > 0) {
@@ -42,6 +53,7 @@ public:
 private:
     std::string path;
     int fd = -1;
+    ino_t inode = 0;
     int count = 0;
 };
 
