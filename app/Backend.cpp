@@ -36,7 +36,12 @@ Backend Backend::choose(const DriverOptions& opt, eng::HeadlessOptions headless)
     // Without a window the "play" run is headless too; it must end on its own.
     b.standIn = !opt.headless;
     if (b.standIn) {
-        std::fputs("talvex: no display to open a window on; running headless for a few seconds\n", stderr);
+#ifdef TALVEX_HAS_DESKTOP
+        b.standInReason = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+#else
+        b.standInReason = "this build has no window (SDL2 and GL ES 2 were missing when it was configured)";
+#endif
+        std::fprintf(stderr, "talvex: %s; running headless for a few seconds\n", b.standInReason.c_str());
         if (!opt.seconds) headless.seconds = kStandInSeconds;
     }
     auto platform = std::make_unique<eng::HeadlessPlatform>(std::move(headless));

@@ -14,6 +14,8 @@ struct Backend {
     eng::HeadlessPlatform* headless = nullptr;  // the platform, when it is the headless one
     // The user asked for a window but got the headless stand-in: print a summary of the run.
     bool standIn = false;
+    // Why there was no window, as the player reads it ("no display to open a window on").
+    std::string standInReason;
     bool windowed = false;
 
     // Engine seconds a stand-in run lasts when --seconds is not given.

@@ -54,12 +54,12 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
             inlineValue = name.substr(eq + 1);
             name = name.substr(0, eq);
         }
-        if (name == "--headless" || name == "--help" || name == "-h") {
+        if (name == "--headless" || name == "--help" || name == "-h" || name == "--version") {
             if (inlineValue) {
                 error = name + " takes no value";
                 return false;
             }
-            (name == "--headless" ? headless : help) = true;
+            (name == "--headless" ? headless : name == "--version" ? version : help) = true;
             continue;
         }
         static const char* const valued[] = {"--data",   "--assets", "--seed",       "--dt",    "--seconds",
@@ -134,7 +134,8 @@ std::string DriverOptions::usage(const std::string& program) {
            " [options]\n"
            "  --headless          no window, no GL, null audio, native stand-in of the Java side\n"
            "  --data DIR          writable directory (UserData.sqlite lives here); created if missing\n"
-           "  --assets DIR        where texture/, sound/ and fonts/ are (default: the build's assets)\n"
+           "  --assets DIR        where texture/, sound/ and fonts/ are (default: share/talvex of the\n"
+           "                      installed game, or the assets beside the built binary)\n"
            "  --seed N            seed of the random generator (default: from the random device)\n"
            "  --dt S              seconds per frame, at most 0.25 (default 1/60)\n"
            "  --seconds S         stop after S seconds of engine time (default: until the script quits;\n"
@@ -145,5 +146,6 @@ std::string DriverOptions::usage(const std::string& program) {
            "                      back | dump FILE | screenshot FILE | quit\n"
            "  --dump FILE         write the state as JSON when the run ends\n"
            "  --screenshot FILE   write the last frame as PNG when the run ends\n"
+           "  --version           the game's version\n"
            "  --help              this message\n";
 }

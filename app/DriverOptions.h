@@ -14,8 +14,9 @@
 struct DriverOptions {
     bool headless = false;
     bool help = false;
+    bool version = false;
     std::string dataDir;   // empty: the per-user default
-    std::string assetDir;  // empty: the build's asset folder
+    std::string assetDir;  // empty: the assets beside the binary (AssetFolder)
     std::optional<uint32_t> seed;
     double dt = 1.0 / 60.0;
     bool dtGiven = false;  // a window run steps by real time unless --dt asks for a fixed step

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <vector>
 
+#include "AssetFolder.h"
 #include "Backend.h"
 #include "DriverOptions.h"
 #include "RunSummary.h"
@@ -19,8 +20,8 @@
 #include "engine/platform/headless/HeadlessScript.h"
 #include "scenes/AppDelegate.h"
 
-#ifndef TALVEX_ASSET_DIR
-#define TALVEX_ASSET_DIR "assets"
+#ifndef TALVEX_VERSION
+#define TALVEX_VERSION "unknown"
 #endif
 
 namespace {
@@ -80,7 +81,14 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::string assets = opt.assetDir.empty() ? std::string(TALVEX_ASSET_DIR) : opt.assetDir;
+    if (opt.version) {
+        std::printf("talvex %s\n", TALVEX_VERSION);
+        return 0;
+    }
+
+    std::string assets = opt.assetDir.empty() ? AssetFolder::locate() : opt.assetDir;
+    if (assets.empty())
+        return fail("no assets beside the program (share/talvex or assets); name them with --assets");
     std::error_code ec;
     if (!fs::is_directory(assets, ec)) return fail("the asset folder " + assets + " does not exist");
     eng::Files::setAssetDir(assets);
@@ -112,6 +120,7 @@ int main(int argc, char** argv) {
     Backend backend = Backend::choose(opt, std::move(run));
     eng::HeadlessPlatform* headless = backend.headless;
     bool standIn = backend.standIn;
+    std::string standInReason = backend.standInReason;
     // Only a player's window opens addresses in the browser; scripted and headless runs never do.
     UrlOpener::setEnabled(backend.windowed);
     eng::Platform::install(std::move(backend.platform));
@@ -124,6 +133,7 @@ int main(int argc, char** argv) {
     if (!opt.screenshot.empty() &&
         !eng::Platform::get().captureFrame(eng::Director::get().drawList(), opt.screenshot))
         status = kFailure;
-    if (standIn) std::fputs(RunSummary::text(headless ? headless->frames() : 0).c_str(), stdout);
+    if (standIn)
+        std::fputs(RunSummary::text(standInReason, headless ? headless->frames() : 0).c_str(), stdout);
     return status;
 }

@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev xvfb xauth
   clang libclang-rt-14-dev
   emscripten chromium nodejs
+  file desktop-file-utils appstream lintian
 )
 # The browser tests' npm: Debian's package, unless the installed nodejs brings its own.
 command -v npm > /dev/null || packages+=(npm)

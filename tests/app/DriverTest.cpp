@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverBadOption,
                                            BadOption{{"--headless=yes"}, "--headless"},
                                            BadOption{{"--headless", "--seconds", "1", "--dump"}, "--dump"},
                                            BadOption{{"--headless", "--data="}, "--data"},
+                                           BadOption{{"--version=1"}, "--version"},
                                            BadOption{{"--headless", "extra", "--dump", "d.json"}, "extra"}));
 
 TEST_F(Driver, HelpPrintsTheUsageAndSucceeds) {
@@ -268,6 +270,16 @@ TEST_F(Driver, WithoutHeadlessItRunsAWhileAndSummarises) {
     EXPECT_NE(r.out.find("scene:"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("time: 0.50 s"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("sounds started:"), std::string::npos) << r.out;
+    // The player who ran ./tools/play.sh learns why no window came and what happened instead.
+    EXPECT_NE(r.out.find("no display to open a window on"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("ran headless"), std::string::npos) << r.out;
+}
+
+TEST_F(Driver, VersionPrintsOneLineAndRunsNothing) {
+    RunResult r = runTalvex({"--version", "--data", dir.file("data")}, dir.path(), 30);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("talvex [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("data"))) << "--version must not touch the data folder";
 }
 
 // The same seed and script give the same run: every byte of the dumps, at the end and midway. The

@@ -1,0 +1,12 @@
+# Run by CPack on the staged tree before it is packed: bin/talvex becomes games/talvex.
+file(GLOB_RECURSE staged_binaries "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/talvex")
+foreach(binary ${staged_binaries})
+  get_filename_component(bindir ${binary} DIRECTORY)
+  get_filename_component(prefix ${bindir} DIRECTORY)
+  file(MAKE_DIRECTORY ${prefix}/games)
+  file(RENAME ${binary} ${prefix}/games/talvex)
+  file(GLOB left ${bindir}/*)
+  if(NOT left)
+    file(REMOVE_RECURSE ${bindir})
+  endif()
+endforeach()
