@@ -7,7 +7,8 @@
 // A reference run of the same script and seed, left to finish, gives every state the run passes
 // through; the driver is deterministic, so each killed run's journal must be a prefix of it.
 // Half of the kills fall at a random wall-clock instant, half just after a chosen write, where the
-// next write is often under way. A handful of kills by default; TALVEX_LONG=1 makes it 200.
+// next write is often under way. A handful of kills by default; TALVEX_LONG=1 makes it 200. The plan
+// comes from a seed printed with every result; TALVEX_KILL_SEED=<seed> replays it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,9 +45,23 @@ bool longMode() {
 
 std::string fileOf(const std::string& dataDir) { return dataDir + "/UserData.sqlite"; }
 
+unsigned killSeed() {
+    const char* v = std::getenv("TALVEX_KILL_SEED");
+    if (v != nullptr && *v != '\0') return static_cast<unsigned>(std::stoul(v));
+    return std::random_device{}();
+}
+
+// Each kill draws from its own stream, so its plan depends on the seed and its number only, not on
+// which worker thread happened to take it.
+std::mt19937 killRandom(unsigned seed, int kill) {
+    std::seed_seq seq{seed, static_cast<unsigned>(kill)};
+    return std::mt19937(seq);
+}
+
 // One kill and what was found after it; `problem` is empty when all was well.
 struct KillResult {
     KillPlan plan;
+    KillOutcome outcome;
     size_t journalled = 0;
     bool atInFlight = false;
     std::string problem;
@@ -205,6 +220,12 @@ protected:
         result.plan = plan;
         const std::string data = work + "/data", journal = work + "/journal";
         const KillOutcome outcome = KilledRun::run(args(data, ""), journal, plan);
+        result.outcome = outcome;
+        if (outcome.startFailed || (!outcome.killed && outcome.exitStatus != 0)) {
+            result.problem =
+                "the run failed before its kill (exit status " + std::to_string(outcome.exitStatus) + ")";
+            return result;
+        }
         if (!outcome.killed) {
             result.problem = "not killed";
             return result;
@@ -258,30 +279,33 @@ TEST_F(KillTest, EveryKillLeavesTheFileAtOneMomentOfTheRun) {
 
     const int kills = longMode() ? 200 : 6;
     const unsigned workers = std::clamp(std::thread::hardware_concurrency() / 2, 2u, longMode() ? 8u : 3u);
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = killSeed();
     std::vector<KillResult> results(static_cast<size_t>(kills));
     std::atomic<int> next{0};
     std::vector<std::thread> pool;
     for (unsigned w = 0; w < workers; ++w) {
-        pool.emplace_back([&, w] {
-            std::mt19937 rng(seed + w);
+        pool.emplace_back([&] {
             for (int i = next++; i < kills; i = next++) {
+                std::mt19937 rng = killRandom(seed, i);
                 const std::string work = dir.file("kill" + std::to_string(i));
+                // A busy machine can make the reference run slower than the killed one, which then
+                // ends before its instant comes: the next attempt aims within the length it just had.
+                double length = ref.wallSeconds;
                 for (int attempt = 0; attempt < 5; ++attempt) {
                     std::error_code ec;
                     fs::remove_all(work, ec);
                     fs::create_directories(work, ec);
                     KillPlan plan;
                     if (i % 2 == 0) {
-                        plan.afterSeconds =
-                            std::uniform_real_distribution<double>(0, ref.wallSeconds * 0.97)(rng);
+                        plan.afterSeconds = std::uniform_real_distribution<double>(0, length * 0.97)(rng);
                     } else {
                         plan.afterWrites =
                             std::uniform_int_distribution<int>(1, static_cast<int>(reference.size()))(rng);
                         plan.extraMicros = std::uniform_int_distribution<int>(0, 3000)(rng);
                     }
-                    results[static_cast<size_t>(i)] = killOnce(plan, reference, work);
-                    if (results[static_cast<size_t>(i)].problem != "not killed") break;
+                    const KillResult& r = results[static_cast<size_t>(i)] = killOnce(plan, reference, work);
+                    if (r.problem != "not killed") break;
+                    length = std::min(length, r.outcome.wallSeconds);
                 }
             }
         });
@@ -292,16 +316,18 @@ TEST_F(KillTest, EveryKillLeavesTheFileAtOneMomentOfTheRun) {
     for (size_t i = 0; i < results.size(); ++i) {
         const KillResult& r = results[i];
         inFlight += r.atInFlight;
-        EXPECT_EQ(r.problem, "") << "kill " << i << " (seed " << seed << ", "
+        EXPECT_EQ(r.problem, "") << "kill " << i << " (TALVEX_KILL_SEED=" << seed << ", "
                                  << (r.plan.afterWrites > 0
                                          ? "after write " + std::to_string(r.plan.afterWrites)
                                          : "at " + std::to_string(r.plan.afterSeconds) + " s")
-                                 << ", " << r.journalled << " writes journalled)";
+                                 << ", " << r.journalled << " writes journalled, the run "
+                                 << (r.outcome.killed ? "killed" : "ended") << " after "
+                                 << r.outcome.wallSeconds << " s)";
     }
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::cout << "[ kills    ] " << kills << " kills, " << inFlight
-              << " found the write in flight committed; " << reference.size() << " writes in the run; "
-              << took << " s\n";
+    std::cout << "[ kills    ] " << kills << " kills (TALVEX_KILL_SEED=" << seed << "), " << inFlight
+              << " found the write in flight committed; " << reference.size() << " writes in "
+              << ref.wallSeconds << " s of the reference run; " << took << " s\n";
 }
 
 }  // namespace

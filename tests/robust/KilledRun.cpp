@@ -93,6 +93,7 @@ KillOutcome KilledRun::run(const std::vector<std::string>& args, const std::stri
     while (true) {
         if (waitpid(pid, &status, WNOHANG) == pid) {
             outcome.wallSeconds = since(start);
+            if (WIFEXITED(status)) outcome.exitStatus = WEXITSTATUS(status);
             return outcome;
         }
         const bool due =

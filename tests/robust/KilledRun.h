@@ -17,6 +17,7 @@ struct KillPlan {
 struct KillOutcome {
     bool killed = false;  // false: the run ended by itself first
     bool startFailed = false;
+    int exitStatus = -1;     // when the run ended by itself: its exit status, -1 when a signal ended it
     double wallSeconds = 0;  // from the start to the kill (or the end)
 };
 
