@@ -12,9 +12,8 @@ run_suite() {
   cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" > "$dir.configure.log" 2>&1 || {
     cat "$dir.configure.log"; exit 1; }
   cmake --build "$dir" -j "$jobs"
-  # A test that fails and then passes on its second run is reported in the log as a failure first;
-  # it is a flake to chase, not a reason to throw away the whole run.
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600 --repeat until-pass:2
+  # No reruns: a test that fails once fails the run, and a flake is a fault to find.
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 600
 }
 
 mkdir -p build build-asan
