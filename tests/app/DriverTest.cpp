@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CaseName.h"
 #include "support/DriverRun.h"
 
 namespace {
@@ -170,6 +171,10 @@ struct BadOption {
     const char* mentions;
 };
 
+void PrintTo(const BadOption& c, std::ostream* os) {
+    for (const std::string& a : c.args) *os << (&a == &c.args.front() ? "" : " ") << a;
+}
+
 class DriverBadOption : public Driver, public ::testing::WithParamInterface<BadOption> {};
 
 TEST_P(DriverBadOption, PrintsTheReasonAndTheUsageAndExitsTwo) {
@@ -200,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverBadOption,
                                            BadOption{{"--headless", "--seconds", "1", "--dump"}, "--dump"},
                                            BadOption{{"--headless", "--data="}, "--data"},
                                            BadOption{{"--version=1"}, "--version"},
-                                           BadOption{{"--headless", "extra", "--dump", "d.json"}, "extra"}));
+                                           BadOption{{"--headless", "extra", "--dump", "d.json"}, "extra"}),
+                         CaseName());
 
 TEST_F(Driver, HelpPrintsTheUsageAndSucceeds) {
     RunResult r = runTalvex({"--help"}, dir.path(), 30);
@@ -214,6 +220,10 @@ struct BadScript {
     const char* text;
     int line;
 };
+
+void PrintTo(const BadScript& c, std::ostream* os) {
+    *os << "line " << c.line << " of " << testing::PrintToString(std::string(c.text));
+}
 
 class DriverBadScript : public Driver, public ::testing::WithParamInterface<BadScript> {};
 
@@ -231,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverBadScript,
                                            BadScript{"0.1 drag 1 2 3\n", 1},
                                            BadScript{"0 back\nsoon quit\n", 2}, BadScript{"0 dump\n", 1},
                                            BadScript{"0 tap 1 1\n0 tap 1 1\n-2 back\n", 3},
-                                           BadScript{"\x01\x02\xff\n", 1}));
+                                           BadScript{"\x01\x02\xff\n", 1}),
+                         CaseName());
 
 TEST_F(Driver, StartUpFailuresAreClearAndStopTheRun) {
     dir.write("file", "not a folder");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "battle/BoardFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -15,6 +16,8 @@ struct DropCase {
     eng::Vec2 offset;
     int mergedOn;  // the cell of the merged die, or -1 when nothing merges
 };
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 class BoardDropTest : public BoardTest, public ::testing::WithParamInterface<DropCase> {};
 
@@ -47,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DropCase{"InNeighbourCorner", {155 + 60, 40}, 13},
                       DropCase{"PastNeighbourCorner", {155 + 60, 50}, -1}, DropCase{"Below", {0, -155}, 7},
                       DropCase{"DiagonalEmpty", {155, 155}, -1}, DropCase{"FarOffTheBoard", {0, -900}, -1}),
-    [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct MatchCase {
     const char* name;
@@ -56,6 +59,8 @@ struct MatchCase {
     bool merges;
     int pips;
 };
+
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.name; }
 
 class BoardMatchTest : public BoardTest, public ::testing::WithParamInterface<MatchCase> {};
 
@@ -82,9 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Board, BoardMatchTest,
                                            MatchCase{"SixAndSix", {6, 0, 6}, {11, 0, 6}, true, 7},
                                            MatchCase{"SevenAndSeven", {6, 5, 7}, {11, 5, 7}, true, 7},
                                            MatchCase{"FarApart", {0, 1, 2}, {24, 1, 2}, true, 3}),
-                         [](const ::testing::TestParamInfo<MatchCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 TEST_F(BoardTest, MergedDiceLeaveTheListAtOnceAndShrinkAway) {
     Board* board = buildResumedBoard({{12, 1, 2}, {13, 1, 2}});

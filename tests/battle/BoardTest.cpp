@@ -8,6 +8,7 @@
 
 #include "battle/BoardFixture.h"
 #include "battle/DiceDot.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -76,6 +77,10 @@ struct PriceCase {
     bool placed;
 };
 
+void PrintTo(const PriceCase& c, std::ostream* os) {
+    *os << c.coins << " coins, spawn " << c.spawnCnt << (c.placed ? ", placed" : ", refused");
+}
+
 class BoardPriceTest : public BoardTest, public ::testing::WithParamInterface<PriceCase> {};
 
 TEST_P(BoardPriceTest, SpawnNeedsCoinsCoveringThePrice) {
@@ -90,7 +95,8 @@ TEST_P(BoardPriceTest, SpawnNeedsCoinsCoveringThePrice) {
 INSTANTIATE_TEST_SUITE_P(Board, BoardPriceTest,
                          ::testing::Values(PriceCase{10, 1, true}, PriceCase{9, 1, false},
                                            PriceCase{30, 3, true}, PriceCase{29, 3, false},
-                                           PriceCase{0, 1, false}, PriceCase{-5, 1, false}));
+                                           PriceCase{0, 1, false}, PriceCase{-5, 1, false}),
+                         CaseName());
 
 TEST_F(BoardTest, DragStaysWithinTheCellCentresAndReturnsHome) {
     Board* board = buildResumedBoard({{0, 1, 1}});

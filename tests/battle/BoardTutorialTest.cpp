@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/BoardFixture.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ struct BestCase {
     int64_t best;
     bool tutorials;
 };
+
+void PrintTo(const BestCase& c, std::ostream* os) {
+    *os << "best wave " << c.best << (c.tutorials ? ", tutorials" : ", no tutorials");
+}
 
 class BoardTutorialTest : public BoardTest, public ::testing::WithParamInterface<BestCase> {};
 
@@ -42,7 +47,8 @@ TEST_P(BoardTutorialTest, BalloonsOncePerColourAndTheDemonstrationOncePerRun) {
 
 INSTANTIATE_TEST_SUITE_P(Board, BoardTutorialTest,
                          ::testing::Values(BestCase{0, true}, BestCase{20, true}, BestCase{21, false},
-                                           BestCase{500, false}));
+                                           BestCase{500, false}),
+                         CaseName());
 
 TEST_F(BoardTest, FingerRunsFromTheFirstDieOfThePairToTheSecond) {
     Board* board = buildResumedBoard();

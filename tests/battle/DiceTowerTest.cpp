@@ -8,6 +8,7 @@
 #include "battle/BoardFixture.h"
 #include "battle/DiceDot.h"
 #include "battle/DiceTower.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -39,6 +40,10 @@ struct IntervalCase {
     int shownPips;
 };
 
+void PrintTo(const IntervalCase& c, std::ostream* os) {
+    *os << "colour " << c.colour << ", " << c.pips << " pips, speed level " << c.speedLevel;
+}
+
 class DiceIntervalTest : public DiceTowerTest, public ::testing::WithParamInterface<IntervalCase> {};
 
 TEST_P(DiceIntervalTest, IntervalIsTheColourBaseOverThePips) {
@@ -61,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Dice, DiceIntervalTest,
                                            // a damaged save: no pips, or fewer than none
                                            IntervalCase{0, 0, 1, 1.0f, 1}, IntervalCase{2, -4, 1, 1.0f, 1},
                                            // a colour outside the six: interval 1.0
-                                           IntervalCase{17, 2, 1, 0.5f, 2}, IntervalCase{-1, 1, 1, 1.0f, 1}));
+                                           IntervalCase{17, 2, 1, 0.5f, 2}, IntervalCase{-1, 1, 1, 1.0f, 1}),
+                         CaseName());
 
 TEST_F(DiceTowerTest, SpeedColourIntervalFollowsItsUpgradeAtOnce) {
     setLevel(TransUtils::kColorSpeed, 5);
@@ -183,6 +189,8 @@ struct CountCase {
     int32_t afterDeath;
 };
 
+void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
+
 class DiceCountTest : public DiceTowerTest, public ::testing::WithParamInterface<CountCase> {};
 
 TEST_P(DiceCountTest, PipTotalsChangeOnlyWhileCounting) {
@@ -209,9 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Dice, DiceCountTest,
                                            CountCase{"StoppedCounting", 2, 4, true, false, 4, 4},
                                            CountCase{"LogoDie", 2, 7, true, true, 0, 0},
                                            CountCase{"ColourOutsideTheSix", 17, 3, true, true, 0, 0}),
-                         [](const ::testing::TestParamInfo<CountCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 TEST_F(DiceTowerTest, ColourOutsideTheSixIsABlackDieThatFiresFire) {
     addEnemy({600, 1800});

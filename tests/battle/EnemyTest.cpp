@@ -10,6 +10,7 @@
 #include "battle/Enemy.h"
 #include "battle/EnemyEffect.h"
 #include "battle/EnemyWayBg.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ struct WalkCase {
     float seconds;  // the path's 3803 units at the enemy's speed
 };
 
+void PrintTo(const WalkCase& c, std::ostream* os) { *os << c.name; }
+
 class EnemyWalkTest : public EnemyTest, public ::testing::WithParamInterface<WalkCase> {};
 
 TEST_P(EnemyWalkTest, WalksTheWholeUInItsTimeThroughTheThreeCorners) {
@@ -98,7 +101,7 @@ TEST_P(EnemyWalkTest, WalksTheWholeUInItsTimeThroughTheThreeCorners) {
 INSTANTIATE_TEST_SUITE_P(Kinds, EnemyWalkTest,
                          ::testing::Values(WalkCase{"Enemy", false, 3803.0f / 250.0f},
                                            WalkCase{"Boss", true, 3803.0f / 375.0f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(EnemyTest, HitPointsFollowTheWaveAndTheBossWave) {
     struct Case {

@@ -13,6 +13,7 @@
 #include "game/GameBg.h"
 #include "game/GameUiLayer.h"
 #include "scenes/SplashLayer.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -171,6 +172,8 @@ struct LossCase {
     bool takeExtraChance;
 };
 
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
+
 class GameSceneLossTest : public GameSceneTest, public ::testing::WithParamInterface<LossCase> {
 protected:
     void expectRunOver() {
@@ -230,8 +233,7 @@ TEST_P(GameSceneLossTest, ALostWaveOffersOneMoreChancePerRunThenEndsTheRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Offer, GameSceneLossTest,
-                         ::testing::Values(LossCase{"Taken", true}, LossCase{"Declined", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ::testing::Values(LossCase{"Taken", true}, LossCase{"Declined", false}), CaseName());
 
 TEST_F(GameSceneTest, ARunThatUsedItsExtraChanceGetsNoOtherAfterARestart) {
     startGame();

@@ -13,6 +13,7 @@
 #include "battle/ElecMissile.h"
 #include "battle/EnemyEffect.h"
 #include "battle/FireMissile.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ struct DamageCase {
     int64_t level;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << "colour " << c.colour << ", level " << c.level; }
+
 class MissileDamageTest : public MissileTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(MissileDamageTest, EveryKindDealsItsUpgradeLevel) {
@@ -83,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Missiles, MissileDamageTest,
                          ::testing::Values(DamageCase{0, 1}, DamageCase{1, 1}, DamageCase{2, 1},
                                            DamageCase{3, 1}, DamageCase{4, 1}, DamageCase{5, 1},
                                            DamageCase{0, 7}, DamageCase{1, 7}, DamageCase{2, 7},
-                                           DamageCase{3, 7}, DamageCase{4, 7}, DamageCase{5, 7}));
+                                           DamageCase{3, 7}, DamageCase{4, 7}, DamageCase{5, 7}),
+                         CaseName());
 
 TEST_F(MissileTest, HomesAtTwoThousandUnitsASecondAndStrikesWithoutOvershoot) {
     Enemy* target = addEnemy(kTargetPos, 100);
@@ -192,6 +196,8 @@ struct ChainCase {
     int victims;
 };
 
+void PrintTo(const ChainCase& c, std::ostream* os) { *os << c.alive << " alive, level " << c.level; }
+
 class MissileChainTest : public MissileTest, public ::testing::WithParamInterface<ChainCase> {};
 
 TEST_P(MissileChainTest, ChainStrikesDistinctOthersNeverTheTarget) {
@@ -222,7 +228,8 @@ TEST_P(MissileChainTest, ChainStrikesDistinctOthersNeverTheTarget) {
 
 INSTANTIATE_TEST_SUITE_P(Missiles, MissileChainTest,
                          ::testing::Values(ChainCase{1, 1, 0}, ChainCase{2, 1, 1}, ChainCase{3, 1, 2},
-                                           ChainCase{10, 1, 2}, ChainCase{10, 4, 3}, ChainCase{4, 13, 3}));
+                                           ChainCase{10, 1, 2}, ChainCase{10, 4, 3}, ChainCase{4, 13, 3}),
+                         CaseName());
 
 TEST_F(MissileTest, ChainReachesEveryOtherEnemyOverManyShots) {
     for (int i = 0; i < 6; ++i) addEnemy({200.0f + 150.0f * static_cast<float>(i), 1500}, 100000);
@@ -244,6 +251,8 @@ struct IceCase {
     const char* image;
 };
 
+void PrintTo(const IceCase& c, std::ostream* os) { *os << "level " << c.level << ", " << c.hits << " hits"; }
+
 class MissileIceTest : public MissileTest, public ::testing::WithParamInterface<IceCase> {};
 
 TEST_P(MissileIceTest, IceSlowsForGoodDownToAQuarter) {
@@ -263,7 +272,8 @@ INSTANTIATE_TEST_SUITE_P(Missiles, MissileIceTest,
                                            IceCase{19, 1, 0.80f, "texture/effect/ice/1.png"},
                                            IceCase{49, 1, 0.50f, "texture/effect/ice/2.png"},
                                            IceCase{30, 3, 0.25f, "texture/effect/ice/3.png"},
-                                           IceCase{1, 60, 0.25f, "texture/effect/ice/3.png"}));
+                                           IceCase{1, 60, 0.25f, "texture/effect/ice/3.png"}),
+                         CaseName());
 
 TEST_F(MissileTest, PoisonStacksAndTicksEverySecondCarryingTheOvershoot) {
     Enemy* target = addEnemy(kTargetPos, 1000);
@@ -294,6 +304,10 @@ struct DeathCase {
     bool kills;
 };
 
+void PrintTo(const DeathCase& c, std::ostream* os) {
+    *os << "boss wave " << c.bossWave << ", level " << c.level;
+}
+
 class MissileDeathTest : public MissileTest, public ::testing::WithParamInterface<DeathCase> {};
 
 TEST_P(MissileDeathTest, InstantKillNeverInABossWave) {
@@ -316,7 +330,8 @@ TEST_P(MissileDeathTest, InstantKillNeverInABossWave) {
 
 INSTANTIATE_TEST_SUITE_P(Missiles, MissileDeathTest,
                          ::testing::Values(DeathCase{0, 199, true}, DeathCase{1, 199, false},
-                                           DeathCase{1, 1, false}));
+                                           DeathCase{1, 1, false}),
+                         CaseName());
 
 TEST_F(MissileTest, DeathKillsAboutOnceInAHundredAtLevelOne) {
     DiceTower* die = addDie(4);
@@ -338,6 +353,8 @@ struct SpeedCase {
     bool dotShown;
     int paints;
 };
+
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << "speed " << c.gameSpeed; }
 
 class MissileFastModeTest : public MissileTest, public ::testing::WithParamInterface<SpeedCase> {};
 
@@ -361,7 +378,8 @@ TEST_P(MissileFastModeTest, FastModeDropsDotsAndPaintButKeepsTheRingAndBolts) {
 
 INSTANTIATE_TEST_SUITE_P(Missiles, MissileFastModeTest,
                          ::testing::Values(SpeedCase{1.0f, true, 1}, SpeedCase{4.0f, false, 0},
-                                           SpeedCase{12.0f, false, 0}));
+                                           SpeedCase{12.0f, false, 0}),
+                         CaseName());
 
 TEST_F(MissileTest, BoltSpansTheDistanceToTheVictim) {
     Enemy* target = addEnemy(kTargetPos, 1000);

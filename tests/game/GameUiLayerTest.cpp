@@ -11,6 +11,7 @@
 #include "game/OptionLayer.h"
 #include "game/ProgressNoads.h"
 #include "model/DiceData.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ struct LabelCase {
     const char *top, *wave, *spawnCost, *progress;
 };
 
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
+
 class LabelTextTest : public GameUiLayerTest, public ::testing::WithParamInterface<LabelCase> {};
 
 // What the HUD's labels read between waves and in one, small numbers plain and large ones grouped.
@@ -89,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, LabelTextTest,
                                                      "3/10"},
                                            LabelCase{"GroupedByThousands", 1234, 1000, 123, 12000, 1500,
                                                      "Top 1,234", "Wave 1,000", "1,230", "1,500/12,000"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(GameUiLayerTest, TheWaveLabelShowsTheNextWaveWhenAWaveEnds) {
     gd->stageNum->initNum(3);
@@ -174,6 +177,8 @@ struct FastCase {
     const char* text;
 };
 
+void PrintTo(const FastCase& c, std::ostream* os) { *os << (c.speedMode ? "speed mode" : "normal mode"); }
+
 class FastButtonTest : public GameUiLayerTest, public ::testing::WithParamInterface<FastCase> {};
 
 TEST_P(FastButtonTest, HoldingSpeedsUpAndTheLabelShowsTheFactor) {
@@ -199,7 +204,8 @@ TEST_P(FastButtonTest, HoldingSpeedsUpAndTheLabelShowsTheFactor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SpeedMode, FastButtonTest,
-                         ::testing::Values(FastCase{false, 4.0f, "x4"}, FastCase{true, 12.0f, "x12"}));
+                         ::testing::Values(FastCase{false, 4.0f, "x4"}, FastCase{true, 12.0f, "x12"}),
+                         CaseName());
 
 TEST_F(GameUiLayerTest, FastButtonDoesNothingWhileTheBattleWaits) {
     buildHud();

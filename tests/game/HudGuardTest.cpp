@@ -12,6 +12,7 @@
 #include "game/HudFixture.h"
 #include "game/OptionLayer.h"
 #include "game/UpgradeDoc.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -64,6 +65,8 @@ struct InputCase {
     std::function<void(HudGuardTest*)> press;
 };
 
+void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }
+
 class WaveClearBandTest : public HudGuardTest, public ::testing::WithParamInterface<InputCase> {
 public:
     void press() { GetParam().press(this); }
@@ -100,12 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"upgrade",
                                 [](HudGuardTest* t) { t->tap(t->hud->getUpgradeDoc()->getColorBtn(0)); }},
                       InputCase{"back key", [](HudGuardTest* t) { t->back(); }}),
-    [](const ::testing::TestParamInfo<InputCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (ch == ' ') ch = '_';
-        return n;
-    });
+    CaseName());
 
 TEST_F(HudGuardTest, WaveClearBandShowsItsTextsAndGoesAway) {
     startWave();
@@ -173,6 +171,8 @@ struct BackCase {
     bool howToOn;
 };
 
+void PrintTo(const BackCase& c, std::ostream* os) { *os << c.name; }
+
 class BackKeyTest : public HudGuardTest, public ::testing::WithParamInterface<BackCase> {};
 
 TEST_P(BackKeyTest, BackKeyDoesWhatTheSituationAsks) {
@@ -218,12 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  0, false, false},
         BackCase{"run over does nothing", [](HudGuardTest* t) { t->gd->playState = 2; }, 2, false, false}),
-    [](const ::testing::TestParamInfo<BackCase>& info) {
-        std::string n = info.param.name;
-        for (char& ch : n)
-            if (ch == ' ' || ch == '-') ch = '_';
-        return n;
-    });
+    CaseName());
 
 TEST_F(HudGuardTest, BackKeyClosingTheHowToGivesTheStartButtonBackSilently) {
     hud->showHowTo();
@@ -337,6 +332,8 @@ struct OfferCase {
     bool pressYes;
 };
 
+void PrintTo(const OfferCase& c, std::ostream* os) { *os << c.name; }
+
 class OfferTest : public HudGuardTest, public ::testing::WithParamInterface<OfferCase> {};
 
 TEST_P(OfferTest, TheOfferGivesExactlyOneAnswer) {
@@ -373,9 +370,6 @@ TEST_P(OfferTest, TheButtonsTakeNoTouchUntilTheyAreFullyShown) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, OfferTest,
-                         ::testing::Values(OfferCase{"one_more", true}, OfferCase{"end", false}),
-                         [](const ::testing::TestParamInfo<OfferCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         ::testing::Values(OfferCase{"one_more", true}, OfferCase{"end", false}), CaseName());
 
 }  // namespace

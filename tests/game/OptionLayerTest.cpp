@@ -8,6 +8,7 @@
 #include "game/HowToPopUp.h"
 #include "game/HudFixture.h"
 #include "game/OptionLayer.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ struct SwitchCase {
     const char* normalAtStart;
 };
 
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+
 class SwitchTest : public OptionLayerTest, public ::testing::WithParamInterface<SwitchCase> {
 public:
     eng::ImageButton* btn() const {
@@ -100,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"night", UserData::kNightMode, 1, "Off", "texture/option/nightmodebtn_s.png"},
         SwitchCase{"speed", UserData::kSuperSpeedOn, 1, "On", "texture/option/simplemodebtn.png"},
         SwitchCase{"speed_off", UserData::kSuperSpeedOn, 0, "Off", "texture/option/simplemodebtn_s.png"}),
-    [](const ::testing::TestParamInfo<SwitchCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(OptionLayerTest, SpeedSwitchSetsTheFastFactorOfTheNextHold) {
     buildHud();

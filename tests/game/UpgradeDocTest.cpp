@@ -8,6 +8,7 @@
 #include "game/HudFixture.h"
 #include "game/InfoBalloon.h"
 #include "game/UpgradeDoc.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ struct TextCase {
     const char* cost;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << "colour " << c.colour << ", level " << c.level; }
+
 class UpgradeTextTest : public UpgradeDocTest, public ::testing::WithParamInterface<TextCase> {};
 
 TEST_P(UpgradeTextTest, ButtonShowsLevelDamageElementAndCost) {
@@ -53,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Colours, UpgradeTextTest,
                                            TextCase{2, 10, "Lv.10", "10", "-11%", "5,500"},
                                            TextCase{3, 5, "Lv.5", "5", "2", "1,500"},
                                            TextCase{4, 3, "Lv.3", "3", "2%", "600"},
-                                           TextCase{5, 6, "Lv.6", "6", "x3", "2,100"}));
+                                           TextCase{5, 6, "Lv.6", "6", "x3", "2,100"}),
+                         CaseName());
 
 TEST_F(UpgradeDocTest, CostIconKeepsJustLeftOfItsCentredCostAsItGrows) {
     setLevel(0, 3);

@@ -17,6 +17,7 @@
 #include "battle/GameSceneFixture.h"
 #include "scenes/AppDelegate.h"
 #include "store/StoreJournal.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -125,6 +126,9 @@ TEST_P(BackgroundAt, NothingIsWrittenAndTheRunGoesOn) {
     expectNothingWrittenInTheBackground();
 }
 
-INSTANTIATE_TEST_SUITE_P(Moments, BackgroundAt, testing::Range<size_t>(0, std::size(kMoments)));
+INSTANTIATE_TEST_SUITE_P(Moments, BackgroundAt, testing::Range<size_t>(0, std::size(kMoments)),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return CaseName::clean(kMoments[info.param].name);
+                         });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "StoreState.h"
+#include "support/CaseName.h"
 #include "support/JsonReader.h"
 #include "support/Subprocess.h"
 
@@ -318,11 +319,7 @@ TEST_P(DamagedFileTest, TheGameStartsAndPlaysWithSaneValues) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedFileTest, testing::Range<size_t>(0, cases().size()),
                          [](const testing::TestParamInfo<size_t>& info) {
-                             std::string name = cases()[info.param].name;
-                             for (char& ch : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             }
-                             return name;
+                             return CaseName::clean(cases()[info.param].name);
                          });
 
 }  // namespace

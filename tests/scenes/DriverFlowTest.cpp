@@ -12,6 +12,7 @@
 #include "engine/Engine.h"
 #include "model/ProgressData.h"
 #include "store/UserData.h"
+#include "support/CaseName.h"
 #include "support/DriverRun.h"
 
 namespace {
@@ -148,6 +149,8 @@ struct LossCase {
     bool takeExtraChance;
 };
 
+void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
+
 class DriverLossTest : public DriverFlowTest, public testing::WithParamInterface<LossCase> {};
 
 TEST_P(DriverLossTest, ASavedRunResumesAndItsLossEndsOnTheResultThenHome) {
@@ -203,8 +206,7 @@ TEST_P(DriverLossTest, ASavedRunResumesAndItsLossEndsOnTheResultThenHome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ExtraChance, DriverLossTest,
-                         testing::Values(LossCase{"Taken", true}, LossCase{"Declined", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::Values(LossCase{"Taken", true}, LossCase{"Declined", false}), CaseName());
 
 // Every tap the player could aim at a button beneath the how-to page, opened either way, is held by the
 // page: no click, no change of scene, state or store; its close button still works.

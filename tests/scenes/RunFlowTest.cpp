@@ -5,6 +5,7 @@
 
 #include "SceneFixture.h"
 #include "game/GameScene.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -14,6 +15,8 @@ struct FlowCase {
     const char* name;
     bool takeExtraChance;
 };
+
+void PrintTo(const FlowCase& c, std::ostream* os) { *os << c.name; }
 
 class RunFlowTest : public SceneFixture, public testing::WithParamInterface<FlowCase> {
 protected:
@@ -76,7 +79,6 @@ TEST_P(RunFlowTest, ALostRunEndsOnTheResultSceneAndHomeShowsNoSavedRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ExtraChance, RunFlowTest,
-                         testing::Values(FlowCase{"Taken", true}, FlowCase{"Declined", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing::Values(FlowCase{"Taken", true}, FlowCase{"Declined", false}), CaseName());
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "engine/platform/gl/GlFixture.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "support/CaseName.h"
 #include "support/Subprocess.h"
 
 namespace {
@@ -109,6 +110,8 @@ struct Outcome {
     int status;
 };
 
+void PrintTo(const Outcome& c, std::ostream* os) { *os << c.name; }
+
 class ScriptedWindowStatus : public ScriptedWindowTest, public ::testing::WithParamInterface<Outcome> {};
 
 TEST_P(ScriptedWindowStatus, AFileTheScriptCannotWriteFailsTheRun) {
@@ -124,6 +127,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScriptedWindowStatus,
                                            Outcome{"UnwritableDump", "0.1 dump unwritable", 1},
                                            Outcome{"UnwritableScreenshot", "0.1 screenshot DIR/missing/x.png",
                                                    1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "engine/Engine.h"
 #include "engine/platform/headless/HeadlessPlatform.h"
+#include "support/CaseName.h"
 #include "support/Subprocess.h"
 
 using eng::HeadlessOptions;
@@ -157,6 +158,8 @@ struct Limit {
     double engineTime;
 };
 
+void PrintTo(const Limit& c, std::ostream* os) { *os << "dt " << c.dt << " for " << c.seconds << " s"; }
+
 class HeadlessPlatformLimit : public HeadlessPlatformTest, public ::testing::WithParamInterface<Limit> {};
 
 TEST_P(HeadlessPlatformLimit, RunsUntilTheEngineTimeIsReached) {
@@ -172,12 +175,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, HeadlessPlatformLimit,
                          ::testing::Values(Limit{0.1, 1.0, 10, 1.0}, Limit{1.0 / 60, 2.0, 120, 2.0},
                                            Limit{0.25, 1.0, 4, 1.0}, Limit{0.15, 1.0, 7, 1.05},
                                            Limit{0.5, 1.0, 4, 1.0}, Limit{0.1, 0.0, 0, 0.0},
-                                           Limit{0.1, 0.05, 1, 0.1}, Limit{0.01, 1.0, 100, 1.0}));
+                                           Limit{0.1, 0.05, 1, 0.1}, Limit{0.01, 1.0, 100, 1.0}),
+                         CaseName());
 
 struct Due {
     double dt, time;
     int updatesBefore;
 };
+
+void PrintTo(const Due& c, std::ostream* os) { *os << "dt " << c.dt << " at " << c.time << " s"; }
 
 class HeadlessPlatformDue : public HeadlessPlatformTest, public ::testing::WithParamInterface<Due> {};
 
@@ -192,7 +198,8 @@ TEST_P(HeadlessPlatformDue, AnEventAtAFramesTimeIsReplayedInThatFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeadlessPlatformDue,
                          ::testing::Values(Due{0.01, 1.0, 100}, Due{0.01, 0.50002, 51},
-                                           Due{1.0 / 60, 1.0, 60}));
+                                           Due{1.0 / 60, 1.0, 60}),
+                         CaseName());
 
 TEST_F(HeadlessPlatformTest, QuitEndsTheRunBeforeThatFrameAndDropsLaterEvents) {
     runScript("0.3 quit\n0.5 tap 1 1\n", 0.1, 10.0);
@@ -347,4 +354,4 @@ TEST_P(HeadlessScreenshotFailure, AScreenshotThatCannotBeWrittenIsAFailureOfTheR
     EXPECT_TRUE(platform->hadFailure());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HeadlessScreenshotFailure, ::testing::Values("", "0.1 quit\n"));
+INSTANTIATE_TEST_SUITE_P(Cases, HeadlessScreenshotFailure, ::testing::Values("", "0.1 quit\n"), CaseName());

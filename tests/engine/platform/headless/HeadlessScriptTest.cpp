@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/platform/headless/HeadlessScript.h"
+#include "support/CaseName.h"
 
 using eng::HeadlessScript;
 using eng::ScriptEvent;
@@ -130,6 +131,10 @@ struct BadLine {
     const char* mentions;  // a word the message must contain
 };
 
+void PrintTo(const BadLine& c, std::ostream* os) {
+    *os << "line " << c.line << " of " << testing::PrintToString(std::string(c.text));
+}
+
 class HeadlessScriptBadLine : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(HeadlessScriptBadLine, IsRefusedWithItsLineNumber) {
@@ -159,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"1 back now", 1, "back takes 0"}, BadLine{"1 quit 0", 1, "quit takes 0"},
                       BadLine{"1 dump", 1, "dump takes 1"}, BadLine{"1 dump a b", 1, "dump takes 1"},
                       BadLine{"1 screenshot", 1, "screenshot takes 1"}, BadLine{"1e10 quit", 1, "time"},
-                      BadLine{"1.2.3 quit", 1, "time"}, BadLine{"1 ta\x01p 2 3", 1, "\\x01"}));
+                      BadLine{"1.2.3 quit", 1, "time"}, BadLine{"1 ta\x01p 2 3", 1, "\\x01"}),
+    CaseName());
 
 TEST(HeadlessScript, FirstBadLineIsTheOneReported) {
     HeadlessScript s;

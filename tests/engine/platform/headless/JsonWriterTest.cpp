@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <random>
 #include <string>
 
 #include "engine/platform/headless/JsonWriter.h"
+#include "support/CaseName.h"
 #include "support/JsonReader.h"
 
 using eng::JsonWriter;
@@ -61,6 +63,8 @@ struct Escape {
     std::string in, out;
 };
 
+void PrintTo(const Escape& c, std::ostream* os) { *os << testing::PrintToString(c.in); }
+
 class JsonWriterEscape : public ::testing::TestWithParam<Escape> {};
 
 TEST_P(JsonWriterEscape, QuotesAsJsonWants) { EXPECT_EQ(JsonWriter::quote(GetParam().in), GetParam().out); }
@@ -77,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Escape{"a\x80z", "\"a\xef\xbf\xbdz\""},
                       Escape{"\xe2\x82", "\"\xef\xbf\xbd\xef\xbf\xbd\""},
                       Escape{"\xc0\xaf", "\"\xef\xbf\xbd\xef\xbf\xbd\""},
-                      Escape{"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""}));
+                      Escape{"\xed\xa0\x80", "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""}),
+    CaseName());
 
 TEST(JsonWriter, AnyBytesBecomeAValidJsonString) {
     std::mt19937 rng(7);
@@ -104,6 +109,9 @@ struct Number {
     const char* out;
 };
 
+// Enough digits to tell 2.0000000001 from 2.
+void PrintTo(const Number& c, std::ostream* os) { *os << std::setprecision(15) << c.in; }
+
 class JsonWriterNumber : public ::testing::TestWithParam<Number> {};
 
 TEST_P(JsonWriterNumber, IsWrittenShortAndValid) {
@@ -118,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, JsonWriterNumber,
                                            Number{123456789012.5, "123456789012.5"}, Number{1e20, "1e+20"},
                                            Number{std::nan(""), "null"},
                                            Number{std::numeric_limits<double>::infinity(), "null"},
-                                           Number{-std::numeric_limits<double>::infinity(), "null"}));
+                                           Number{-std::numeric_limits<double>::infinity(), "null"}),
+                         CaseName());
 
 TEST(JsonWriter, LargeIntegersKeepEveryDigit) {
     JsonWriter w;
