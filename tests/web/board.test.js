@@ -8,7 +8,7 @@
 const assert = require('node:assert/strict');
 const { afterEach, describe, it } = require('node:test');
 
-const { runOf, sleep } = require('./browser.js');
+const { runOf } = require('./browser.js');
 const { openRun, resumeRun } = require('./fixture.js');
 const { servedSession } = require('./session.js');
 const { cellCentre, readRun, sqliteMissing } = require('./store.js');
@@ -60,8 +60,8 @@ describe('a die dragged by touch', { skip }, () => {
         const kept = dice.filter((d) => d.cell !== from && d.cell !== to).map(text);
         expect = [...kept, text(made)].sort();
       } else {
-        // Long enough for the drop and the die's way home.
-        await sleep(1000);
+        // The drop is handled and the die is home well within a second of the game's time.
+        await game.gameTimePasses(1);
       }
       assert.deepEqual(runOf(await game.state()).dice, expect, 'the board');
       assert.deepEqual((await readRun(game.page)).dice, expect, 'the stored board');

@@ -104,6 +104,22 @@ class GamePage {
     }
   }
 
+  // Until the game's own clock has run `seconds` past now: for what must not happen while it plays on,
+  // counted in the game's frames, which a busy machine slows down along with the game.
+  async gameTimePasses(seconds, timeoutMs = 20000) {
+    const t0 = (await this.state()).time;
+    return this.waitFor(`${seconds} s of game time`, (s) => s.time >= t0 + seconds, timeoutMs);
+  }
+
+  // Until the browser has run `count` more animation frames, whether or not the game runs in them.
+  async browserFrames(count) {
+    await this.page.evaluate((n) => new Promise((resolve) => {
+      let left = n;
+      const step = () => (--left <= 0 ? resolve() : requestAnimationFrame(step));
+      requestAnimationFrame(step);
+    }), count);
+  }
+
   // Module.talvexStorage: the folder's saves to IndexedDB and its copy in localStorage.
   async storage() {
     return this.page.evaluate(() => JSON.parse(JSON.stringify(Module.talvexStorage)));

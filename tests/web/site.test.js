@@ -104,12 +104,9 @@ describe('a phone plays by touch and its run survives a reload', () => {
   it('has decoded every sound, and plays only after the first touchend', async () => {
     const files = soundFiles();
     assert.equal(files.length, 10);
-    const end = Date.now() + 15000;
-    let a = await audio(game);
-    while (a.decoded.length < files.length && Date.now() < end) {
-      await sleep(100);
-      a = await audio(game);
-    }
+    await game.page.waitForFunction((n) => Object.keys(Module.talvexAudio.buffers).length >= n, files.length,
+      { timeout: 15000 }).catch(() => {});
+    const a = await audio(game);
     assert.deepEqual(a.decoded, files);
     assert.deepEqual(a.failed, {});
 
@@ -118,7 +115,7 @@ describe('a phone plays by touch and its run survives a reload', () => {
     await game.page.evaluate(() => Module.talvexAudio.ctx.suspend());
     const p = await game.toCss(621, 1000);
     await game.touch('touchStart', [{ x: p.x, y: p.y, id: 1 }]);
-    await sleep(300);
+    await game.gameTimePasses(0.3);
     assert.equal((await audio(game)).state, 'suspended', 'a touchstart is no activation');
     await game.touch('touchEnd', []);
     await game.page.waitForFunction(() => Module.talvexAudio.ctx.state === 'running', null, { timeout: 5000 });
@@ -150,8 +147,8 @@ describe('a phone plays by touch and its run survives a reload', () => {
     cleared = await game.waitFor('the wave to be cleared', (s) => !s.game.isWave && s.game.stageNum === 2, 90000);
     assert.ok(cleared.game.coin > before.game.coin, 'the kills paid');
     assert.ok(cleared.sounds.some((s) => s.channel === 'music' && s.path === 'sound/wavestart.mp3'));
-    // The clear's save reaches the browser's storage before anything is reloaded.
-    await sleep(500);
+    // The clear's second, delayed save reaches the browser's storage before anything is reloaded.
+    await game.waitFor('the clear to be recorded', (s) => !s.game.isWaveClear, 5000);
     await game.storageSettled(savesBefore);
     cleared = await game.state();
   });
@@ -176,9 +173,11 @@ describe('the page while the game downloads', () => {
   it('shows the loading indicator until the first scene runs', async () => {
     const context = await newContext(browser, site.url, PHONE);
     try {
-      let release;
+      let release, asked;
       const held = new Promise((r) => { release = r; });
+      const requested = new Promise((r) => { asked = r; });
       await context.route('**/talvex.data', async (route) => {
+        asked();
         await held;
         await route.continue();
       });
@@ -186,7 +185,7 @@ describe('the page while the game downloads', () => {
       const errors = [];
       page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
       await page.goto(site.url);
-      await sleep(1000);
+      await requested;
       assert.equal(await page.isVisible('#loading'), true, 'the indicator shows while the assets download');
       assert.match(await page.textContent('#loading-text'), /^Loading/);
       assert.equal(await page.evaluate(() => typeof Module.talvexState === 'function' && 'talvexAudio' in Module), false,
@@ -229,7 +228,7 @@ describe('the page on a phone', () => {
     }, hidden);
     await setHidden(true);
     const t0 = (await game.state()).time;
-    await sleep(1500);
+    await game.browserFrames(90);
     assert.equal((await game.state()).time, t0, 'no frame runs in the background');
     await setHidden(false);
     const back = await game.waitFor('frames again', (s) => s.time > t0, 5000);

@@ -10,7 +10,7 @@
 const assert = require('node:assert/strict');
 const { after, afterEach, before, describe, it } = require('node:test');
 
-const { button, runOf, sleep } = require('./browser.js');
+const { button, runOf } = require('./browser.js');
 const { openRun, waitForBattle } = require('./fixture.js');
 const { servedSession } = require('./session.js');
 const { cellCentre, sqliteMissing } = require('./store.js');
@@ -95,9 +95,13 @@ describe('the newest state survives a save to IndexedDB that is cut short', { sk
       const game = await openRun(browser, site.url, RUN);
       try {
         await game.page.evaluate(CUT_SHORT[cut]);
-        const { saves } = await game.storage();
+        const { saves, generation } = await game.storage();
         const changed = runOf(await ACTIONS[action](game));
-        await sleep(500);
+        // The change's save began (its copy is in localStorage) and was cut short.
+        await game.page.waitForFunction((g) => {
+          const s = Module.talvexStorage;
+          return s.mirrored > g && (s.saving || s.errors.length > 0);
+        }, generation, { timeout: 10000 });
         assert.equal((await game.storage()).saves, saves, 'the change never reached IndexedDB');
         await game.load();
         const back = await waitForBattle(game, 'the battle after a reload');
@@ -184,7 +188,7 @@ describe('a second tab of the game takes it over', { skip }, () => {
       // storage the second tab plays from: every store write ends in this save.
       await game.tap(spawn.x, spawn.y);
       await game.page.evaluate(() => Module.talvexStorage.save());
-      await sleep(500);
+      await game.browserFrames(30);
       const stopped = await game.storage();
       assert.equal(stopped.saves, first.saves, 'the stopped tab saved');
       assert.equal(stopped.generation, first.generation, 'the stopped tab numbered a save');
