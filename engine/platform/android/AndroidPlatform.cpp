@@ -1,0 +1,173 @@
+#include "engine/platform/android/AndroidPlatform.h"
+
+#include "engine/audio/Audio.h"
+#include "engine/core/App.h"
+#include "engine/core/Director.h"
+#include "engine/core/Files.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/platform/android/AndroidAudio.h"
+#include "engine/platform/gl/GlRenderer.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Images.h"
+
+namespace eng {
+
+// The surface's view: touches arrive in surface pixels, so the frame is the surface.
+class AndroidView : public View {
+public:
+    AndroidView(std::string title, const AndroidPlatform* platform)
+        : View(std::move(title)), platform_(platform) {}
+    Size frameSize() const override {
+        Size s = platform_ ? platform_->surfaceSize() : Size{};
+        return s.width > 0 && s.height > 0 ? s : designSize();
+    }
+    void detach() { platform_ = nullptr; }
+
+private:
+    const AndroidPlatform* platform_;
+};
+
+namespace {
+AndroidPlatform* installedPlatform = nullptr;
+}  // namespace
+
+AndroidPlatform::AndroidPlatform() { installedPlatform = this; }
+
+AndroidPlatform::~AndroidPlatform() {
+    if (view_) view_->detach();
+    if (installedPlatform == this) installedPlatform = nullptr;
+}
+
+AndroidPlatform* AndroidPlatform::current() { return installedPlatform; }
+
+bool AndroidPlatform::create(const std::string& filesDir, const std::string& assetDir) {
+    Files::setAssetDir(assetDir);
+    if (!Files::setWritableDir(filesDir)) {
+        log("the files directory %s cannot be used", filesDir.c_str());
+        return false;
+    }
+    if (androidAudio() == nullptr) installAndroidAudio();
+    return true;
+}
+
+GLAttributes AndroidPlatform::contextAttributes() {
+    if (app_ && !launched_) app_->initGLContextAttributes();
+    return View::glAttributes();
+}
+
+std::shared_ptr<View> AndroidPlatform::createView(const std::string& title) {
+    if (!view_) view_ = std::make_shared<AndroidView>(title, this);
+    return view_;
+}
+
+int AndroidPlatform::run(App& app) {
+    app_ = &app;
+    return 0;
+}
+
+bool AndroidPlatform::makeRenderer() {
+    // The old context is gone with every texture, atlas page and glyph in it: the old renderer's names
+    // mean nothing now, and deleting them before anything new exists touches nothing.
+    renderer_.reset();
+    auto renderer = std::make_unique<GlRenderer>();
+    Size design = view_ ? view_->designSize() : Size{1242, 2208};
+    if (!renderer->init(int(design.width), int(design.height))) {
+        log("the GL renderer could not be made");
+        return false;
+    }
+    renderer_ = std::move(renderer);
+    return true;
+}
+
+bool AndroidPlatform::surfaceCreated() {
+    if (!app_) {
+        log("a surface arrived before the app was handed over");
+        return false;
+    }
+    if (!launched_) {
+        createView("");
+        if (!makeRenderer()) return false;
+        if (!app_->launch()) {
+            log("the game refused to launch");
+            return false;
+        }
+        launched_ = true;
+        lastFrame_.reset();
+        return true;
+    }
+    lastFrame_.reset();
+    return makeRenderer();
+}
+
+void AndroidPlatform::surfaceChanged(int width, int height, float density) {
+    surface_ = {float(width), float(height)};
+    density_ = density;
+}
+
+bool AndroidPlatform::drawFrame() {
+    Director& d = Director::get();
+    if (!launched_ || !renderer_) return true;
+    if (d.isEnding()) return false;
+    if (paused_ || !d.isAnimating()) {
+        lastFrame_.reset();
+        return true;
+    }
+    Clock::time_point now = Clock::now();
+    // The director clamps the step, as on every backend; the first frame after a pause or a new
+    // surface gets the nominal interval.
+    float step = lastFrame_ ? std::chrono::duration<float>(now - *lastFrame_).count() : d.frameInterval();
+    lastFrame_ = now;
+    d.mainLoop(step);
+    renderer_->drawToWindow(d.drawList(), int(surface_.width), int(surface_.height));
+    return !d.isEnding();
+}
+
+void AndroidPlatform::touch(TouchPhase phase, int pointerId, float x, float y) {
+    if (!launched_ || !view_) return;
+    InputDispatcher& input = Director::get().input();
+    Vec2 p = view_->frameToDesign({x, y});
+    switch (phase) {
+        case TouchPhase::Began:
+            input.touchDown(pointerId, p);
+            break;
+        case TouchPhase::Moved:
+            input.touchMove(pointerId, p);
+            break;
+        case TouchPhase::Ended:
+            input.touchUp(pointerId, p);
+            break;
+        case TouchPhase::Cancelled:
+            input.touchCancel(pointerId);
+            break;
+    }
+}
+
+void AndroidPlatform::backKey() {
+    if (launched_) Director::get().input().keyReleased(kKeyBack);
+}
+
+void AndroidPlatform::pause() {
+    if (paused_) return;
+    paused_ = true;
+    lastFrame_.reset();
+    if (launched_ && app_) app_->enterBackground();
+    if (AndroidAudio* audio = androidAudio()) audio->pauseOutput();
+}
+
+void AndroidPlatform::resume() {
+    if (!paused_) return;
+    paused_ = false;
+    lastFrame_.reset();
+    if (launched_ && app_) app_->enterForeground();
+    if (AndroidAudio* audio = androidAudio()) audio->resumeOutput();
+}
+
+bool AndroidPlatform::captureFrame(const DrawList& list, const std::string& path) {
+    if (!renderer_) return false;
+    renderer_->render(list);
+    auto px = renderer_->readPixels();
+    return writePng(path, renderer_->designWidth(), renderer_->designHeight(), px);
+}
+
+}  // namespace eng
