@@ -10,6 +10,7 @@ packages=(
   libcairo2-dev libmp3lame-dev libmpg123-dev fonts-roboto-unhinted
   openjdk-17-jdk-headless
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev xvfb xauth
+  android-liblog-dev  # Android's log for the host build of the Android library
   clang libclang-rt-14-dev
   emscripten chromium nodejs
   file desktop-file-utils appstream lintian

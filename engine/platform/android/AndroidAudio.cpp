@@ -31,9 +31,9 @@ bool AndroidAudio::open() {
           find("stopAllEffects", "()V"),
           find("pauseOutput", "()V"),
           find("resumeOutput", "()V")};
-    for (jmethodID id : {m_.playMusic, m_.pauseMusic, m_.resumeMusic, m_.stopMusic, m_.isMusicPlaying,
-                         m_.playEffect, m_.preloadEffect, m_.unloadEffect, m_.stopAllEffects, m_.pauseOutput,
-                         m_.resumeOutput})
+    for (jmethodID id :
+         {m_.playMusic, m_.pauseMusic, m_.resumeMusic, m_.stopMusic, m_.isMusicPlaying, m_.playEffect,
+          m_.preloadEffect, m_.unloadEffect, m_.stopAllEffects, m_.pauseOutput, m_.resumeOutput})
         if (id == nullptr) return false;
     return true;
 }
@@ -97,9 +97,13 @@ unsigned AndroidAudio::playEffect(const std::string& path, bool loop, float pitc
     return unsigned(id);
 }
 
-void AndroidAudio::preloadEffect(const std::string& path) { callWithPath(m_.preloadEffect, path, "preloadEffect"); }
+void AndroidAudio::preloadEffect(const std::string& path) {
+    callWithPath(m_.preloadEffect, path, "preloadEffect");
+}
 
-void AndroidAudio::unloadEffect(const std::string& path) { callWithPath(m_.unloadEffect, path, "unloadEffect"); }
+void AndroidAudio::unloadEffect(const std::string& path) {
+    callWithPath(m_.unloadEffect, path, "unloadEffect");
+}
 
 void AndroidAudio::stopAllEffects() { callVoid(m_.stopAllEffects, "stopAllEffects"); }
 

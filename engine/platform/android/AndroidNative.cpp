@@ -26,7 +26,8 @@ extern "C" {
 JNIEXPORT jboolean JNICALL Java_com_hollin_engine_EngineNative_onCreate(JNIEnv* env, jclass, jstring filesDir,
                                                                         jstring assetDir) {
     eng::AndroidPlatform* p = platform("onCreate");
-    return p && p->create(eng::AndroidJava::toString(env, filesDir), eng::AndroidJava::toString(env, assetDir));
+    return p &&
+           p->create(eng::AndroidJava::toString(env, filesDir), eng::AndroidJava::toString(env, assetDir));
 }
 
 // Red, green, blue, alpha, depth and stencil bits, for the host's config chooser.
@@ -54,8 +55,8 @@ JNIEXPORT jboolean JNICALL Java_com_hollin_engine_EngineNative_onDrawFrame(JNIEn
     return p && p->drawFrame();
 }
 
-JNIEXPORT void JNICALL Java_com_hollin_engine_EngineNative_onTouch(JNIEnv*, jclass, jint phase, jint pointerId,
-                                                                   jfloat x, jfloat y) {
+JNIEXPORT void JNICALL Java_com_hollin_engine_EngineNative_onTouch(JNIEnv*, jclass, jint phase,
+                                                                   jint pointerId, jfloat x, jfloat y) {
     if (phase < 0 || phase > int(eng::AndroidPlatform::TouchPhase::Cancelled)) return;
     if (eng::AndroidPlatform* p = platform("onTouch"))
         p->touch(eng::AndroidPlatform::TouchPhase(phase), pointerId, x, y);

@@ -110,7 +110,9 @@ bool AndroidPlatform::drawFrame() {
     if (!launched_ || !renderer_) return true;
     if (d.isEnding()) return false;
     if (paused_ || !d.isAnimating()) {
+        // The view still swaps what it is handed: the last frame again, with no time passing.
         lastFrame_.reset();
+        renderer_->drawToWindow(d.drawList(), int(surface_.width), int(surface_.height));
         return true;
     }
     Clock::time_point now = Clock::now();

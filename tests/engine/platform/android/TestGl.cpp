@@ -44,9 +44,23 @@ JNIEXPORT jboolean JNICALL Java_com_hollin_enginetest_TestGl_makeCurrent(JNIEnv*
         }
     }
     eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                 EGL_RED_SIZE, b[0], EGL_GREEN_SIZE, b[1], EGL_BLUE_SIZE, b[2], EGL_ALPHA_SIZE,
-                                 b[3], EGL_DEPTH_SIZE, b[4], EGL_STENCIL_SIZE, b[5], EGL_NONE};
+    const EGLint attributes[] = {EGL_SURFACE_TYPE,
+                                 EGL_PBUFFER_BIT,
+                                 EGL_RENDERABLE_TYPE,
+                                 EGL_OPENGL_ES2_BIT,
+                                 EGL_RED_SIZE,
+                                 b[0],
+                                 EGL_GREEN_SIZE,
+                                 b[1],
+                                 EGL_BLUE_SIZE,
+                                 b[2],
+                                 EGL_ALPHA_SIZE,
+                                 b[3],
+                                 EGL_DEPTH_SIZE,
+                                 b[4],
+                                 EGL_STENCIL_SIZE,
+                                 b[5],
+                                 EGL_NONE};
     EGLConfig config = nullptr;
     EGLint count = 0;
     if (!eglChooseConfig(display, attributes, &config, 1, &count) || count == 0) {

@@ -54,6 +54,18 @@ final class Frame {
         return same / (double) (width * height);
     }
 
+    /** The same, within the design rectangle from (x0, y0) to (x1, y1). */
+    double shareOf(int rgb, int tolerance, float x0, float y0, float x1, float y1) {
+        int same = 0, all = 0;
+        for (float y = y0; y < y1; y += DESIGN_HEIGHT / height) {
+            for (float x = x0; x < x1; x += DESIGN_WIDTH / width) {
+                all++;
+                if (LaunchChecks.near(at(x, y), rgb, tolerance)) same++;
+            }
+        }
+        return all == 0 ? 0 : same / (double) all;
+    }
+
     void save(File file) throws IOException {
         BufferedImage image = new BufferedImage(width, height, BufferedImage.TYPE_INT_RGB);
         for (int y = 0; y < height; y++) {

@@ -1,0 +1,39 @@
+# The Android library (proj.android/) built with this host's compiler, as its own CMake project in
+# build/android-host: jni.h from the JDK, GL ES 2 from Mesa, liblog from Debian's android-liblog-dev.
+# The APK's library is the same project under the NDK; building it here on every build keeps it from
+# rotting, and the JVM test (tests/engine/platform/android) loads it.
+#
+# Sets TALVEX_ANDROID_HOST_LIBRARY to the library's path and declares the target talvex_android_host.
+option(TALVEX_ANDROID_HOST "Build the Android library for this host and run its JVM test" ON)
+if(NOT TALVEX_ANDROID_HOST)
+  return()
+endif()
+if(TALVEX_SANITIZE)
+  # A JVM cannot load a sanitized library without preloading the sanitizer; the plain build checks it.
+  message(STATUS "Android library for this host: left out of the sanitizer build")
+  return()
+endif()
+
+find_package(Java 17 COMPONENTS Development)
+find_library(TALVEX_ANDROID_LIBLOG log PATHS /usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}/android NO_DEFAULT_PATH)
+find_library(TALVEX_ANDROID_GLES GLESv2)
+if(NOT Java_Development_FOUND OR NOT TALVEX_ANDROID_LIBLOG OR NOT TALVEX_ANDROID_GLES)
+  message(FATAL_ERROR "The Android library for this host needs JDK 17, Debian's android-liblog-dev and "
+                      "Mesa's GL ES 2 (tools/setup.sh installs them), or -DTALVEX_ANDROID_HOST=OFF")
+endif()
+
+include(ExternalProject)
+set(TALVEX_ANDROID_HOST_DIR ${CMAKE_BINARY_DIR}/android-host)
+set(TALVEX_ANDROID_HOST_LIBRARY ${TALVEX_ANDROID_HOST_DIR}/libtalvex.so)
+ExternalProject_Add(talvex_android_host
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}/proj.android
+  BINARY_DIR ${TALVEX_ANDROID_HOST_DIR}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
+             -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}
+  CMAKE_CACHE_ARGS -DTALVEX_STORE_URL:STRING=${TALVEX_STORE_URL} -DTALVEX_SOCIAL_URL:STRING=${TALVEX_SOCIAL_URL}
+                   -DTALVEX_LEADERBOARD_ID:STRING=${TALVEX_LEADERBOARD_ID}
+                   "-DTALVEX_ACHIEVEMENT_IDS:STRING=${TALVEX_ACHIEVEMENT_IDS}"
+  # Its own build decides what is out of date; this only makes sure it is asked every time.
+  BUILD_ALWAYS ON
+  INSTALL_COMMAND ""
+  BUILD_BYPRODUCTS ${TALVEX_ANDROID_HOST_LIBRARY})

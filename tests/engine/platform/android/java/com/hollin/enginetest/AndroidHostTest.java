@@ -1,0 +1,103 @@
+package com.hollin.enginetest;
+
+import com.hollin.engine.EngineAudio;
+import com.hollin.talvex.JavaSideRecord;
+import java.io.File;
+import java.io.IOException;
+import java.util.ArrayList;
+import java.util.List;
+
+/**
+ * The Android library on a JVM, driven only through the native methods its host calls. Two launches
+ * on one files directory, each a JVM of its own as each would be a process on a phone:
+ *
+ * <ol>
+ *   <li>a first launch: splash, then menu; pause and resume during the splash; the back key on the
+ *       menu; a lost context; Start opens the battle;
+ *   <li>with a saved run planted in the store the first launch made, a second launch resumes it in
+ *       the battle, where a drag merges two equal dice, and the store keeps the merged board.
+ * </ol>
+ *
+ * <p>System properties: talvex.library (the Android library), talvex.testGl (the EGL helper),
+ * talvex.assets (the asset folder, as the host extracts it), talvex.scratch (a folder for the files
+ * directory and the frames of a failed check), talvex.sqlite3 (the sqlite3 shell).
+ */
+public final class AndroidHostTest {
+    private AndroidHostTest() {}
+
+    public static void main(String[] args) throws Exception {
+        String phase = args.length > 0 ? args[0] : "all";
+        try {
+            switch (phase) {
+                case "all" -> runAll();
+                case "first" -> LaunchChecks.firstLaunch(open());
+                case "second" -> LaunchChecks.secondLaunch(open());
+                default -> throw new IllegalArgumentException("unknown phase " + phase);
+            }
+        } catch (AssertionError e) {
+            System.err.println("FAILED (" + phase + "): " + e.getMessage());
+            System.exit(1);
+        }
+        System.out.println("passed: " + phase);
+        // The game never ends itself; the process does, as Android's would.
+        System.exit(0);
+    }
+
+    static File scratch() {
+        return new File(System.getProperty("talvex.scratch"));
+    }
+
+    static File filesDir() {
+        return new File(scratch(), "files");
+    }
+
+    private static TestHost open() {
+        System.load(System.getProperty("talvex.testGl"));
+        System.load(System.getProperty("talvex.library"));
+        TestHost host = new TestHost();
+        host.launch(filesDir().getAbsolutePath(), System.getProperty("talvex.assets"));
+        return host;
+    }
+
+    private static void runAll() throws IOException, InterruptedException {
+        File files = filesDir();
+        StoreFile.delete(scratch());
+        Check.that(files.mkdirs(), "a fresh files directory at " + files);
+        launch("first");
+        StoreFile.plant(new File(files, "UserData.sqlite"), LaunchChecks.PLANTED);
+        launch("second");
+        List<String> board = StoreFile.board(new File(files, "UserData.sqlite"));
+        Check.that(LaunchChecks.isMergedBoard(board), "the store keeps the merged board: " + board);
+    }
+
+    /** One launch in a JVM of its own, with this one's class path and properties. */
+    private static void launch(String phase) throws IOException, InterruptedException {
+        List<String> command = new ArrayList<>();
+        command.add(new File(System.getProperty("java.home"), "bin/java").getPath());
+        command.add("-cp");
+        command.add(System.getProperty("java.class.path"));
+        for (String key : new String[] {"talvex.library", "talvex.testGl", "talvex.assets", "talvex.scratch"})
+            command.add("-D" + key + "=" + System.getProperty(key));
+        command.add(AndroidHostTest.class.getName());
+        command.add(phase);
+        Process p = new ProcessBuilder(command).inheritIO().start();
+        Check.that(p.waitFor() == 0, "the " + phase + " launch passes");
+    }
+
+    /** Keeps the frame for a failed check, so the failure can be looked at. */
+    static void keep(Frame frame, String name) {
+        try {
+            frame.save(new File(scratch(), name + ".png"));
+        } catch (IOException e) {
+            System.err.println("could not keep " + name + ": " + e.getMessage());
+        }
+    }
+
+    static void recordStart() {
+        JavaSideRecord.reset();
+    }
+
+    static List<String> audioCalls() {
+        return EngineAudio.calls();
+    }
+}

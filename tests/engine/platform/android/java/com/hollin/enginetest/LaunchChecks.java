@@ -1,0 +1,146 @@
+package com.hollin.enginetest;
+
+import com.hollin.engine.EngineAudio;
+import com.hollin.talvex.JavaSideRecord;
+import java.util.Arrays;
+import java.util.List;
+
+/** What each launch must show, checked on the frames read back and on what reached the Java side. */
+final class LaunchChecks {
+    // The splash: the logo's plate on black. The menu: the white backdrop and the green Start button.
+    // The battle: the red mark of the pip-total strip where the menu has its dark title banner.
+    private static final int SPLASH_BLACK = 0x000000;
+    private static final int SPLASH_PLATE = 0x2c3e50;
+    private static final int MENU_WHITE = 0xffffff;
+    private static final int START_GREEN = 0x2ecc71;
+    private static final int STRIP_RED = 0xe74c3c;
+    private static final int EMPTY_CELL = 0xc6c9ca;
+    private static final float START_X = 621;
+    private static final float START_Y = 1880;
+
+    // The saved run of the second launch: two equal dice side by side and one other.
+    static final List<String> PLANTED =
+            List.of(StoreFile.die(0, 5, 1), StoreFile.die(6, 2, 3), StoreFile.die(7, 2, 3));
+    private static final int FROM = 6;
+    private static final int TO = 7;
+
+    private LaunchChecks() {}
+
+    static boolean near(int a, int b, int tolerance) {
+        for (int shift = 0; shift <= 16; shift += 8)
+            if (Math.abs((a >> shift & 0xFF) - (b >> shift & 0xFF)) > tolerance) return false;
+        return true;
+    }
+
+    static boolean isSplash(Frame f) {
+        return f.shareOf(SPLASH_BLACK, 2) > 0.85 && f.shareOf(SPLASH_PLATE, 2) > 0.03;
+    }
+
+    static boolean isMenu(Frame f) {
+        return f.shareOf(MENU_WHITE, 2) > 0.45 && near(f.at(START_X, START_Y - 60), START_GREEN, 12);
+    }
+
+    static boolean isBattle(Frame f) {
+        return near(f.at(190, 2132), STRIP_RED, 24);
+    }
+
+    /** Whether a board cell shows its empty tile rather than a die. */
+    static boolean cellIsEmpty(Frame f, int cell) {
+        float x = 311 + 155 * (cell % 5);
+        float y = 794 + 155 * (cell / 5);
+        return f.shareOf(EMPTY_CELL, 6, x - 50, y - 50, x + 50, y + 50) > 0.8;
+    }
+
+    static float cellX(int cell) {
+        return 311 + 155 * (cell % 5);
+    }
+
+    static float cellY(int cell) {
+        return 794 + 155 * (cell / 5);
+    }
+
+    private static void expect(boolean ok, Frame f, String name, String what) {
+        if (!ok) AndroidHostTest.keep(f, name);
+        Check.that(ok, what + " (frame kept as " + name + ".png)");
+    }
+
+    /** A fresh files directory: splash, menu, pause and resume, back key, lost context, Start. */
+    static void firstLaunch(TestHost host) throws InterruptedException {
+        Check.that(Arrays.equals(host.contextBits(), new int[] {8, 8, 8, 8, 24, 8}),
+                "the game asks for RGBA 8888, 24 bits of depth and 8 of stencil: "
+                        + Arrays.toString(host.contextBits()));
+        host.framesUntilForeground(1.0);
+        Frame splash = host.read();
+        expect(isSplash(splash), splash, "splash", "the splash shows first");
+        pauseAndResume(host, splash);
+        host.framesUntilForeground(3.0);
+        Frame menu = host.read();
+        expect(isMenu(menu), menu, "menu", "the menu follows the splash");
+        List<String> preloads = EngineAudio.calls().stream().filter(c -> c.startsWith("preloadEffect ")).toList();
+        Check.that(preloads.size() == 10 && preloads.stream().distinct().count() == 10,
+                "the splash preloaded the ten sounds once each, through the host's audio: " + preloads);
+
+        JavaSideRecord.reset();
+        host.back();
+        host.frames(0.2);
+        Check.that(JavaSideRecord.count() == 1 && "onBackKey".equals(JavaSideRecord.part(0, 0)),
+                "the back key on the menu reaches onBackKey and nothing else (" + JavaSideRecord.count() + " calls)");
+
+        host.loseContext();
+        host.frames(0.3);
+        Frame again = host.read();
+        double changed = again.differs(menu, 8);
+        expect(changed < 0.005, again, "menu-after-context-loss",
+                "a new context draws the menu again with every image (" + changed * 100 + " % of pixels differ)");
+
+        int before = EngineAudio.calls().size();
+        host.tap(START_X, START_Y);
+        host.frames(1.5);
+        Frame battle = host.read();
+        expect(isBattle(battle), battle, "battle", "a touch on Start opens the battle");
+        Check.that(EngineAudio.effectsSince(before).contains("btn.mp3"), "the Start button clicks");
+    }
+
+    /**
+     * During the splash: the output pauses with the game, frames the view still draws while going
+     * down show the same picture, and after 2.5 s away the splash carries on where it was. Its 2 s
+     * end after 1.9 s in the foreground only if the time away, or a first step of more than one
+     * frame, was handed to the game.
+     */
+    private static void pauseAndResume(TestHost host, Frame splash) throws InterruptedException {
+        host.pause();
+        Check.that(EngineAudio.outputPaused(), "pausing pauses the host's audio output");
+        for (int i = 0; i < 3; i++) host.frame();
+        Thread.sleep(2500);
+        Frame still = host.read();
+        expect(still.differs(splash, 0) == 0, still, "paused", "nothing moves while paused");
+        host.resume();
+        Check.that(!EngineAudio.outputPaused(), "resuming resumes the host's audio output");
+        host.framesUntilForeground(1.9);
+        Frame after = host.read();
+        expect(isSplash(after), after, "resumed-splash", "after the pause the splash carries on, no fast-forward");
+    }
+
+    /** The same files directory with a saved run: the battle resumes it, and two equal dice merge. */
+    static void secondLaunch(TestHost host) {
+        host.framesUntilForeground(3.0);
+        Frame resumed = host.read();
+        expect(isBattle(resumed) && !cellIsEmpty(resumed, 0) && !cellIsEmpty(resumed, FROM)
+                        && !cellIsEmpty(resumed, TO) && cellIsEmpty(resumed, 12),
+                resumed, "resumed", "the second launch resumes the saved run in the battle, with its dice");
+
+        int before = EngineAudio.calls().size();
+        host.drag(cellX(FROM), cellY(FROM), cellX(TO), cellY(TO), 0.3);
+        host.frames(1.0);
+        Frame merged = host.read();
+        Check.that(EngineAudio.effectsSince(before).contains("mix.mp3"), "the merge sounds");
+        expect(cellIsEmpty(merged, FROM) && !cellIsEmpty(merged, TO) && !cellIsEmpty(merged, 0), merged, "merged",
+                "the dragged die merged into its twin");
+    }
+
+    /** The stored board after the merge: the other die as it was, and one die of 4 pips on the target. */
+    static boolean isMergedBoard(List<String> board) {
+        return board.size() == 2 && board.get(0).equals(PLANTED.get(0)) && board.get(1).startsWith(TO + ":")
+                && board.get(1).endsWith(":4");
+    }
+}
