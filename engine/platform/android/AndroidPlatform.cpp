@@ -48,13 +48,12 @@ bool AndroidPlatform::create(const std::string& filesDir, const std::string& ass
         return false;
     }
     if (androidAudio() == nullptr) installAndroidAudio();
+    // Before the host makes its view, which asks for these attributes.
+    if (app_ && !launched_) app_->initGLContextAttributes();
     return true;
 }
 
-GLAttributes AndroidPlatform::contextAttributes() {
-    if (app_ && !launched_) app_->initGLContextAttributes();
-    return View::glAttributes();
-}
+GLAttributes AndroidPlatform::contextAttributes() { return View::glAttributes(); }
 
 std::shared_ptr<View> AndroidPlatform::createView(const std::string& title) {
     if (!view_) view_ = std::make_shared<AndroidView>(title, this);
@@ -71,7 +70,7 @@ bool AndroidPlatform::makeRenderer() {
     // mean nothing now, and deleting them before anything new exists touches nothing.
     renderer_.reset();
     auto renderer = std::make_unique<GlRenderer>();
-    Size design = view_ ? view_->designSize() : Size{1242, 2208};
+    Size design = view_->designSize();
     if (!renderer->init(int(design.width), int(design.height))) {
         log("the GL renderer could not be made");
         return false;
@@ -85,18 +84,18 @@ bool AndroidPlatform::surfaceCreated() {
         log("a surface arrived before the app was handed over");
         return false;
     }
+    lastFrame_.reset();
     if (!launched_) {
-        createView("");
-        if (!makeRenderer()) return false;
         if (!app_->launch()) {
             log("the game refused to launch");
             return false;
         }
+        if (!view_) {
+            log("the game did not make its view");
+            return false;
+        }
         launched_ = true;
-        lastFrame_.reset();
-        return true;
     }
-    lastFrame_.reset();
     return makeRenderer();
 }
 

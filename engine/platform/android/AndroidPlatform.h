@@ -35,9 +35,10 @@ public:
     bool captureFrame(const DrawList& list, const std::string& path) override;
 
     // Before the host makes its view: the writable directory and the folder the host extracted the
-    // assets to. False (logged) when the writable directory cannot be used.
+    // assets to; the app asks for its context attributes. False (logged) when the writable directory
+    // cannot be used.
     bool create(const std::string& filesDir, const std::string& assetDir);
-    // The context attributes the app asks for, for the host's config chooser.
+    // The context attributes the app asked for, for the host's config chooser.
     GLAttributes contextAttributes();
     // A new GL context is current: the app launches on the first, later ones rebuild the renderer.
     // False when the renderer cannot be made or the app refuses to launch.
