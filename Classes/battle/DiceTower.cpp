@@ -49,6 +49,7 @@ DiceTower::DiceTower(int colour, int pips)
     generateEdgeSpr();
     generateShadow();
     generateDot();
+    renewMark();
     spawnAction();
     countDots(+1);
 }
@@ -107,6 +108,37 @@ void DiceTower::generateDot() {
     for (size_t i = 0; i < diceDots.size(); ++i) diceDots[i]->setOriginPos(layout[i]);
 }
 
+const std::string& DiceTower::markImage(int colour) {
+    static const std::array<std::string, TransUtils::kColorCount> images = [] {
+        std::array<std::string, TransUtils::kColorCount> paths;
+        for (size_t c = 0; c < paths.size(); ++c)
+            paths[c] = "texture/dice/mark/" + std::to_string(c) + ".png";
+        return paths;
+    }();
+    return images[static_cast<size_t>(std::clamp(colour, 0, TransUtils::kColorCount - 1))];
+}
+
+void DiceTower::renewMark() {
+    // A colour outside the six (a damaged save) has no element to show.
+    const bool show =
+        GameData::getInstance()->isElementMark && colorIndex >= 0 && colorIndex < TransUtils::kColorCount;
+    if (!show) {
+        if (markSpr != nullptr) markSpr->setVisible(false);
+        return;
+    }
+    const std::string& image = markImage(colorIndex);
+    if (markSpr == nullptr) {
+        markSpr = eng::create<eng::Sprite>(image);
+        markSpr->setScale(kMarkScale);
+        markSpr->setPosition(0, kMarkY);
+        // Above the face and rim, below the pips: the mark never covers a pip.
+        addChild(markSpr, kFaceOrder);
+    } else if (markSpr->image() != image) {
+        markSpr->setImage(image);
+    }
+    markSpr->setVisible(true);
+}
+
 void DiceTower::update(float dt) {
     shotsThisFrame = 0;
     // The speed colour's interval follows its upgrade level, and the logo die changes colour.
@@ -152,6 +184,7 @@ void DiceTower::changeTalvex() {
     colorIndex = eng::Random::intIn(0, TransUtils::kColorCount - 1);
     edgeSpr->setTint(TransUtils::diceTypeToDiceColor(colorIndex));
     for (DiceDot* dot : diceDots) dot->setType(colorIndex);
+    renewMark();
 }
 
 void DiceTower::gameOverAction(float t) {

@@ -6,6 +6,10 @@
 //
 // The board steps a die with the battle's scaled time step through update(dt); the engine never
 // schedules it. The pips are children of the die; `diceDots` holds them in pip order.
+//
+// With the options' element marks on (GameData::isElementMark), the face also shows the shape of its
+// element at its top centre, between the rim and the pips, so that players who cannot tell the rims'
+// colours apart still see which dice may merge. It follows the die's colour.
 #pragma once
 
 #include <string>
@@ -30,6 +34,12 @@ public:
     // never meets them: at level 20 and 12 times speed the fastest die fires 7 shots a frame.
     static constexpr int kMaxShotsPerFrame = 8;
     static constexpr int kMaxMissilesInFlight = 64;
+    // Where the element mark sits on the face: above the middle, clear of every pip layout.
+    static constexpr float kMarkY = 43;
+    static constexpr float kMarkScale = 2.0f / 3.0f;
+
+    // The mark image of a colour index 0..5.
+    static const std::string& markImage(int colour);
 
     DiceTower(int colour, int pips);
     ~DiceTower() override;
@@ -53,6 +63,8 @@ public:
     // Highlight while a die is dragged: `same` blinks white, otherwise dims.
     void mixAreaBgOn(bool same);
     void mixAreaBgOff();
+    // Shows, hides or changes the element mark after the switch or the colour changed.
+    void renewMark();
 
     virtual int getPosIndex() const { return posIndex; }
     virtual void setPosIndex(int v) { posIndex = v; }
@@ -74,6 +86,8 @@ public:
     eng::Sprite* getBodySpr() const { return bodySpr; }
     eng::Sprite* getEdgeSpr() const { return edgeSpr; }
     eng::Sprite* getMixAreaSpr() const { return mixAreaSpr; }
+    // Null until the die first shows its mark.
+    eng::Sprite* getMarkSpr() const { return markSpr; }
 
 private:
     void generateDiceSpr();
@@ -90,6 +104,7 @@ private:
     eng::Sprite* edgeSpr = nullptr;
     eng::Sprite* shadowSpr = nullptr;
     eng::Sprite* mixAreaSpr = nullptr;
+    eng::Sprite* markSpr = nullptr;
     int posIndex = 0;
     int colorIndex = 0;
     int diceDotNum = 1;

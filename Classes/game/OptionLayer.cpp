@@ -1,10 +1,12 @@
 #include "game/OptionLayer.h"
 
+#include "battle/DiceTower.h"
 #include "bridge/SoundManager.h"
 #include "game/ButtonImages.h"
 #include "game/GameUiLayer.h"
 #include "game/HowToPopUp.h"
 #include "game/OptionBg.h"
+#include "game/ProgressNoads.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
 #include "scenes/MenuScene.h"
@@ -15,6 +17,8 @@ namespace {
 constexpr ButtonImages kMuteImages{"texture/option/mutebtn.png", "texture/option/mutebtn_s.png"};
 constexpr ButtonImages kNightImages{"texture/option/nightmodebtn.png", "texture/option/nightmodebtn_s.png"};
 constexpr ButtonImages kSpeedImages{"texture/option/simplemodebtn.png", "texture/option/simplemodebtn_s.png"};
+constexpr ButtonImages kMarkImages{"texture/option/elementmarkbtn.png",
+                                   "texture/option/elementmarkbtn_s.png"};
 
 constexpr float kBarStep = 150;
 constexpr float kBarTextX = 40;
@@ -32,6 +36,12 @@ constexpr int kStateOption = 3;
 
 UserData* store() { return UserData::getInstance(); }
 bool stored(const char* key) { return store()->getSystemData(key) != 0; }
+
+void renewMarksBelow(eng::Node* node) {
+    if (auto* die = dynamic_cast<DiceTower*>(node)) die->renewMark();
+    if (auto* strip = dynamic_cast<ProgressNoads*>(node)) strip->renewMark();
+    for (eng::Node* child : node->children()) renewMarksBelow(child);
+}
 
 // Shows a switch's state: the normal image is the state, the pressed one its opposite.
 void showSwitch(eng::Label* label, eng::ImageButton* btn, bool on, const ButtonImages& images) {
@@ -76,6 +86,8 @@ void OptionLayer::generateBar() {
     speedBar = makeBar(2 * kBarStep, speedLabel);
     muteBar = makeBar(kBarStep, muteLabel);
     nightBar = makeBar(0, nightLabel);
+    // In the free space under Give Up, one more step down: the rows above stay where they were.
+    markBar = makeBar(-3 * kBarStep, markLabel);
 }
 
 eng::ImageButton* OptionLayer::generateSwitch(eng::Sprite* bar, const ButtonImages& images,
@@ -98,6 +110,7 @@ void OptionLayer::generateBtn() {
     speedBtn = generateSwitch(speedBar, kSpeedImages, &OptionLayer::simplemode);
     muteBtn = generateSwitch(muteBar, kMuteImages, &OptionLayer::mute);
     nightBtn = generateSwitch(nightBar, kNightImages, &OptionLayer::nightmode);
+    markBtn = generateSwitch(markBar, kMarkImages, &OptionLayer::elementmark);
 
     const float w = visibleSize.width, h = visibleSize.height;
     auto* panelMenu = eng::create<eng::ButtonMenu>();
@@ -153,11 +166,24 @@ void OptionLayer::simplemode() {
     renewLabelAndBtn();
 }
 
+void OptionLayer::elementmark() {
+    GameData* gd = GameData::getInstance();
+    gd->isElementMark = !gd->isElementMark;
+    store()->setSystemDataTable(UserData::kElementMark, gd->isElementMark ? 1 : 0);
+    renewLabelAndBtn();
+    renewElementMarks();
+}
+
+void OptionLayer::renewElementMarks() {
+    if (eng::Scene* scene = eng::Director::get().runningScene()) renewMarksBelow(scene);
+}
+
 void OptionLayer::renewLabelAndBtn() {
     // The sound and night rows read "Off" while their stored flag is set; the speed row reads "On".
     showSwitch(muteLabel, muteBtn, !GameData::getInstance()->isMute, kMuteImages);
     showSwitch(nightLabel, nightBtn, !stored(UserData::kNightMode), kNightImages);
     showSwitch(speedLabel, speedBtn, isSpeedeMode, kSpeedImages);
+    showSwitch(markLabel, markBtn, GameData::getInstance()->isElementMark, kMarkImages);
 }
 
 void OptionLayer::renewNightModeBg() {

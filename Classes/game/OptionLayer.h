@@ -1,8 +1,9 @@
 // The options screen of the battle. It is built once with the HUD and lies one screen below the battle
 // view; the HUD scrolls the scene up to show it. Three switches, each on a bar with an "On"/"Off" text:
 // sound, a night dimmer and the speed mode that raises the fast button's factor. Below them: back to
-// the main menu, give up (the next battle starts a new run), and the how-to page. Each switch is stored
-// at once; every press acts before its click, so the click obeys the mute setting it has just made.
+// the main menu, give up (the next battle starts a new run), and the how-to page; under Give Up a
+// fourth switch puts the mark of its element on every die. Each switch is stored at once; every press
+// acts before its click, so the click obeys the mute setting it has just made.
 #pragma once
 
 #include <string>
@@ -30,18 +31,22 @@ public:
     void simplemode();
     void mute();
     void nightmode();
+    void elementmark();
     void gotoMenuScene();
     void openHowTo();
 
     eng::ImageButton* getMuteBtn() const { return muteBtn; }
     eng::ImageButton* getNightBtn() const { return nightBtn; }
     eng::ImageButton* getSpeedBtn() const { return speedBtn; }
+    eng::ImageButton* getMarkBtn() const { return markBtn; }
     eng::ImageButton* getMainMenuBtn() const { return mainMenuBtn; }
     eng::ImageButton* getGiveUpBtn() const { return giveUpBtn; }
     eng::ImageButton* getHowToBtn() const { return howToBtn; }
     eng::Label* getMuteLabel() const { return muteLabel; }
     eng::Label* getNightLabel() const { return nightLabel; }
     eng::Label* getSpeedLabel() const { return speedLabel; }
+    eng::Label* getMarkLabel() const { return markLabel; }
+    eng::Sprite* getMarkBar() const { return markBar; }
     eng::Sprite* getNightDimSpr() const { return nightDimSpr.get(); }
     HowToPopUp* getHowToPopUp() const { return howToPopUp.get(); }
     bool getIsLeaving() const { return isLeaving; }
@@ -54,6 +59,8 @@ private:
                                      void (OptionLayer::*press)());
     void renewLabelAndBtn();
     void renewNightModeBg();
+    // Every die and the pip-total strip in the running scene follow the element-mark switch.
+    void renewElementMarks();
 
     eng::Size visibleSize;
     OptionBg* optionBg = nullptr;
@@ -62,14 +69,17 @@ private:
     eng::Sprite* muteBar = nullptr;
     eng::Sprite* nightBar = nullptr;
     eng::Sprite* speedBar = nullptr;
+    eng::Sprite* markBar = nullptr;
     // Counted: a dimmer that is switched off removes itself after its fade.
     eng::RefPtr<eng::Sprite> nightDimSpr;
     eng::Label* muteLabel = nullptr;
     eng::Label* nightLabel = nullptr;
     eng::Label* speedLabel = nullptr;
+    eng::Label* markLabel = nullptr;
     eng::ImageButton* muteBtn = nullptr;
     eng::ImageButton* nightBtn = nullptr;
     eng::ImageButton* speedBtn = nullptr;
+    eng::ImageButton* markBtn = nullptr;
     eng::ImageButton* mainMenuBtn = nullptr;
     eng::ImageButton* giveUpBtn = nullptr;
     eng::ImageButton* howToBtn = nullptr;

@@ -1,5 +1,6 @@
 #include "game/ProgressNoads.h"
 
+#include "battle/DiceTower.h"
 #include "game/UpgradeDoc.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
@@ -17,6 +18,7 @@ constexpr float kOpaque = 255;
 
 ProgressNoads::ProgressNoads() : visibleSize(eng::Director::get().visibleSize()) {
     generateColor();
+    generateMark();
     generateLabel();
     enableUpdate();
     fadeAction(kOpaque, kFadeInTime);
@@ -32,6 +34,23 @@ void ProgressNoads::generateColor() {
         dot->setOpacity(0);
         addChild(dot);
     }
+}
+
+void ProgressNoads::generateMark() {
+    for (int c = 0; c < TransUtils::kColorCount; ++c) {
+        markSprs[c] = eng::create<eng::Sprite>(DiceTower::markImage(c));
+        // Added after the dots, at the same global order: drawn on them.
+        markSprs[c]->setGlobalOrder(kStripGlobalOrder);
+        markSprs[c]->setPosition(UpgradeDoc::columnX(c), kDotY);
+        markSprs[c]->setOpacity(0);
+        addChild(markSprs[c]);
+    }
+    renewMark();
+}
+
+void ProgressNoads::renewMark() {
+    const bool on = GameData::getInstance()->isElementMark;
+    for (eng::Sprite* mark : markSprs) mark->setVisible(on);
 }
 
 void ProgressNoads::generateLabel() {

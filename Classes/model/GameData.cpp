@@ -34,6 +34,7 @@ void GameData::dataInit() {
     isCountDot = false;
 
     isMute = UserData::getInstance()->getSystemData(UserData::kMute) != 0;
+    isElementMark = UserData::getInstance()->getSystemData(UserData::kElementMark) != 0;
 
     for (int c = 0; c < TransUtils::kColorCount; ++c) {
         colorDotCnt[c] = 0;

@@ -3,9 +3,10 @@
 // snapshot of the run. Reached through GameData::getInstance(); never destroyed.
 //
 // RE-INITIALISATION: call GameData::getInstance()->dataInit() when a battle is built. It resets every
-// per-run field to its new-run value, reloads isMute from the stored "BBAGGGG" and gives gameRecordData
-// fresh initial contents; isHiddenStart and isSplash keep their values. The constructor runs it once,
-// so isMute is loaded as soon as the instance exists (launch creates it after preparing the store).
+// per-run field to its new-run value, reloads isMute and isElementMark from the stored "BBAGGGG" and
+// "ELEMENTMARK" and gives gameRecordData fresh initial contents; isHiddenStart and isSplash keep their
+// values. The constructor runs it once, so both flags are loaded as soon as the instance exists
+// (launch creates it after preparing the store).
 //
 // The guarded counters are allocated once and live as long as the instance: keep using the same
 // pointers, and change them only through ShieldData's operations.
@@ -40,6 +41,8 @@ public:
     // The 0.6 s after a cleared wave, while its save is pending.
     bool isWaveClear = false;
     bool isMute = false;
+    // Every die shows a mark of its element (the options' switch; dice read it when they are built).
+    bool isElementMark = false;
     bool isHiddenStart = false;
     bool isCountDot = false;
     float gameSpeed = 1.0f;

@@ -6,11 +6,11 @@
 
 namespace {
 
-const StoreSql::SystemRow kSystemRows[] = {{1, UserData::kMute, 0},      {2, UserData::kNightMode, 0},
-                                           {3, UserData::kNewGame, 1},   {4, UserData::kBestStage, 0},
-                                           {6, UserData::kVersion, 1},   {7, UserData::kOneMore, 0},
-                                           {8, UserData::kHidden, 0},    {9, UserData::kSimple, 0},
-                                           {10, UserData::kRateRate, 1}, {11, UserData::kSuperSpeedOn, 1}};
+const StoreSql::SystemRow kSystemRows[] = {
+    {1, UserData::kMute, 0},          {2, UserData::kNightMode, 0},   {3, UserData::kNewGame, 1},
+    {4, UserData::kBestStage, 0},     {6, UserData::kVersion, 1},     {7, UserData::kOneMore, 0},
+    {8, UserData::kHidden, 0},        {9, UserData::kSimple, 0},      {10, UserData::kRateRate, 1},
+    {11, UserData::kSuperSpeedOn, 1}, {12, UserData::kElementMark, 0}};
 
 // Layout of the creation texts, kept byte for byte: existing files carry them in their schema.
 const char* const kSystemColumns =

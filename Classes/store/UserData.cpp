@@ -25,9 +25,10 @@ constexpr int64_t kVersionFirst = 1;
 constexpr int64_t kVersionHidden = 2;
 constexpr int64_t kVersionRateUs = 3;
 constexpr int64_t kVersionSuperSpeed = 4;
+constexpr int64_t kVersionElementMark = 5;
 // The version a new file is created at: the last step's. A new step must raise it, since a new file
 // gets the rows of every step at once (freshStoreSql) instead of passing through the steps.
-constexpr int64_t kVersionCurrent = kVersionSuperSpeed;
+constexpr int64_t kVersionCurrent = kVersionElementMark;
 
 void logSqlError(const char* message) { std::fprintf(stderr, "SQL error: %s\n", message); }
 
@@ -270,6 +271,11 @@ void UserData::runVersionSteps() {
     if (version == kVersionRateUs) {
         insertSystemRows(11, 11);
         setSystemDataTable(kVersion, kVersionSuperSpeed);
+        version = kVersionSuperSpeed;
+    }
+    if (version == kVersionSuperSpeed) {
+        insertSystemRows(12, 12);
+        setSystemDataTable(kVersion, kVersionElementMark);
     }
 }
 

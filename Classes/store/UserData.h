@@ -54,6 +54,8 @@ public:
     static constexpr const char* kSimple = "SIMPLE";
     static constexpr const char* kRateRate = "RATERATE";
     static constexpr const char* kSuperSpeedOn = "SUPERSPEEDON";
+    // Non-zero: every die shows a mark of its element. A file without the row reads as off.
+    static constexpr const char* kElementMark = "ELEMENTMARK";
 
     static constexpr const char* kFileName = "UserData.sqlite";
     static constexpr const char* kSystemTable = "JINGUENMAN";

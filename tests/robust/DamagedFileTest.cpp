@@ -99,7 +99,7 @@ void expectSetAside(const std::string& dir) {
 }
 
 void expectFreshStore(const StoreState& after) {
-    EXPECT_EQ(after.setting(6), 4) << "a prepared store";
+    EXPECT_EQ(after.setting(6), 5) << "a prepared store";
     EXPECT_EQ(after.setting(3), 1) << "no run in progress";
     ASSERT_TRUE(after.hasRecord);
 }
@@ -262,7 +262,8 @@ const std::vector<Case>& cases() {
          "GameScene",
          [](const Shown&, const StoreState& after, const std::string& dir) {
              expectSetAside(dir);
-             EXPECT_EQ(after.setting(6), 4) << "the settings are carried over";
+             // Carried over from a version 4 file, then brought up to date.
+             EXPECT_EQ(after.setting(6), 5) << "the settings are carried over";
              sql(dir + "/UserData.sqlite", "update JINGUENMAN set DATA = 4242 where ID = 4");
              EXPECT_EQ(StoreState(StoreState::read(dir + "/UserData.sqlite")).setting(4), 4242)
                  << "a setting written after the launch reads back";

@@ -29,8 +29,8 @@ TEST(FreshLaunch, TheWholeStoreReachesTheFileInTheFirstCommit) {
     ASSERT_FALSE(commits.empty()) << "the launch stored nothing";
 
     const StoreState whole(commits.front());
-    const std::map<int, int64_t> initial = {{1, 0}, {2, 0}, {3, 1},  {4, 0}, {6, 4},
-                                            {7, 0}, {9, 0}, {10, 1}, {11, 1}};
+    const std::map<int, int64_t> initial = {{1, 0}, {2, 0}, {3, 1},  {4, 0},  {6, 5},
+                                            {7, 0}, {9, 0}, {10, 1}, {11, 1}, {12, 0}};
     std::map<int, int64_t> settings = whole.settings;
     ASSERT_EQ(settings.count(8), 1u) << commits.front();
     EXPECT_GE(settings[8], 0) << "HIDDEN";

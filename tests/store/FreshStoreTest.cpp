@@ -161,7 +161,7 @@ TEST_F(FreshStoreTest, ANewFileHoldsExactlyWhatTheStepByStepPreparationLeaves) {
                 EXPECT_EQ(made, first)
                     << "this file:" << joined(made) << "\na brand-new one:" << joined(first);
             }
-            EXPECT_EQ(store->getSystemData(UserData::kVersion), 4);
+            EXPECT_EQ(store->getSystemData(UserData::kVersion), 5);
             // A launch on the finished store changes nothing.
             launch();
             EXPECT_EQ(contentsOf(own.databaseFile()), made);

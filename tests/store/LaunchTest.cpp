@@ -68,7 +68,7 @@ bool firstLayerHasSplash() {
 
 TEST_F(LaunchTest, PreparesTheStoreAndShowsTheMenuUnderTheSplash) {
     ASSERT_TRUE(app.launch());
-    EXPECT_EQ(store->getSystemData("DATAVDSADQW"), 4);
+    EXPECT_EQ(store->getSystemData("DATAVDSADQW"), 5);
     EXPECT_EQ(store->getSystemData("NEWGAMEMAN"), 1);
     RawDb raw(dir.databaseFile());
     EXPECT_EQ(raw.value("select STAGE from GRDTBLE where ID = 0"), 1);

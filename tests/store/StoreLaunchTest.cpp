@@ -21,10 +21,10 @@ struct SettingRow {
     int64_t initial;
 };
 // Every setting a store of the current version holds, with the value of a new row ("HIDDEN" is drawn).
-const SettingRow kSettings[] = {{1, "BBAGGGG", 0},      {2, "NIDASDWE", 0},    {3, "NEWGAMEMAN", 1},
-                                {4, "QBESTSDDA", 0},    {6, "DATAVDSADQW", 4}, {7, "ONEMORE", 0},
-                                {8, "HIDDEN", -1},      {9, "SIMPLE", 0},      {10, "RATERATE", 1},
-                                {11, "SUPERSPEEDON", 1}};
+const SettingRow kSettings[] = {{1, "BBAGGGG", 0},       {2, "NIDASDWE", 0},    {3, "NEWGAMEMAN", 1},
+                                {4, "QBESTSDDA", 0},     {6, "DATAVDSADQW", 5}, {7, "ONEMORE", 0},
+                                {8, "HIDDEN", -1},       {9, "SIMPLE", 0},      {10, "RATERATE", 1},
+                                {11, "SUPERSPEEDON", 1}, {12, "ELEMENTMARK", 0}};
 
 const char* const kSystemCreate =
     "CREATE TABLE JINGUENMAN(ID INT PRIMARY KEY     NOT NULL,NAME           TEXT    NOT NULL,DATA            "
@@ -111,7 +111,7 @@ TEST_F(StoreTest, SecondLaunchChangesNothing) {
 
     launch();
     EXPECT_EQ(raw.snapshot(), before);
-    EXPECT_EQ(store->getSystemData("DATAVDSADQW"), 4);
+    EXPECT_EQ(store->getSystemData("DATAVDSADQW"), 5);
 }
 
 TEST_F(StoreTest, UnknownSettingNamesReadZeroAndWriteNothing) {
@@ -153,6 +153,7 @@ void writeOldStore(const std::string& path, int64_t version, int64_t hidden) {
         raw.exec(
             "INSERT INTO JINGUENMAN VALUES (9,'SIMPLE',1); INSERT INTO JINGUENMAN VALUES (10,'RATERATE',0);");
     }
+    if (version >= 4) raw.exec("INSERT INTO JINGUENMAN VALUES (11,'SUPERSPEEDON',0);");
 }
 
 TEST_F(StoreTest, AnOlderStoreGainsOnlyTheMissingRows) {
@@ -160,7 +161,8 @@ TEST_F(StoreTest, AnOlderStoreGainsOnlyTheMissingRows) {
         int64_t version;
         std::vector<int> newRows;
     };
-    const Case cases[] = {{1, {7, 8, 9, 10, 11}}, {2, {9, 10, 11}}, {3, {11}}};
+    // Version 4 is every file written before the element marks: the switch comes up off.
+    const Case cases[] = {{1, {7, 8, 9, 10, 11, 12}}, {2, {9, 10, 11, 12}}, {3, {11, 12}}, {4, {12}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
         TempWritableDir own;
@@ -168,8 +170,8 @@ TEST_F(StoreTest, AnOlderStoreGainsOnlyTheMissingRows) {
         launch();
 
         RawDb raw(own.databaseFile());
-        EXPECT_EQ(raw.value("select count(*) from JINGUENMAN"), 10);
-        EXPECT_EQ(store->getSystemData("DATAVDSADQW"), 4);
+        EXPECT_EQ(raw.value("select count(*) from JINGUENMAN"), 11);
+        EXPECT_EQ(store->getSystemData("DATAVDSADQW"), 5);
         // Values of the older version stay as they were.
         EXPECT_EQ(store->getSystemData("BBAGGGG"), 1);
         EXPECT_EQ(store->getSystemData("NIDASDWE"), 1);
@@ -185,6 +187,9 @@ TEST_F(StoreTest, AnOlderStoreGainsOnlyTheMissingRows) {
         if (c.version >= 3) {
             EXPECT_EQ(store->getSystemData("SIMPLE"), 1);
             EXPECT_EQ(store->getSystemData("RATERATE"), 0);
+        }
+        if (c.version >= 4) {
+            EXPECT_EQ(store->getSystemData("SUPERSPEEDON"), 0);
         }
         for (int id : c.newRows) {
             const SettingRow& s = *std::find_if(std::begin(kSettings), std::end(kSettings),

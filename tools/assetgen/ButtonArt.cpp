@@ -62,6 +62,16 @@ void soundOff(cairo_t* cr, double x, double y, double s) { glyph::speaker(cr, x,
 void threeChevrons(cairo_t* cr, double x, double y, double s) { glyph::chevrons(cr, x, y, s, 3); }
 void oneChevron(cairo_t* cr, double x, double y, double s) { glyph::chevrons(cr, x, y, s, 1); }
 void twoChevrons(cairo_t* cr, double x, double y, double s) { glyph::chevrons(cr, x, y, s, 2); }
+// The element-mark switch: a die face bearing a flame mark, crisp when on, faded when off.
+void markedDie(cairo_t* cr, double x, double y, double s, Rgb markColour) {
+    roundRect(cr, x - s / 2, y - s / 2, s, s, s * 0.2);
+    setColour(cr, palette::white);
+    cairo_fill(cr);
+    setColour(cr, markColour);
+    glyph::flame(cr, x, y, s * 0.62);
+}
+void markOn(cairo_t* cr, double x, double y, double s) { markedDie(cr, x, y, s, palette::markInk); }
+void markOff(cairo_t* cr, double x, double y, double s) { markedDie(cr, x, y, s, palette::silver); }
 void medal(cairo_t* cr, double x, double y, double s) {
     setColour(cr, palette::gold);
     glyph::star(cr, x, y, s, 5, 0.48);
@@ -136,6 +146,8 @@ void drawOptionButtons(AssetWriter& out) {
                 switchButton(rgb(243, 156, 18), palette::night, glyph::sun, glyph::moon));
     writeButton(out, "texture/option/simplemodebtn", tw, th,
                 switchButton(rgb(230, 126, 34), palette::silver, threeChevrons, oneChevron));
+    writeButton(out, "texture/option/elementmarkbtn", tw, th,
+                switchButton(rgb(142, 68, 173), palette::silver, markOn, markOff));
     writeButton(out, "texture/option/mainmenubtn", 500, 120, wordButton(palette::action, "Main Menu", 54));
     writeButton(out, "texture/option/giveupbtn", 500, 120, wordButton(palette::stop, "Give Up", 54));
     writeButton(out, "texture/option/howtobtn", 150, 120, howToArt);

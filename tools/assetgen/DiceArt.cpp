@@ -1,7 +1,10 @@
-// Dice parts, the logo die, the element icons and the coin.
+// Dice parts, the logo die, the element icons, the element marks and the coin.
 //
 // The face, rim and pip are drawn white because the game tints them: the rim with
 // the die's colour, the face with the enemies' hit-point colour, the pip per missile.
+// The marks are the only part that is not tinted: they must read without the colours.
+#include <cmath>
+#include <numbers>
 #include <string>
 
 #include "Art.h"
@@ -114,6 +117,34 @@ void drawIcon(AssetWriter& out, int index) {
     out.png(c, "texture/icon/" + std::to_string(index) + ".png");
 }
 
+// The element of colour c as a shape alone, for players who cannot tell the rims apart: dark ink,
+// which keeps its contrast on the white face, inside a white halo that keeps it readable where it
+// lies on a colour (the logo die's petals, the dots of the pip-total strip). Drawn at the strip's
+// size; a die shows it at two thirds.
+void drawMark(AssetWriter& out, int c) {
+    constexpr int size = 45;
+    constexpr double mid = size / 2.0;
+    constexpr double glyphSize = 33;
+    constexpr double halo = 3;
+    constexpr int haloSteps = 16;
+    Canvas canvas(size, size);
+    cairo_t* cr = canvas.cr();
+    using Glyph = void (*)(cairo_t*, double, double, double);
+    auto chevrons = [](cairo_t* g, double x, double y, double s) { glyph::chevrons(g, x, y, s, 2); };
+    const Glyph shapes[] = {glyph::flame, glyph::bolt, glyph::snowflake, glyph::drop, glyph::skull, chevrons};
+    const Glyph shape = shapes[c];
+    // The drop sits a little low in its box, as on the upgrade panel.
+    const double dy = c == 3 ? 1 : 0;
+    setColour(cr, palette::white);
+    for (int i = 0; i < haloSteps; ++i) {
+        const double a = 2 * std::numbers::pi * i / haloSteps;
+        shape(cr, mid + std::cos(a) * halo, mid + dy + std::sin(a) * halo, glyphSize);
+    }
+    setColour(cr, palette::markInk);
+    shape(cr, mid, mid + dy, glyphSize);
+    out.png(canvas, "texture/dice/mark/" + std::to_string(c) + ".png");
+}
+
 void drawCoin(AssetWriter& out) {
     Canvas c(64, 64);
     glyph::coin(c.cr(), 32, 32, 30);
@@ -130,6 +161,9 @@ void drawDice(AssetWriter& out) {
     drawLogoDie(out);
     for (int i = 0; i <= 6; ++i) {
         drawIcon(out, i);
+    }
+    for (int c = 0; c < 6; ++c) {
+        drawMark(out, c);
     }
     drawCoin(out);
 }

@@ -28,5 +28,7 @@ inline constexpr Rgb stop = rgb(231, 76, 60);      // end, give up
 inline constexpr Rgb gold = rgb(241, 196, 15);
 inline constexpr Rgb goldDark = rgb(205, 150, 10);
 inline constexpr Rgb frost = rgb(174, 214, 241);
+// The element marks on the dice: about 15:1 against the white face, so they read without colour.
+inline constexpr Rgb markInk = rgb(40, 40, 40);
 
 }  // namespace assetgen::palette

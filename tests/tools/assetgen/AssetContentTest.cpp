@@ -70,7 +70,8 @@ TEST(TexturePixels, PressedButtonsAreDarker) {
 
 TEST(TexturePixels, FamiliesHoldDistinctPictures) {
     for (const auto& family : {numbered("texture/balloon/", 0, 5), numbered("texture/effect/ice/", 1, 3),
-                               numbered("texture/effect/paint/", 1, 8), numbered("texture/icon/", 0, 6)}) {
+                               numbered("texture/effect/paint/", 1, 8), numbered("texture/icon/", 0, 6),
+                               numbered("texture/dice/mark/", 0, 5)}) {
         std::vector<std::vector<std::uint8_t>> seen;
         for (const std::string& rel : family) {
             const std::optional<Image> img = loadPng(rel);

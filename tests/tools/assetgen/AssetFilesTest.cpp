@@ -77,7 +77,8 @@ TEST(TextureSizes, ImagesSharingASpotMatch) {
         EXPECT_EQ(sizeOf(p.a), sizeOf(p.b)) << p.a << " vs " << p.b;
     }
     for (const auto& family : {numbered("texture/balloon/", 0, 5), numbered("texture/effect/ice/", 1, 3),
-                               numbered("texture/effect/paint/", 1, 8), numbered("texture/icon/", 0, 6)}) {
+                               numbered("texture/effect/paint/", 1, 8), numbered("texture/icon/", 0, 6),
+                               numbered("texture/dice/mark/", 0, 5)}) {
         for (const std::string& rel : family) {
             EXPECT_EQ(sizeOf(rel), sizeOf(family.front())) << rel;
         }

@@ -102,7 +102,7 @@ inline const std::vector<std::string>& buttonStems() {
         "texture/menu/rankbtn",        "texture/menu/upjuckbtn",       "texture/option/mutebtn",
         "texture/option/nightmodebtn", "texture/option/simplemodebtn", "texture/option/mainmenubtn",
         "texture/option/giveupbtn",    "texture/option/howtobtn",      "texture/share/yesbtn",
-        "texture/share/nobtn",         "texture/howto/xbtn",
+        "texture/share/nobtn",         "texture/howto/xbtn",           "texture/option/elementmarkbtn",
     };
     return stems;
 }
@@ -140,7 +140,8 @@ inline std::vector<std::string> allTextures() {
         "texture/effect/poison/mark.png",
     };
     for (const auto& family : {numbered("texture/balloon/", 0, 5), numbered("texture/effect/ice/", 1, 3),
-                               numbered("texture/effect/paint/", 1, 8), numbered("texture/icon/", 0, 6)}) {
+                               numbered("texture/effect/paint/", 1, 8), numbered("texture/icon/", 0, 6),
+                               numbered("texture/dice/mark/", 0, 5)}) {
         out.insert(out.end(), family.begin(), family.end());
     }
     for (const std::string& stem : buttonStems()) {
