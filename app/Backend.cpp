@@ -9,6 +9,14 @@
 
 namespace {
 
+// The player's config folder for the game, as the XDG base directories name it; empty without one.
+std::string configDir() {
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
+        return std::string(xdg) + "/talvex";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/talvex";
+    return {};
+}
+
 bool displayAvailable() {
     for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
         if (const char* v = std::getenv(var); v && *v) return true;
@@ -24,6 +32,12 @@ Backend Backend::choose(const DriverOptions& opt, eng::HeadlessOptions headless)
         eng::DesktopPlatform::Options d;
         d.windowWidth = opt.windowWidth;
         d.windowHeight = opt.windowHeight;
+        d.sizeGiven = opt.windowGiven;
+        d.appId = "org.talvex.Talvex";
+        // Only a player's own window is remembered: scripted and timed runs (tests, benchmarks) leave
+        // the player's placement alone.
+        if (opt.script.empty() && !opt.seconds && !configDir().empty())
+            d.placementFile = configDir() + "/window.conf";
         d.frameStep = opt.dtGiven ? opt.dt : 0;
         d.seconds = headless.seconds;
         d.script = std::move(headless.script);

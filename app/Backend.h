@@ -1,6 +1,7 @@
 // Chooses the platform a run uses: the desktop window for a player, headless for --headless. Where
 // no window can be had (no display, or a build without the desktop backend) a player's run falls back
-// to headless for a few seconds and prints what happened.
+// to headless for a few seconds and prints what happened. A player's window keeps its size and place
+// in $XDG_CONFIG_HOME/talvex/window.conf.
 #pragma once
 
 #include <memory>

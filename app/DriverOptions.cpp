@@ -117,6 +117,7 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
                 error = "--window needs WIDTHxHEIGHT, each from 64 to 8192, got " + value;
                 return false;
             }
+            windowGiven = true;
         } else {  // --seconds
             double s = 0;
             if (!readReal(value, s) || s < 0 || s > 1e7) {
@@ -140,10 +141,10 @@ std::string DriverOptions::usage(const std::string& program) {
            "  --dt S              seconds per frame, at most 0.25 (default 1/60)\n"
            "  --seconds S         stop after S seconds of engine time (default: until the script quits;\n"
            "                      without --headless, until the window is closed)\n"
-           "  --window WxH        size of the game window (default 414x736)\n"
+           "  --window WxH        size of the game window (default: its size at the last close, or 414x736)\n"
            "  --script FILE       timed input, one command a line: TIME COMMAND ARGS\n"
            "                      tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 [D]\n"
-           "                      back | dump FILE | screenshot FILE | quit\n"
+           "                      back | blur | focus | dump FILE | screenshot FILE | quit\n"
            "  --dump FILE         write the state as JSON when the run ends\n"
            "  --screenshot FILE   write the last frame as PNG when the run ends\n"
            "  --version           the game's version\n"

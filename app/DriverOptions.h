@@ -21,6 +21,7 @@ struct DriverOptions {
     double dt = 1.0 / 60.0;
     bool dtGiven = false;  // a window run steps by real time unless --dt asks for a fixed step
     int windowWidth = 414, windowHeight = 736;
+    bool windowGiven = false;  // --window: this size, not the one the window had last time
     std::optional<double> seconds;
     std::string script;
     std::string dump;

@@ -53,6 +53,7 @@ GameUiLayer::GameUiLayer() : visibleSize(eng::Director::get().visibleSize()) {
     generateUpgradeDoc();
     generateOptionLayer();
     spawnAction();
+    generateFocusPause();
 }
 
 GameUiLayer::~GameUiLayer() = default;
@@ -254,6 +255,23 @@ void GameUiLayer::backBtn() {
     } else if (gd->playState == kStatePlaying) {
         changeToOption();
     }
+}
+
+void GameUiLayer::generateFocusPause() {
+    focusListener = std::make_shared<eng::KeyListener>();
+    focusListener->focusChanged = [this](bool focused) {
+        if (!focused) onFocusLost();
+    };
+    addKeyListener(focusListener);
+}
+
+// The player went to another window and did not choose to leave the wave running: pause as the back
+// key does mid-wave. Never resumes, and leaves a pause the player made as it is.
+void GameUiLayer::onFocusLost() {
+    GameData* gd = game();
+    if (gd->isWaveClear || isWaveClearBand || isHowToOn || !gd->isWave) return;
+    if (eng::Director::get().isPaused()) return;
+    pause->onPause();
 }
 
 void GameUiLayer::showHowTo() {

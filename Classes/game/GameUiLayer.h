@@ -8,7 +8,8 @@
 // panel, the pip-total strip, the how-to popup and the options panel.
 //
 // Every input is guarded by GameData's playState, isWave and isWaveClear: an input that arrives in the
-// wrong situation does nothing. The per-frame tick is update(dt), which GameScene calls itself with the
+// wrong situation does nothing. A window that loses the focus mid-wave pauses the battle as the back
+// key would. The per-frame tick is update(dt), which GameScene calls itself with the
 // speed-scaled step while playState is 1; the HUD never enables its own update.
 #pragma once
 
@@ -103,6 +104,9 @@ private:
     void generateUpgradeDoc();
     void generateOptionLayer();
     void spawnAction();
+    // Pauses a running wave when the window loses the focus.
+    void generateFocusPause();
+    void onFocusLost();
 
     // --- button actions ---
     void onGameStart();
@@ -137,6 +141,7 @@ private:
     eng::RefPtr<HowToPopUp> howToPopUp;
     ProgressNoads* progressNoads = nullptr;
     std::function<void()> startFunc;
+    std::shared_ptr<eng::KeyListener> focusListener;
     bool isHowToOn = false;
     // From the start of the wave-clear band to its callback: the player's inputs are locked.
     bool isWaveClearBand = false;

@@ -96,11 +96,21 @@ void InputDispatcher::finish(int id, Vec2 p, bool cancelled) {
 }
 
 void InputDispatcher::keyReleased(int code) {
+    for (const auto& l : keyListeners())
+        if (l->enabled && l->owner && l->owner->isRunning() && l->released) l->released(code);
+}
+
+void InputDispatcher::focusChanged(bool focused) {
+    for (const auto& l : keyListeners())
+        if (l->enabled && l->owner && l->owner->isRunning() && l->focusChanged) l->focusChanged(focused);
+}
+
+// Collected before any is called: a listener may change the tree.
+std::vector<std::shared_ptr<KeyListener>> InputDispatcher::keyListeners() const {
     std::vector<std::shared_ptr<KeyListener>> asked;
     for (Node* n : topMostFirst())
         for (const auto& l : n->keyListeners_) asked.push_back(l);
-    for (const auto& l : asked)
-        if (l->enabled && l->owner && l->owner->isRunning() && l->released) l->released(code);
+    return asked;
 }
 
 }  // namespace eng

@@ -36,9 +36,12 @@ public:
 
 enum KeyCode : int { kKeyBack = 6 };
 
+// Keys, and the keyboard focus itself: a window that loses it (the player switched to another
+// window) reports focusChanged(false), and true when it comes back.
 class KeyListener {
 public:
     std::function<void(int code)> released;
+    std::function<void(bool focused)> focusChanged;
     bool enabled = true;
     Node* owner = nullptr;
 };
@@ -54,6 +57,7 @@ public:
     void touchUp(int id, Vec2 p);
     void touchCancel(int id);
     void keyReleased(int code);
+    void focusChanged(bool focused);
 
     // Forgets every touch in progress without telling anyone (the director's reset).
     void clear() { touches_.clear(); }
@@ -64,6 +68,8 @@ private:
         std::vector<std::shared_ptr<TouchListener>> claimed;  // in the order they claimed it
     };
     void finish(int id, Vec2 p, bool cancelled);
+    // The key listeners of the running scene, top-most first.
+    std::vector<std::shared_ptr<KeyListener>> keyListeners() const;
 
     std::map<int, Active> touches_;
 };

@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/View.h"
 #include "engine/platform/desktop/SdlAudio.h"
+#include "engine/platform/desktop/WindowPlacement.h"
 #include "engine/platform/gl/GlRenderer.h"
 #include "engine/platform/headless/ScriptPlayer.h"
 #include "engine/render/DrawList.h"
@@ -56,7 +57,7 @@ private:
     SDL_Window* window_;
 };
 
-SDL_Window* openWindow(const std::string& title, int w, int h, bool withDepth) {
+SDL_Window* openWindow(const std::string& title, int x, int y, int w, int h, bool withDepth) {
     GLAttributes a = View::glAttributes();
     SDL_GL_ResetAttributes();
     // Profile, major and minor all set: the minor version SDL assumes otherwise fails under GLX.
@@ -70,8 +71,20 @@ SDL_Window* openWindow(const std::string& title, int w, int h, bool withDepth) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, withDepth ? a.depth : 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, withDepth ? a.stencil : 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    return SDL_CreateWindow(title.c_str(), x, y, w, h,
                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+}
+
+// The usable area of every screen (without panels and docks), in desktop coordinates.
+std::vector<ScreenRect> screens() {
+    std::vector<ScreenRect> out;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0)
+            out.push_back({r.x, r.y, r.w, r.h});
+    }
+    return out;
 }
 
 }  // namespace
@@ -82,6 +95,8 @@ struct DesktopPlatform::Window {
     std::unique_ptr<GlRenderer> renderer;
     std::shared_ptr<DesktopView> view;
     bool mouseDown = false;
+    // The windowed size and place, kept while full screen so that leaving it (or closing) knows them.
+    WindowPlacement windowed;
     ~Window() {
         if (view) view->detach();
         renderer.reset();  // its GL objects go while the context is still there
@@ -95,6 +110,7 @@ DesktopPlatform::DesktopPlatform() : DesktopPlatform(Options{}) {}
 DesktopPlatform::DesktopPlatform(Options o) : options_(std::move(o)), created_(steadySeconds()) {}
 
 DesktopPlatform::~DesktopPlatform() {
+    savePlacement();  // a platform closed without run() (tests, benchmarks) keeps it too
     window_.reset();
     // The mixer must close before SDL does; the silent backend takes over for whatever runs after.
     if (dynamic_cast<SdlAudio*>(&Audio::get())) Audio::install(std::make_unique<NullAudio>());
@@ -105,19 +121,22 @@ GlRenderer* DesktopPlatform::renderer() const { return window_ ? window_->render
 
 std::shared_ptr<View> DesktopPlatform::createView(const std::string& title) {
     if (window_) return window_->view;
+    nameWindowClass();
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log("video could not start: %s", SDL_GetError());
         return nullptr;
     }
+    int x = 0, y = 0, width = 0, height = 0;
+    chooseGeometry(x, y, width, height);
     auto w = std::make_unique<Window>();
-    w->window = openWindow(title, options_.windowWidth, options_.windowHeight, true);
+    w->window = openWindow(title, x, y, width, height, true);
     if (w->window) w->context = SDL_GL_CreateContext(w->window);
     if (!w->context) {
         // Some drivers refuse the depth or stencil size (at the window under GLX, at the context under
         // EGL); the game draws without them.
         log("GL context with depth and stencil refused (%s); trying without", SDL_GetError());
         if (w->window) SDL_DestroyWindow(w->window);
-        w->window = openWindow(title, options_.windowWidth, options_.windowHeight, false);
+        w->window = openWindow(title, x, y, width, height, false);
         if (w->window) w->context = SDL_GL_CreateContext(w->window);
     }
     if (!w->context) {
@@ -154,6 +173,81 @@ Size DesktopPlatform::drawableSize() const {
 
 void DesktopPlatform::resizeWindow(int w, int h) {
     if (window_) SDL_SetWindowSize(window_->window, w, h);
+}
+
+Vec2 DesktopPlatform::windowPosition() const {
+    int x = 0, y = 0;
+    if (window_) SDL_GetWindowPosition(window_->window, &x, &y);
+    return {float(x), float(y)};
+}
+
+void DesktopPlatform::chooseGeometry(int& x, int& y, int& w, int& h) const {
+    x = y = int(SDL_WINDOWPOS_CENTERED);
+    w = options_.windowWidth;
+    h = options_.windowHeight;
+    if (options_.placementFile.empty()) return;
+    std::optional<WindowPlacement> saved = WindowPlacement::load(options_.placementFile);
+    if (!saved) return;
+    const std::vector<ScreenRect> now = screens();
+    if (!options_.sizeGiven) {
+        // Not larger than the largest screen there is now.
+        int maxW = 0, maxH = 0;
+        for (const ScreenRect& r : now) {
+            maxW = std::max(maxW, r.width);
+            maxH = std::max(maxH, r.height);
+        }
+        w = maxW > 0 ? std::min(saved->width, maxW) : saved->width;
+        h = maxH > 0 ? std::min(saved->height, maxH) : saved->height;
+    }
+    saved->width = w;
+    saved->height = h;
+    // Screens come and go between launches: a place on none of today's is the desktop's to choose.
+    if (saved->onAnyScreen(now)) {
+        x = saved->position->x;
+        y = saved->position->y;
+    } else if (saved->position) {
+        log("the window's saved place (%d, %d) is on no screen now; centring it", saved->position->x,
+            saved->position->y);
+    }
+}
+
+bool DesktopPlatform::isFullscreen() const {
+    return window_ && (SDL_GetWindowFlags(window_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void DesktopPlatform::toggleFullscreen() {
+    if (!window_) return;
+    const bool toFullscreen = !isFullscreen();
+    if (toFullscreen) {
+        WindowPlacement& keep = window_->windowed;
+        SDL_GetWindowSize(window_->window, &keep.width, &keep.height);
+        ScreenPoint at;
+        SDL_GetWindowPosition(window_->window, &at.x, &at.y);
+        keep.position = at;
+    }
+    // The desktop's own mode: no mode switch, the frame is letter-boxed into the screen as into a window.
+    if (SDL_SetWindowFullscreen(window_->window, toFullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log("full screen %s failed: %s", toFullscreen ? "on" : "off", SDL_GetError());
+        return;
+    }
+    const WindowPlacement& back = window_->windowed;
+    if (!toFullscreen && back.width > 0) {
+        SDL_SetWindowSize(window_->window, back.width, back.height);
+        if (back.position) SDL_SetWindowPosition(window_->window, back.position->x, back.position->y);
+    }
+}
+
+bool DesktopPlatform::savePlacement() const {
+    if (!window_ || options_.placementFile.empty()) return false;
+    WindowPlacement now = window_->windowed;
+    if (!isFullscreen()) {
+        SDL_GetWindowSize(window_->window, &now.width, &now.height);
+        ScreenPoint at;
+        SDL_GetWindowPosition(window_->window, &at.x, &at.y);
+        now.position = at;
+    }
+    if (now.width < WindowPlacement::kMinSide || now.height < WindowPlacement::kMinSide) return false;
+    return now.save(options_.placementFile);
 }
 
 bool DesktopPlatform::pumpEvents(App& app) {
@@ -196,6 +290,9 @@ bool DesktopPlatform::pumpEvents(App& app) {
                     d.input().touchUp(id, p);
                 break;
             }
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0) toggleFullscreen();
+                break;
             case SDL_KEYUP:
                 if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
                     e.key.keysym.sym == SDLK_AC_BACK)
@@ -204,6 +301,9 @@ bool DesktopPlatform::pumpEvents(App& app) {
             case SDL_WINDOWEVENT:
                 // Shown and restored also arrive at start and after un-maximising: only a real return
                 // from the background is reported.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                    d.input().focusChanged(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
                     if (!inBackground_) app.enterBackground();
                     inBackground_ = true;
@@ -228,7 +328,16 @@ void DesktopPlatform::drawFrame() {
     SDL_GL_SwapWindow(window_->window);
 }
 
+void DesktopPlatform::nameWindowClass() const {
+    // Desktops match the window to its menu entry by its class, which SDL reads when video starts; a
+    // class the player set stays.
+    if (options_.appId.empty()) return;
+    setenv("SDL_VIDEO_X11_WMCLASS", options_.appId.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.appId.c_str(), 0);
+}
+
 int DesktopPlatform::run(App& app) {
+    nameWindowClass();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         log("SDL could not start: %s", SDL_GetError());
         return 1;
@@ -242,6 +351,15 @@ int DesktopPlatform::run(App& app) {
     }
     Director& d = Director::get();
     ScriptPlayer script(options_.script, options_.dump);
+    // A scripted focus change takes the path a real one does: through SDL's queue, handled at once.
+    script.setFocusSender([this, &app](bool focused) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window_->window);
+        e.window.event = focused ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&e);
+        pumpEvents(app);
+    });
     const double freq = double(SDL_GetPerformanceFrequency());
     double clock = 0;  // engine seconds, clamped like the director's, so script times match headless
     // The step script times are judged against: the fixed one, else the one the frames aim for.
@@ -280,6 +398,8 @@ int DesktopPlatform::run(App& app) {
     // the last one, as in a headless run, rather than being dropped.
     script.finishPending(
         [this](const std::string& path) { return captureFrame(Director::get().drawList(), path); });
+    // The installed platform lives until the process ends, so the window's placement is kept here.
+    savePlacement();
     return script.failed() ? 1 : 0;
 }
 

@@ -1,6 +1,8 @@
 // The desktop backend: an SDL2 window with a GL ES 2 context, mouse and touch as touches, Escape and
-// Backspace as the back key, minimising as going to the background, and the GL renderer drawing each
-// frame. Sound goes through SDL2_mixer when a device opens, and stays silent otherwise.
+// Backspace as the back key, F11 as full screen and back, minimising as going to the background, the
+// window's keyboard focus as the input's focus event, and the GL renderer drawing each frame. Sound
+// goes through SDL2_mixer when a device opens, and stays silent otherwise. Given a placement file,
+// the window opens at the size and place it was last closed at, where that is still on a screen.
 //
 // Given a script, a window run replays it like the headless driver does (by engine time), and with a
 // fixed frame step it steps the game exactly as headless does while still drawing every frame.
@@ -31,6 +33,12 @@ public:
         std::vector<ScriptEvent> script;
         // Writes the state dump for the script's "dump FILE"; false when it could not.
         std::function<bool(const std::string& path)> dump;
+        // Where the window's size and position are kept between launches; empty: not kept.
+        std::string placementFile;
+        // The size above was asked for (--window): it wins over the saved one.
+        bool sizeGiven = false;
+        // The window class desktops match to the menu entry; empty: SDL's default.
+        std::string appId;
     };
     DesktopPlatform();
     explicit DesktopPlatform(Options o);
@@ -51,13 +59,25 @@ public:
     Size windowSize() const;
     Size drawableSize() const;
     void resizeWindow(int w, int h);
+    // The window's top-left corner on the desktop.
+    Vec2 windowPosition() const;
+    // F11: the window fills its screen, letter-boxed, or goes back to the size and place it had.
+    void toggleFullscreen();
+    bool isFullscreen() const;
+    // Handles every event waiting in SDL's queue, as each frame of run() does; false on a quit.
+    bool pumpEvents(App& app);
+    // Writes the window's size and position (the windowed ones while full screen) to the placement
+    // file, as the platform does when it closes; false when there is no file or it cannot be written.
+    bool savePlacement() const;
     // Seconds from the platform's construction to the end of the first frame run() drew, for
     // measurements; negative before that frame.
     double firstFrameSeconds() const { return firstFrameSeconds_; }
 
 private:
     struct Window;
-    bool pumpEvents(App& app);
+    // Where the window opens: the saved placement where it is usable, else the options' size, centred.
+    void chooseGeometry(int& x, int& y, int& w, int& h) const;
+    void nameWindowClass() const;
 
     Options options_;
     std::unique_ptr<Window> window_;

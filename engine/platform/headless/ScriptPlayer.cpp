@@ -43,6 +43,15 @@ void ScriptPlayer::replay(const ScriptEvent& e) {
         case ScriptEvent::Kind::Back:
             input.keyReleased(kKeyBack);
             break;
+        case ScriptEvent::Kind::FocusLost:
+        case ScriptEvent::Kind::FocusGained: {
+            const bool focused = e.kind == ScriptEvent::Kind::FocusGained;
+            if (focus_)
+                focus_(focused);
+            else
+                input.focusChanged(focused);
+            break;
+        }
         case ScriptEvent::Kind::Quit:
             quit_ = true;
             break;

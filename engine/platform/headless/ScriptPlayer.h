@@ -1,7 +1,8 @@
 // Plays the driver's input script into the director, for headless and window runs alike, so a script
-// does the same thing in both: an event is due once the engine clock reaches its time, touches and the
-// back key go to the input dispatcher, "dump" calls the hook it is given, and "screenshot" asks the
-// director to capture the next frame it draws.
+// does the same thing in both: an event is due once the engine clock reaches its time, touches, the
+// back key and focus changes go to the input dispatcher (a window sends focus through its own events),
+// "dump" calls the hook it is given, and "screenshot" asks the director to capture the next frame it
+// draws.
 //
 // A capture ends after the frame, possibly once the player is gone, so what the captures report (the
 // paths still waiting, any failure) lives in a state their callbacks share with the player.
@@ -20,6 +21,8 @@ class ScriptPlayer {
 public:
     // Writes a file (the state dump, a frame); false when it could not.
     using FileWriter = std::function<bool(const std::string& path)>;
+    // Delivers "blur" (false) and "focus" (true) the way the platform's own focus changes arrive.
+    using FocusSender = std::function<void(bool focused)>;
 
     ScriptPlayer() = default;
     ScriptPlayer(std::vector<ScriptEvent> events, FileWriter dump)
@@ -33,6 +36,8 @@ public:
     // Replays, in order, every event due at `clock` (engine seconds since launch) on frames of `step`;
     // false once a quit was replayed, and then later events stay unplayed.
     bool replayDue(double clock, double step);
+    // Without one, focus changes go straight to the input dispatcher.
+    void setFocusSender(FocusSender send) { focus_ = std::move(send); }
     // Screenshots still waiting for a frame (the run ended first) go to `capture` instead.
     void finishPending(const FileWriter& capture);
 
@@ -51,6 +56,7 @@ private:
 
     std::vector<ScriptEvent> events_;
     FileWriter dump_;
+    FocusSender focus_;
     size_t next_ = 0;  // first event not yet replayed
     bool quit_ = false;
     std::shared_ptr<State> state_ = std::make_shared<State>();

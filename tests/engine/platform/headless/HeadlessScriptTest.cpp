@@ -99,12 +99,12 @@ TEST(HeadlessScript, FingersOfTapsAndDragsAreDistinctFromEachOtherAndFromDown) {
 }
 
 TEST(HeadlessScript, EventsAreOrderedByTimeAndEqualTimesKeepScriptOrder) {
-    auto ev = parseOk("3 quit\n1 back\n0 tap 5 5\n0.05 dump a.json\n1 screenshot b.png\n");
+    auto ev = parseOk("3 quit\n1 back\n0 tap 5 5\n0.05 dump a.json\n1 screenshot b.png\n2 focus\n1.5 blur\n");
     std::vector<Kind> kinds;
     for (const auto& e : ev) kinds.push_back(e.kind);
     // The tap's up (line 3, at 0.05) comes before the dump (line 4, at 0.05).
-    std::vector<Kind> want = {Kind::TouchDown, Kind::TouchUp,    Kind::Dump,
-                              Kind::Back,      Kind::Screenshot, Kind::Quit};
+    std::vector<Kind> want = {Kind::TouchDown,  Kind::TouchUp,   Kind::Dump,        Kind::Back,
+                              Kind::Screenshot, Kind::FocusLost, Kind::FocusGained, Kind::Quit};
     EXPECT_EQ(kinds, want);
     EXPECT_EQ(ev[2].path, "a.json");
     EXPECT_EQ(ev[4].path, "b.png");
@@ -162,6 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"1 drag 1 2 3 4 5 6", 1, "drag takes 4 or 5"},
                       BadLine{"1 drag 1 2 3 4 -1", 1, "negative drag"},
                       BadLine{"1 back now", 1, "back takes 0"}, BadLine{"1 quit 0", 1, "quit takes 0"},
+                      BadLine{"1 blur 1", 1, "blur takes 0"}, BadLine{"1 focus on", 1, "focus takes 0"},
                       BadLine{"1 dump", 1, "dump takes 1"}, BadLine{"1 dump a b", 1, "dump takes 1"},
                       BadLine{"1 screenshot", 1, "screenshot takes 1"}, BadLine{"1e10 quit", 1, "time"},
                       BadLine{"1.2.3 quit", 1, "time"}, BadLine{"1 ta\x01p 2 3", 1, "\\x01"}),
