@@ -5,13 +5,13 @@
 
 namespace eng {
 
-Label::Label(const std::string& text, const std::string& font, float size)
-    : text_(text), font_(font), size_(size) {
+Label::Label(std::string_view text, std::string_view font, float size)
+    : text_(text), font_(AssetIds::intern(font)), size_(size) {
     setAnchor({0.5f, 0.5f});
     measure();
 }
 
-void Label::setText(const std::string& text) {
+void Label::setText(std::string_view text) {
     if (text == text_) return;
     text_ = text;
     measure();
@@ -29,14 +29,13 @@ void Label::draw(DrawList& list, const Affine& world, int opacity) const {
     DrawItem item;
     item.kind = DrawItem::Kind::Text;
     item.image = font_;
-    item.text = text_;
     item.fontSize = size_;
     item.align = align_ == TextAlign::Left ? 0 : align_ == TextAlign::Center ? 1 : 2;
     item.size = contentSize();
     item.world = world;
     item.color = tint();
     item.opacity = opacity;
-    list.add(std::move(item));
+    list.add(item, text_);
 }
 
 }  // namespace eng

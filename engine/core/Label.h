@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/Node.h"
+#include "engine/render/AssetIds.h"
 
 namespace eng {
 
@@ -13,14 +15,14 @@ enum class TextAlign { Left, Center, Right };
 
 class Label : public Node {
 public:
-    Label(const std::string& text, const std::string& font, float size);
+    Label(std::string_view text, std::string_view font, float size);
     std::string className() const override { return "Label"; }
 
-    void setText(const std::string& text);
+    void setText(std::string_view text);
     const std::string& text() const { return text_; }
     void setFontSize(float size);
     float fontSize() const { return size_; }
-    const std::string& font() const { return font_; }
+    const std::string& font() const { return AssetIds::path(font_); }
     // Alignment of lines within a multi-line label.
     void setAlign(TextAlign a) { align_ = a; }
     TextAlign align() const { return align_; }
@@ -30,7 +32,8 @@ public:
 private:
     void measure();
 
-    std::string text_, font_;
+    std::string text_;
+    AssetId font_;
     float size_;
     TextAlign align_ = TextAlign::Center;
 };

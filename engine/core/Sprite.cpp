@@ -5,20 +5,22 @@
 
 namespace eng {
 
-Sprite::Sprite(const std::string& image) {
+Sprite::Sprite(std::string_view image) {
     setAnchor({0.5f, 0.5f});
     setImage(image);
 }
 
-void Sprite::setImage(const std::string& image) {
+void Sprite::setImage(std::string_view image) { setImage(AssetIds::intern(image)); }
+
+void Sprite::setImage(AssetId image) {
     image_ = image;
-    imageSize_ = image.empty() ? Size{} : Images::size(image);
+    imageSize_ = Images::size(image);
     setContentSize(imageSize_);
 }
 
 void Sprite::draw(DrawList& list, const Affine& world, int opacity) const {
     const Size s = contentSize();
-    if (image_.empty() || s.width <= 0 || s.height <= 0) return;
+    if (image_ == kNoAsset || s.width <= 0 || s.height <= 0) return;
     const Size px = imageSize_;
     if (px.width <= 0 || px.height <= 0) return;
     DrawItem item;
@@ -29,7 +31,7 @@ void Sprite::draw(DrawList& list, const Affine& world, int opacity) const {
     item.world = world;
     item.color = tint();
     item.opacity = opacity;
-    list.add(std::move(item));
+    list.add(item);
 }
 
 }  // namespace eng

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/Node.h"
+#include "engine/render/AssetIds.h"
 
 namespace eng {
 
@@ -12,17 +14,19 @@ class Sprite : public Node {
 public:
     // `image` is a path relative to the asset folder, e.g. "texture/dice/body.png". A missing image is
     // logged and the sprite draws nothing, with a zero size.
-    explicit Sprite(const std::string& image);
+    explicit Sprite(std::string_view image);
     std::string className() const override { return "Sprite"; }
 
     // Swaps the image; the content size follows the new image.
-    void setImage(const std::string& image);
-    const std::string& image() const { return image_; }
+    void setImage(std::string_view image);
+    void setImage(AssetId image);
+    const std::string& image() const { return AssetIds::path(image_); }
+    AssetId imageId() const { return image_; }
 
     void draw(DrawList& list, const Affine& world, int opacity) const override;
 
 private:
-    std::string image_;
+    AssetId image_ = kNoAsset;
     // The image's pixel size, read once per image rather than looked up every frame.
     Size imageSize_;
 };

@@ -1,21 +1,27 @@
 // The flattened frame: what the scene graph draws, in draw order. Renderers consume it; headless keeps
 // it for tests and can rasterise it in software.
+//
+// Built every frame, so it holds no string of its own per item: images and fonts are asset ids, and
+// the texts of a frame share one buffer of the list. Clearing keeps the capacity, so once a frame as
+// large as the current one has been built, building it again allocates nothing.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Types.h"
+#include "engine/render/AssetIds.h"
 
 namespace eng {
 
 struct DrawItem {
     enum class Kind { Image, Text };
     Kind kind = Kind::Image;
-    // Asset path (Image), or font path (Text). An Image item with no path is a solid rectangle of
+    // The image (Image), or the font (Text). An Image item with no image is a solid rectangle of
     // `color` (the director's fade to black).
-    std::string image;
-    std::string text;    // UTF-8 (Text)
+    AssetId image = kNoAsset;
     float fontSize = 0;  // em size in design units (Text)
     int align = 1;       // lines within the text box: 0 left, 1 centre, 2 right (Text)
     Rect source;         // sub-rectangle of the image in pixels, origin top-left (Image)
@@ -25,17 +31,32 @@ struct DrawItem {
     int opacity = 255;
     float globalOrder = 0;
     const void* node = nullptr;  // the node that drew it, for tests and touch priority
+    // The UTF-8 text (Text), as a span of the list's text buffer: read it with DrawList::text().
+    uint32_t textAt = 0, textLength = 0;
 };
 
 class DrawList {
 public:
-    void clear() { items_.clear(); }
-    void add(DrawItem item) { items_.push_back(std::move(item)); }
+    void clear() {
+        items_.clear();
+        texts_.clear();
+    }
+    void add(const DrawItem& item) { items_.push_back(item); }
+    // Adds a Text item, its text copied into the list's buffer.
+    void add(const DrawItem& item, std::string_view text);
     const std::vector<DrawItem>& items() const { return items_; }
     std::vector<DrawItem>& items() { return items_; }
+    std::string_view text(const DrawItem& item) const {
+        return std::string_view(texts_).substr(item.textAt, item.textLength);
+    }
+    // Stable sort by global order, into buffers the list keeps.
+    void sortByGlobalOrder();
 
 private:
     std::vector<DrawItem> items_;
+    std::string texts_;
+    std::vector<uint32_t> order_, scratch_;
+    std::vector<DrawItem> sorted_;
 };
 
 // Flattens the tree under `root` into `out`: global order first, then scene-graph order (children

@@ -23,6 +23,13 @@ namespace {
 
 struct FontCache {
     std::map<std::string, std::shared_ptr<const FontFace>> faces;  // null entries: unreadable
+    // By id: the face and the asset folder it was looked up for.
+    struct Known {
+        std::string dir;
+        bool looked = false;
+        std::shared_ptr<const FontFace> face;
+    };
+    std::vector<Known> byId;
 };
 
 FontCache& cache() {
@@ -56,25 +63,45 @@ std::shared_ptr<const FontFace> FontFace::load(const std::string& relative) {
     return face;
 }
 
-void FontFace::clearCache() { cache().faces.clear(); }
+const FontFace* FontFace::load(AssetId font) {
+    auto& known = cache().byId;
+    if (font >= known.size()) known.resize(static_cast<size_t>(AssetIds::count()));
+    FontCache::Known& k = known[font];
+    if (!k.looked || k.dir != Files::assetDir()) {
+        k.dir = Files::assetDir();
+        k.looked = true;
+        k.face = font == kNoAsset ? nullptr : load(AssetIds::path(font));
+    }
+    return k.face.get();
+}
 
-std::vector<std::vector<int>> FontFace::splitLines(const std::string& utf8) {
+void FontFace::clearCache() {
+    cache().faces.clear();
+    cache().byId.clear();
+}
+
+int FontFace::nextCodepoint(std::string_view utf8, size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(utf8[i]);
+    int cp = c, extra = 0;
+    if (c >= 0xF0) {
+        cp = c & 0x07;
+        extra = 3;
+    } else if (c >= 0xE0) {
+        cp = c & 0x0F;
+        extra = 2;
+    } else if (c >= 0xC0) {
+        cp = c & 0x1F;
+        extra = 1;
+    }
+    ++i;
+    for (; extra > 0 && i < utf8.size(); --extra, ++i) cp = (cp << 6) | (utf8[i] & 0x3F);
+    return cp;
+}
+
+std::vector<std::vector<int>> FontFace::splitLines(std::string_view utf8) {
     std::vector<std::vector<int>> lines(1);
     for (size_t i = 0; i < utf8.size();) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        int cp = c, extra = 0;
-        if (c >= 0xF0) {
-            cp = c & 0x07;
-            extra = 3;
-        } else if (c >= 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else if (c >= 0xC0) {
-            cp = c & 0x1F;
-            extra = 1;
-        }
-        ++i;
-        for (; extra > 0 && i < utf8.size(); --extra, ++i) cp = (cp << 6) | (utf8[i] & 0x3F);
+        const int cp = nextCodepoint(utf8, i);
         if (cp == '\n')
             lines.emplace_back();
         else

@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/render/AssetIds.h"
 
 namespace eng {
 
@@ -20,9 +23,13 @@ public:
 
     // The font at `relative` in the asset folder, cached; null (logged once) when it cannot be read.
     static std::shared_ptr<const FontFace> load(const std::string& relative);
+    // The same by id, without building the full path: what every label measure and drawn text asks.
+    static const FontFace* load(AssetId font);
     static void clearCache();
     // Text split into lines of code points (UTF-8 in, '\n' separates lines).
-    static std::vector<std::vector<int>> splitLines(const std::string& utf8);
+    static std::vector<std::vector<int>> splitLines(std::string_view utf8);
+    // The code point starting at byte `i` of UTF-8 text; moves `i` past it.
+    static int nextCodepoint(std::string_view utf8, size_t& i);
 
     ~FontFace();
     // Design units per font unit at an em size.

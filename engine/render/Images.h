@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Types.h"
+#include "engine/render/AssetIds.h"
 
 namespace eng {
 
@@ -18,17 +20,30 @@ struct ImageData {
 
 class Images {
 public:
-    // Pixel size of an asset image; (0, 0) and one log line when it cannot be read.
-    static Size size(const std::string& relative);
-    // Decoded pixels, cached; null when the file cannot be read.
-    static std::shared_ptr<const ImageData> pixels(const std::string& relative);
+    // Pixel size of an asset image, read from the file's header without decoding it; (0, 0) and one
+    // log line when it cannot be read.
+    static Size size(AssetId image);
+    static Size size(std::string_view relative) { return size(AssetIds::intern(relative)); }
+    // Decoded pixels, cached until released; null when the file cannot be read.
+    static std::shared_ptr<const ImageData> pixels(AssetId image);
+    static std::shared_ptr<const ImageData> pixels(std::string_view relative) {
+        return pixels(AssetIds::intern(relative));
+    }
+    // Drops the cached pixels of an image (a renderer has uploaded them); its size stays known and
+    // pixels() decodes it again if it is asked for once more.
+    static void release(AssetId image);
+    // Bytes of decoded pixels the cache holds now.
+    static size_t cachedBytes();
     static void clearCache();
 };
 
 class Fonts {
 public:
     // Width and height (ascent + descent, times the number of lines) of the text at the em size.
-    static Size measure(const std::string& font, float size, const std::string& text);
+    static Size measure(AssetId font, float size, std::string_view text);
+    static Size measure(std::string_view font, float size, std::string_view text) {
+        return measure(AssetIds::intern(font), size, text);
+    }
 };
 
 // Writes RGBA pixels (straight alpha, top row first) to a PNG file.

@@ -70,7 +70,7 @@ void fillQuad(Canvas& c, const Affine& m, float qw, float qh, Color3 tint, int o
 }
 
 void drawImage(Canvas& c, const DrawItem& item) {
-    if (item.image.empty()) {
+    if (item.image == kNoAsset) {
         // No image: a solid rectangle of the item's colour (the director's fade).
         fillQuad(c, item.world, item.size.width, item.size.height, item.color, item.opacity,
                  [](float, float) {
@@ -96,8 +96,8 @@ void drawImage(Canvas& c, const DrawItem& item) {
 
 // Lines stacked from the top of the box, each placed by the item's alignment; glyph bitmaps are made
 // at the pixel size the text is drawn at, so small and large text are both crisp.
-void drawText(Canvas& c, const DrawItem& item) {
-    auto face = FontFace::load(item.image);
+void drawText(Canvas& c, const DrawItem& item, std::string_view text) {
+    const FontFace* face = FontFace::load(item.image);
     if (!face || item.fontSize <= 0) return;
     const float scale = face->scaleFor(item.fontSize);
     const float lineHeight = static_cast<float>(face->ascent() - face->descent()) * scale;
@@ -105,7 +105,7 @@ void drawText(Canvas& c, const DrawItem& item) {
     const float ppu = std::sqrt(std::fabs(w.a * w.d - w.b * w.c)) * std::sqrt(c.scaleX * c.scaleY);
     if (ppu <= 0) return;
     const float pixelScale = scale * ppu;
-    const auto lines = FontFace::splitLines(item.text);
+    const auto lines = FontFace::splitLines(text);
     for (size_t li = 0; li < lines.size(); ++li) {
         const auto& line = lines[li];
         const float width = static_cast<float>(face->lineWidth(line)) * scale;
@@ -143,7 +143,7 @@ std::vector<uint8_t> rasterise(const DrawList& list, int w, int h) {
     Canvas c{w, h, design.width > 0 ? w / design.width : 1, design.height > 0 ? h / design.height : 1, px};
     for (const DrawItem& item : list.items()) {
         if (item.kind == DrawItem::Kind::Text)
-            drawText(c, item);
+            drawText(c, item, list.text(item));
         else
             drawImage(c, item);
     }

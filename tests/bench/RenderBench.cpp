@@ -144,7 +144,7 @@ void BM_SdlRendererPerSprite(benchmark::State& state) {
         return;
     }
     const eng::DrawList frame = rt::worstBattleFrame();
-    std::map<std::string, SDL_Texture*> textures;
+    std::map<eng::AssetId, SDL_Texture*> textures;
     for (const auto& item : frame.items()) {
         if (item.kind != eng::DrawItem::Kind::Image || textures.count(item.image)) continue;
         auto px = eng::Images::pixels(item.image);
@@ -174,7 +174,7 @@ void BM_SdlRendererPerSprite(benchmark::State& state) {
                     // Rasterised at the size it is shown, as ours is.
                     src = {0, 0, static_cast<int>(std::ceil(item.size.width * s)),
                            static_cast<int>(std::ceil(item.size.height * s))};
-                    t = text.texture(item.text, item.fontSize * s, src.w, src.h);
+                    t = text.texture(std::string(frame.text(item)), item.fontSize * s, src.w, src.h);
                 }
                 const float sx = std::hypot(m.a, m.b) * s, sy = std::hypot(m.c, m.d) * s;
                 const float w = item.size.width * sx, h = item.size.height * sy;

@@ -60,8 +60,7 @@ struct GlGlyphs::Font {
 GlGlyphs::GlGlyphs(GlAtlas& atlas) : atlas_(atlas) {}
 GlGlyphs::~GlGlyphs() = default;
 
-std::vector<int> decodeUtf8(const std::string& s) {
-    std::vector<int> out;
+void decodeUtf8(std::string_view s, std::vector<int>& out) {
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
         int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
@@ -77,14 +76,16 @@ std::vector<int> decodeUtf8(const std::string& s) {
         out.push_back(cp);
         i += len;
     }
-    return out;
 }
 
-GlGlyphs::Font* GlGlyphs::font(const std::string& path) {
-    auto& slot = fonts_[path];
+GlGlyphs::Font* GlGlyphs::font(AssetId id) {
+    if (id == kNoAsset) return nullptr;
+    if (id >= fonts_.size()) fonts_.resize(id + 1);
+    auto& slot = fonts_[id];
     if (!slot) {
+        const std::string& path = AssetIds::path(id);
         slot = std::make_unique<Font>();
-        slot->id = static_cast<int>(fonts_.size());
+        slot->id = ++fontsMade_;
         std::ifstream in(Files::assetPath(path), std::ios::binary);
         slot->data.assign(std::istreambuf_iterator<char>(in), {});
         slot->ok = !slot->data.empty() && stbtt_InitFont(&slot->info, slot->data.data(),
@@ -110,11 +111,13 @@ const GlGlyphs::Glyph& GlGlyphs::glyph(Font& f, float pixelSize, int codepoint) 
     return glyphs_.emplace(key, g).first->second;
 }
 
-void GlGlyphs::splitLines(const std::string& text) {
+void GlGlyphs::splitLines(std::string_view text) {
     lineCount_ = 1;
     if (lines_.empty()) lines_.emplace_back();
     lines_[0].clear();
-    for (int cp : decodeUtf8(text)) {
+    codepoints_.clear();
+    decodeUtf8(text, codepoints_);
+    for (int cp : codepoints_) {
         if (cp != '\n') {
             lines_[lineCount_ - 1].push_back(cp);
             continue;
@@ -133,8 +136,8 @@ float GlGlyphs::lineWidth(Font& f, float scale, const std::vector<int>& line) {
     return width;
 }
 
-Size GlGlyphs::measure(const std::string& fontPath, float size, const std::string& text) {
-    Font* f = font(fontPath);
+Size GlGlyphs::measure(AssetId fontId, float size, std::string_view text) {
+    Font* f = font(fontId);
     if (!f || size <= 0) return {};
     float scale = stbtt_ScaleForMappingEmToPixels(&f->info, size);
     int ascent = 0, descent = 0, gap = 0;
@@ -145,9 +148,9 @@ Size GlGlyphs::measure(const std::string& fontPath, float size, const std::strin
     return {width, (ascent - descent) * scale * lineCount_};
 }
 
-void GlGlyphs::layout(const std::string& fontPath, float size, const std::string& text, float boxWidth,
-                      float boxHeight, int align, float pixelsPerUnit, std::vector<GlyphQuad>& out) {
-    Font* f = font(fontPath);
+void GlGlyphs::layout(AssetId fontId, float size, std::string_view text, float boxWidth, float boxHeight,
+                      int align, float pixelsPerUnit, std::vector<GlyphQuad>& out) {
+    Font* f = font(fontId);
     if (!f || size <= 0) return;
     const float scale = stbtt_ScaleForMappingEmToPixels(&f->info, size);
     int ascent = 0, descent = 0, gap = 0;

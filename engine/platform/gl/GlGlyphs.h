@@ -10,11 +10,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Types.h"
 #include "engine/platform/gl/GlAtlas.h"
+#include "engine/render/AssetIds.h"
 
 namespace eng {
 
@@ -29,10 +31,13 @@ public:
     ~GlGlyphs();
     // Quads for the text laid out in a box of the given size; align 0 left, 1 centre, 2 right. Lines
     // start at the top of the box. `pixelsPerUnit` is how many target pixels one local unit covers.
-    void layout(const std::string& font, float size, const std::string& text, float boxWidth, float boxHeight,
-                int align, float pixelsPerUnit, std::vector<GlyphQuad>& out);
+    void layout(AssetId font, float size, std::string_view text, float boxWidth, float boxHeight, int align,
+                float pixelsPerUnit, std::vector<GlyphQuad>& out);
     // The size the same text would measure to: widest line by number of lines.
-    Size measure(const std::string& font, float size, const std::string& text);
+    Size measure(AssetId font, float size, std::string_view text);
+    Size measure(std::string_view font, float size, std::string_view text) {
+        return measure(AssetIds::intern(font), size, text);
+    }
 
 private:
     struct Font;
@@ -40,21 +45,23 @@ private:
         AtlasRegion region;
         int xoff = 0, yoff = 0;
     };
-    Font* font(const std::string& path);
+    Font* font(AssetId id);
     const Glyph& glyph(Font& f, float pixelSize, int codepoint);
     // Splits the text into lines of code points, into the reused scratch vectors.
-    void splitLines(const std::string& text);
+    void splitLines(std::string_view text);
     static float lineWidth(Font& f, float scale, const std::vector<int>& line);
 
     GlAtlas& atlas_;
-    std::map<std::string, std::unique_ptr<Font>> fonts_;
+    std::vector<std::unique_ptr<Font>> fonts_;  // by asset id
     // By font, pixel size and code point.
     std::unordered_map<uint64_t, Glyph> glyphs_;
     std::vector<std::vector<int>> lines_;
+    std::vector<int> codepoints_;
     size_t lineCount_ = 0;
+    int fontsMade_ = 0;
 };
 
-// Decodes UTF-8 into code points; malformed bytes become U+FFFD.
-std::vector<int> decodeUtf8(const std::string& s);
+// Decodes UTF-8 into code points, appended to `out`; malformed bytes become U+FFFD.
+void decodeUtf8(std::string_view s, std::vector<int>& out);
 
 }  // namespace eng

@@ -84,20 +84,23 @@ bool solidColour(const uint8_t* rgba, size_t pixels, Color3& colour) {
 
 }  // namespace
 
-const GlRenderer::ImageEntry& GlRenderer::image(const std::string& path) {
-    auto it = images_.find(path);
-    if (it != images_.end()) return it->second;
-    ImageEntry e;
-    if (path.empty()) {
+const GlRenderer::ImageEntry& GlRenderer::image(AssetId id) {
+    if (id >= images_.size()) images_.resize(static_cast<size_t>(AssetIds::count()));
+    ImageEntry& e = images_[id];
+    if (e.made) return e;
+    e.made = true;
+    if (id == kNoAsset) {
         // An item without an image is a solid rectangle of its colour (the scene fade, for one).
         const std::vector<uint8_t> white(4 * 4 * 4, 255);
         e.region = atlas_.add(4, 4, white.data());
         e.solid = true;
-    } else if (auto px = Images::pixels(path)) {
+    } else if (auto px = Images::pixels(id)) {
         e.region = atlas_.add(px->width, px->height, px->rgba.data());
         e.solid = solidColour(px->rgba.data(), static_cast<size_t>(px->width) * px->height, e.colour);
+        // The atlas has its own copy now; the decoded one would only take memory.
+        Images::release(id);
     }
-    return images_.emplace(path, e).first->second;
+    return e;
 }
 
 // An opaque plate under everything else that covers the whole picture: clearing to its colour draws
@@ -159,12 +162,12 @@ void GlRenderer::drawImage(const DrawItem& item, const uint8_t rgba[4]) {
     addQuad(item.world, q, page.texture, rgba);
 }
 
-void GlRenderer::drawText(const DrawItem& item, const uint8_t rgba[4]) {
+void GlRenderer::drawText(const DrawItem& item, std::string_view text, const uint8_t rgba[4]) {
     glyphScratch_.clear();
     // Pixels drawn per local unit, from the transform's area scale and the pass's scale.
     const float ppu =
         pixelScale_ * std::sqrt(std::fabs(item.world.a * item.world.d - item.world.b * item.world.c));
-    glyphs_.layout(item.image, item.fontSize, item.text, item.size.width, item.size.height, item.align, ppu,
+    glyphs_.layout(item.image, item.fontSize, text, item.size.width, item.size.height, item.align, ppu,
                    glyphScratch_);
     for (const auto& g : glyphScratch_) {
         const GlAtlas::PageView page = atlas_.view(g.region.page);
@@ -292,7 +295,7 @@ void GlRenderer::drawItems(const DrawList& list, float pixelsPerDesignUnit, bool
                                  static_cast<uint8_t>((item.color.b * opacity + 127) / 255),
                                  static_cast<uint8_t>(opacity)};
         if (item.kind == DrawItem::Kind::Text)
-            drawText(item, rgba);
+            drawText(item, list.text(item), rgba);
         else
             drawImage(item, rgba);
     }

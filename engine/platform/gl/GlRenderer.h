@@ -59,19 +59,20 @@ private:
     bool ensureTarget();
     struct ImageEntry {
         AtlasRegion region;
+        bool made = false;   // uploaded (or found unreadable)
         bool solid = false;  // one opaque colour throughout
         Color3 colour;
     };
     // Draws into whatever framebuffer and viewport are set; the scale is pixels per design unit.
     // `fillsFramebuffer`: the viewport is the whole framebuffer, so a clear stays inside the picture.
     void drawItems(const DrawList& list, float pixelsPerDesignUnit, bool fillsFramebuffer);
-    const ImageEntry& image(const std::string& path);
+    const ImageEntry& image(AssetId id);
     bool isBackdrop(const DrawItem& item, Color3& colour);
     // The program for this many units, built on first use; null when the driver refuses it.
     GlProgram* program(int units);
     void addQuad(const Affine& m, const Corners& q, unsigned texture, const uint8_t rgba[4]);
     void drawImage(const DrawItem& item, const uint8_t rgba[4]);
-    void drawText(const DrawItem& item, const uint8_t rgba[4]);
+    void drawText(const DrawItem& item, std::string_view text, const uint8_t rgba[4]);
     void bindVertexLayout(size_t firstVertex) const;
     size_t planBatches(int units);
     // Draws the frame's quads, batched.
@@ -92,7 +93,7 @@ private:
     float pixelScale_ = 1;  // of the pass being drawn
     GlAtlas atlas_;
     GlGlyphs glyphs_{atlas_};
-    std::unordered_map<std::string, ImageEntry> images_;
+    std::vector<ImageEntry> images_;      // by asset id
     std::vector<Vertex> vertices_;        // the frame's quads, four vertices each
     std::vector<unsigned> quadTextures_;  // the texture each quad samples
     std::vector<Batch> batches_;

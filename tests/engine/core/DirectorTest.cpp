@@ -61,7 +61,7 @@ TEST_F(SceneChangeTest, AFadeDarkensToBlackSwapsHalfWayAndClearsAgain) {
     eng::Director::get().replaceScene(second, 1.0f);
     auto blackOpacity = [] {
         for (const auto& item : drawn().items())
-            if (item.node == nullptr && item.image.empty()) return item.opacity;
+            if (item.node == nullptr && item.image == eng::kNoAsset) return item.opacity;
         return -1;
     };
     frames(0.25f);

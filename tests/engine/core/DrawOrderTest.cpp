@@ -69,7 +69,7 @@ TEST_F(DrawOrderTest, ItemsCarryTheImageSizeTransformAndTint) {
     ASSERT_EQ(drawn().items().size(), 1u);
     const eng::DrawItem& item = drawn().items()[0];
     EXPECT_EQ(item.kind, eng::DrawItem::Kind::Image);
-    EXPECT_EQ(item.image, "img/big.png");
+    EXPECT_EQ(eng::AssetIds::path(item.image), "img/big.png");
     EXPECT_EQ(item.size, (eng::Size{100, 50}));
     EXPECT_EQ(item.source.size, (eng::Size{100, 50}));
     EXPECT_EQ(item.color, (eng::Color3{10, 20, 30}));
@@ -139,8 +139,8 @@ TEST_F(DrawOrderTest, LabelsDrawTheirTextInTheirMeasuredBox) {
     ASSERT_EQ(drawn().items().size(), 1u);
     const eng::DrawItem& item = drawn().items()[0];
     EXPECT_EQ(item.kind, eng::DrawItem::Kind::Text);
-    EXPECT_EQ(item.text, "Wave 12");
-    EXPECT_EQ(item.image, "fonts/roboto.ttf");
+    EXPECT_EQ(drawn().text(item), "Wave 12");
+    EXPECT_EQ(eng::AssetIds::path(item.image), "fonts/roboto.ttf");
     EXPECT_EQ(item.fontSize, 60);
     EXPECT_EQ(item.align, 2);
     EXPECT_EQ(item.size, l->contentSize());

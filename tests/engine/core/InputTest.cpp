@@ -225,10 +225,11 @@ TEST_F(ButtonTest, AMenuFadesItsButtonsImagesAndTheImagesTakeTheButtonsGlobalOrd
     ASSERT_EQ(drawn().items().size(), 1u);
     EXPECT_EQ(drawn().items()[0].opacity, 64) << "menu, then button, then image";
     EXPECT_EQ(drawn().items()[0].globalOrder, 3);
-    EXPECT_EQ(drawn().items()[0].image, "img/big.png");
+    EXPECT_EQ(eng::AssetIds::path(drawn().items()[0].image), "img/big.png");
     input().touchDown(1, {200, 200});
     frames(kFrame);
-    EXPECT_EQ(drawn().items()[0].image, "img/big_s.png") << "the pressed image is drawn while held";
+    EXPECT_EQ(eng::AssetIds::path(drawn().items()[0].image), "img/big_s.png")
+        << "the pressed image is drawn while held";
     input().touchUp(1, {200, 200});
 }
 

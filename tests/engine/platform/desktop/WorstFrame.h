@@ -25,7 +25,7 @@ inline eng::DrawList worstBattleFrame(unsigned seed = 7) {
         const eng::Size sz = eng::Images::size(path);
         const float w = sz.width, h = sz.height;
         eng::DrawItem i;
-        i.image = path;
+        i.image = eng::AssetIds::intern(path);
         i.size = sz;
         i.world = {scale, 0, 0, scale, cx - w * scale / 2, cy - h * scale / 2};
         i.color = c;
@@ -36,14 +36,13 @@ inline eng::DrawList worstBattleFrame(unsigned seed = 7) {
     auto label = [&](const std::string& s, float size, float x, float y, eng::Color3 c, float global) {
         eng::DrawItem i;
         i.kind = eng::DrawItem::Kind::Text;
-        i.image = "fonts/roboto.ttf";
-        i.text = s;
+        i.image = eng::AssetIds::intern("fonts/roboto.ttf");
         i.fontSize = size;
         i.size = eng::Fonts::measure(i.image, size, s);
         i.world = {1, 0, 0, 1, x - i.size.width / 2, y - i.size.height / 2};
         i.color = c;
         i.globalOrder = global;
-        list.add(i);
+        list.add(i, s);
     };
     const char* pixel = "texture/share/pixel.png";
 

@@ -48,10 +48,18 @@ inline void chooseVideoDriver() {
     if (!wantsX11()) setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
+// A draw item as a test writes it: a text item carries its text, which a list keeps apart.
+struct Shown {
+    Shown(const eng::DrawItem& i, std::string t = {})
+        : item(i), text(std::move(t)) {}  // NOLINT: implicit on purpose
+    eng::DrawItem item;
+    std::string text;
+};
+
 inline eng::DrawItem image(const std::string& path, eng::Size size, eng::Affine world,
                            eng::Color3 color = eng::kWhite, int opacity = 255) {
     eng::DrawItem item;
-    item.image = path;
+    item.image = eng::AssetIds::intern(path);
     item.size = size;
     item.world = world;
     item.color = color;
@@ -92,9 +100,9 @@ protected:
         renderer().render(list);
         return {renderer().designWidth(), renderer().designHeight(), renderer().readPixels()};
     }
-    Frame render(const std::vector<eng::DrawItem>& items) {
+    Frame render(const std::vector<Shown>& items) {
         eng::DrawList list;
-        for (const auto& i : items) list.add(i);
+        for (const Shown& s : items) list.add(s.item, s.text);
         return render(list);
     }
 

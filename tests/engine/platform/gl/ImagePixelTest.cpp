@@ -18,7 +18,7 @@ struct Probe {
 
 struct PixelCase {
     const char* name;
-    std::vector<eng::DrawItem> items;
+    std::vector<rt::Shown> items;
     std::vector<Probe> probes;
 };
 
@@ -167,7 +167,7 @@ TEST_F(ImagePixelTest, ImagesOnEveryAtlasPageKeepTheirCorners) {
     std::vector<Probe> all;
     for (const auto& p : {probes(50, 50, 300), probes(450, 50, 300), probes(50, 450, 1000)})
         all.insert(all.end(), p.begin(), p.end());
-    const std::vector<eng::DrawItem> items = {
+    const std::vector<rt::Shown> items = {
         rt::image(small, {100, 100}, {3, 0, 0, 3, 50, 50}),
         rt::image(middle, {600, 600}, {0.5f, 0, 0, 0.5f, 450, 50}),
         rt::image(large, {1500, 1500}, {1000.0f / 1500, 0, 0, 1000.0f / 1500, 50, 450}),
@@ -181,7 +181,7 @@ TEST_F(ImagePixelTest, ImagesKeepTheirPixelsWhileTheirPageGrowsUnderThem) {
     // image has a colour of its own and a dark corner square, so an image shown from another's place,
     // or shifted within its own, reads wrong.
     constexpr int kSide = 200, kCols = 6, kRows = 8, kPitch = 205;
-    std::vector<eng::DrawItem> items;
+    std::vector<rt::Shown> items;
     std::vector<Probe> probes;
     for (int i = 0; i < kCols * kRows; ++i) {
         const Rgb c{40 + i * 4, 250 - i * 4, (i * 37) % 200 + 40};
@@ -216,7 +216,7 @@ TEST_F(ImagePixelTest, AFrameSwitchingTexturesOftenStillDrawsEachFromItsOwn) {
             px[i + 2] = uint8_t(colours[k].b), px[i + 3] = 255;
         names[k] = addImage("own" + std::to_string(k) + ".png", side, side, px);
     }
-    std::vector<eng::DrawItem> items;
+    std::vector<rt::Shown> items;
     std::vector<Probe> probes;
     for (int i = 0; i < 36; ++i) {
         const float x0 = 20 + 200 * (i % 6), y0 = 20 + 180 * (i / 6);

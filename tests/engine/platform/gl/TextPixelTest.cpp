@@ -13,18 +13,17 @@ using rt::Rgb;
 
 constexpr const char* kFont = "fonts/roboto.ttf";
 
-eng::DrawItem text(const std::string& s, float size, eng::Vec2 at, int align = 1, eng::Color3 c = eng::kWhite,
-                   float scale = 1) {
+rt::Shown text(const std::string& s, float size, eng::Vec2 at, int align = 1, eng::Color3 c = eng::kWhite,
+               float scale = 1) {
     eng::DrawItem i;
     i.kind = eng::DrawItem::Kind::Text;
-    i.image = kFont;
-    i.text = s;
+    i.image = eng::AssetIds::intern(kFont);
     i.fontSize = size;
     i.align = align;
     i.size = eng::Fonts::measure(kFont, size, s);
     i.world = {scale, 0, 0, scale, at.x, at.y};
     i.color = c;
-    return i;
+    return {i, s};
 }
 
 // Bounding box and amount of the pixels that differ from the background.
@@ -61,11 +60,11 @@ using TextPixelTest = rt::GlFixture;
 TEST_F(TextPixelTest, GlyphsFillTheMeasuredBoxAndNothingOutsideIt) {
     for (const char* s : {"Wave 1,234", "gjpqy", "AVATAR\nTo", "0"}) {
         SCOPED_TRACE(s);
-        eng::DrawItem t = text(s, 90, {300, 900});
+        const rt::Shown t = text(s, 90, {300, 900});
         rt::Frame f = render({t});
         const int bx0 = 300, by0 = 900;
-        const int bx1 = bx0 + static_cast<int>(std::ceil(t.size.width)),
-                  by1 = by0 + static_cast<int>(std::ceil(t.size.height));
+        const int bx1 = bx0 + static_cast<int>(std::ceil(t.item.size.width)),
+                  by1 = by0 + static_cast<int>(std::ceil(t.item.size.height));
         Ink inside = inkIn(f, bx0 - 2, by0 - 2, bx1 + 2, by1 + 2, {0, 0, 0});
         Ink whole = inkIn(f, 0, 0, f.width, f.height, {0, 0, 0});
         EXPECT_GT(inside.count, 200);
@@ -102,14 +101,14 @@ TEST_F(TextPixelTest, AlignmentPlacesTheShortLineOfAMultiLineLabel) {
     const eng::Size w = eng::Fonts::measure(kFont, size, "W");
     for (int align : {0, 1, 2}) {
         SCOPED_TRACE(align);
-        eng::DrawItem t = text("WWWWWW\nW", size, {200, 800}, align);
+        const rt::Shown t = text("WWWWWW\nW", size, {200, 800}, align);
         rt::Frame f = render({t});
-        const float lineH = t.size.height / 2;
+        const float lineH = t.item.size.height / 2;
         Ink second = inkIn(f, 0, 800, f.width, static_cast<int>(800 + lineH), {0, 0, 0});
         ASSERT_GT(second.count, 100);
         const float expect = align == 0   ? 200 + w.width / 2
-                             : align == 1 ? 200 + t.size.width / 2
-                                          : 200 + t.size.width - w.width / 2;
+                             : align == 1 ? 200 + t.item.size.width / 2
+                                          : 200 + t.item.size.width - w.width / 2;
         EXPECT_NEAR(second.centreX(), expect, 6);
     }
 }
