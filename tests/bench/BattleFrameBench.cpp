@@ -28,6 +28,7 @@
 #include "model/GameRecordData.h"
 #include "model/TransUtils.h"
 #include "store/UserData.h"
+#include "support/alloc/AllocationCounter.h"
 
 namespace {
 
@@ -107,12 +108,15 @@ void BM_BattleFrameStepWorstCase(benchmark::State& state) {
     double frameSeconds = 0;
     int64_t frames = 0;
     size_t mostMissiles = 0;
+    uint64_t allocations = 0;
     for (auto _ : state) {
+        const uint64_t a0 = AllocationCounter::count();
         const auto t0 = Clock::now();
         game->update(Stage::kFrame);
         const auto t1 = Clock::now();
         eng::Director::get().mainLoop(Stage::kFrame);
         const auto t2 = Clock::now();
+        allocations += AllocationCounter::count() - a0;
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
         frameSeconds += std::chrono::duration<double>(t2 - t0).count();
         mostMissiles = std::max(mostMissiles, missilesInFlight(game->getBoard()));
@@ -123,6 +127,8 @@ void BM_BattleFrameStepWorstCase(benchmark::State& state) {
         }
     }
     state.counters["whole_frame_us"] = frames ? 1e6 * frameSeconds / static_cast<double>(frames) : 0;
+    state.counters["allocations_per_frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0;
     state.counters["enemies"] = static_cast<double>(game->getEnemyWay()->getEnemies()->size());
     state.counters["dice"] = static_cast<double>(game->getBoard()->getDices()->size());
     state.counters["level"] = static_cast<double>(gd->upgradeLevel[0]->getNum());
