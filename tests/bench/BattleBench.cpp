@@ -8,7 +8,6 @@
 
 #include <chrono>
 
-#include "BattleBenchStage.h"
 #include "battle/Board.h"
 #include "battle/DiceDot.h"
 #include "battle/DiceTower.h"
@@ -19,6 +18,7 @@
 #include "model/DiceData.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
+#include "support/BattleBenchStage.h"
 
 namespace {
 

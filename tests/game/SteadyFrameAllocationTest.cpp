@@ -1,0 +1,53 @@
+// Frames of the heaviest battle allocate nothing once warmed up where the engine owns the work:
+// flattening the scene into the draw list (every die, pip, missile, ring and label of the worst board)
+// reuses the list's buffers, whatever the frame holds. Counted with the replaced operator new, which
+// the sanitizer build leaves out; there the test has nothing to count with and skips.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "engine/Engine.h"
+#include "support/BattleBenchStage.h"
+#include "support/WorstBattle.h"
+#ifdef TALVEX_COUNTS_ALLOCATIONS
+#include "support/alloc/AllocationCounter.h"
+#endif
+
+namespace {
+
+constexpr int kWarmUpFrames = 240;
+constexpr int kCountedFrames = 120;
+constexpr int kRecycleEvery = 8;
+
+TEST(SteadyFrameAllocation, TheWorstBattleFlattensIntoItsDrawListWithoutAllocating) {
+#ifndef TALVEX_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "this build does not count allocations";
+#else
+    const BattleBenchStage stage(11);
+    WorstBattle battle(BattleBenchStage::kLevel);
+    ASSERT_NE(battle.game(), nullptr) << "the battle scene was not built";
+    eng::DrawList list;
+    const eng::Node* scene = eng::Director::get().runningScene();
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        battle.frame();
+        if (i % kRecycleEvery == 0) battle.recycle();
+        eng::buildDrawList(scene, list);
+    }
+    uint64_t allocations = 0;
+    size_t items = 0;
+    for (int i = 0; i < kCountedFrames; ++i) {
+        battle.frame();
+        if (i % kRecycleEvery == 0) battle.recycle();
+        ASSERT_TRUE(battle.waveRuns());
+        const uint64_t before = AllocationCounter::count();
+        eng::buildDrawList(scene, list);
+        allocations += AllocationCounter::count() - before;
+        items = std::max(items, list.items().size());
+    }
+    EXPECT_GT(items, 300u) << "the frames hold the whole worst board";
+    EXPECT_EQ(allocations, 0u) << "over " << kCountedFrames << " frames of up to " << items << " items";
+#endif
+}
+
+}  // namespace
