@@ -17,7 +17,9 @@
 #include "StateDump.h"
 #include "bridge/native/UrlOpener.h"
 #include "engine/Engine.h"
+#include "engine/core/FolderLock.h"
 #include "engine/platform/headless/HeadlessScript.h"
+#include "model/AssetCatalogue.h"
 #include "scenes/AppDelegate.h"
 
 #ifndef TALVEX_VERSION
@@ -44,12 +46,23 @@ std::string defaultDataDir() {
     return "talvex-data";
 }
 
-// Creates the folder if needed and proves it takes a file: the store must not find out mid-run.
-bool prepareDataDir(const std::string& dir, std::string& why) {
+// Creates the folder if needed, takes its lock for the life of the process (one game per data folder:
+// a second one stops here, having changed nothing) and proves the folder takes a file, so that the
+// store does not find out mid-run.
+bool prepareDataDir(const std::string& dir, eng::FolderLock& lock, std::string& why) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (!fs::is_directory(dir, ec)) {
         why = "cannot create the data folder " + dir + (ec ? " (" + ec.message() + ")" : "");
+        return false;
+    }
+    if (!lock.acquire(dir)) {
+        if (lock.heldElsewhere()) {
+            why = "the game is already running on the data folder " + dir +
+                  (lock.holder() > 0 ? " (process " + std::to_string(lock.holder()) + ")" : "");
+        } else {
+            why = "the data folder " + dir + " is not writable (" + lock.error() + ")";
+        }
         return false;
     }
     fs::path probe = fs::path(dir) / ".talvex-write-probe";
@@ -64,6 +77,24 @@ bool prepareDataDir(const std::string& dir, std::string& why) {
     }
     fs::remove(probe, ec);
     return true;
+}
+
+// A folder that holds nothing of the game would start a silent game of 0x0 buttons: every file the
+// game names must be there and readable.
+bool checkAssets(const std::string& dir, std::string& why) {
+    const std::vector<std::string>& names = AssetCatalogue::names();
+    size_t missing = 0;
+    std::string first;
+    for (const std::string& rel : names) {
+        if (eng::Files::assetReadable(rel)) continue;
+        if (missing++ == 0) first = rel;
+    }
+    if (missing == 0) return true;
+    why = "the asset folder " + dir + " lacks " + first +
+          (missing > 1 ? " and " + std::to_string(missing - 1) + " more" : std::string()) + " (" +
+          std::to_string(missing) + " of the " + std::to_string(names.size()) +
+          " files the game names are missing or unreadable)";
+    return false;
 }
 
 }  // namespace
@@ -92,9 +123,12 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (!fs::is_directory(assets, ec)) return fail("the asset folder " + assets + " does not exist");
     eng::Files::setAssetDir(assets);
+    if (std::string why; !checkAssets(assets, why)) return fail(why);
 
     std::string data = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
-    if (!prepareDataDir(data, error)) return fail(error);
+    // Held until main returns: the store opens only under it.
+    eng::FolderLock dataLock;
+    if (!prepareDataDir(data, dataLock, error)) return fail(error);
     if (!eng::Files::setWritableDir(data)) return fail("cannot use the data folder " + data);
 
     eng::HeadlessScript script;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 namespace eng {
@@ -43,6 +44,13 @@ std::string Files::assetPath(const std::string& relative) {
 bool Files::assetExists(const std::string& relative) {
     std::error_code ec;
     return std::filesystem::is_regular_file(assetPath(relative), ec);
+}
+
+bool Files::assetReadable(const std::string& relative) {
+    if (!assetExists(relative)) return false;
+    std::ifstream in(assetPath(relative), std::ios::binary);
+    char first = 0;
+    return static_cast<bool>(in.read(&first, 1));
 }
 
 bool Files::setWritableDir(const std::string& dir) {

@@ -14,6 +14,8 @@ public:
     // Full path of an asset given relative to the asset folder.
     static std::string assetPath(const std::string& relative);
     static bool assetExists(const std::string& relative);
+    // A regular, non-empty file whose first byte reads.
+    static bool assetReadable(const std::string& relative);
 
     // Creates the folder if missing; false when it cannot be created.
     static bool setWritableDir(const std::string& dir);

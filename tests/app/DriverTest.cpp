@@ -23,6 +23,7 @@ const std::vector<std::pair<std::string, Json::Type>> kDumpKeys = {
     {"time", Json::Type::Number},   {"scene", Json::Type::String},  {"game", Json::Type::Object},
     {"board", Json::Type::Array},   {"enemies", Json::Type::Array}, {"labels", Json::Type::Array},
     {"buttons", Json::Type::Array}, {"sounds", Json::Type::Array},  {"java", Json::Type::Array},
+    {"store", Json::Type::Object},
 };
 
 // Every field of the live game state, as the dump names them.
@@ -164,6 +165,29 @@ TEST_F(Driver, AFailedScreenshotRemovesNothing) {
     EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_symlink(dir.file("shot.png")));
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
+}
+
+// An asset folder without the game's files would start a silent game of 0x0 buttons: the launch
+// names the first file that is missing or unreadable and how many are, and runs nothing.
+TEST_F(Driver, AnAssetFolderWithoutTheGamesFilesStopsTheLaunch) {
+    fs::create_directories(dir.file("empty"));
+    fs::copy(TALVEX_ASSET_DIR, dir.file("partial"), fs::copy_options::recursive);
+    fs::remove(dir.file("partial/sound/mix.mp3"));
+    dir.write("partial/texture/ui/playbtn.png", "");
+    struct Case {
+        const char* folder;
+        const char* first;
+        const char* count;
+    } cases[] = {{"empty", "lacks fonts/roboto.ttf and ", "of the"},
+                 {"partial", "lacks texture/ui/playbtn.png and 1 more", "(2 of the"}};
+    for (const Case& c : cases) {
+        RunResult r = run({"--seconds", "1", "--assets", dir.file(c.folder), "--dump", "d.json"});
+        EXPECT_EQ(r.status, 1) << c.folder;
+        EXPECT_NE(r.err.find(c.first), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.count), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir.file("d.json"))) << c.folder;
+        EXPECT_FALSE(fs::exists(dir.file("data"))) << "nothing is made before the assets are known good";
+    }
 }
 
 struct BadOption {

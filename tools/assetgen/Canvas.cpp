@@ -121,6 +121,7 @@ std::filesystem::path AssetWriter::prepare(const std::string& rel) {
         fail("cannot create " + file.parent_path().string() + ": " + ec.message());
     }
     ++count_;
+    written_.push_back(rel);
     return file;
 }
 

@@ -52,11 +52,14 @@ public:
     void png(const Canvas& canvas, const std::string& rel);
     void bytes(const std::string& rel, const std::vector<unsigned char>& data);
     int count() const { return count_; }
+    // Every file written, relative to the root, in order.
+    const std::vector<std::string>& written() const { return written_; }
 
 private:
     std::filesystem::path prepare(const std::string& rel);
     std::filesystem::path root_;
     int count_ = 0;
+    std::vector<std::string> written_;
 };
 
 using ButtonArt = std::function<void(cairo_t* cr, int w, int h, bool pressed)>;
