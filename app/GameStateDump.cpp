@@ -8,6 +8,7 @@
 #include "engine/Engine.h"
 #include "engine/platform/headless/JsonWriter.h"
 #include "model/GameData.h"
+#include "store/UserData.h"
 
 namespace {
 
@@ -153,4 +154,12 @@ void GameStateDump::writeJava(eng::JsonWriter& w) {
         w.endObject();
     }
     w.endArray();
+}
+
+void GameStateDump::writeStore(eng::JsonWriter& w) {
+    const UserData* store = UserData::getInstance();
+    w.beginObject();
+    w.key("saveFailing").value(store->isSaveFailing());
+    w.key("failedWrites").value(store->getFailedWrites());
+    w.endObject();
 }

@@ -1,6 +1,7 @@
 // The sections of the state dump that read the game's own classes: the live game state, the dice on
-// the battle board, the enemies on the path and the calls recorded by the Java bridge. Each writes one
-// JSON value; a section whose source is absent (no battle running) is an empty object or array.
+// the battle board, the enemies on the path, the calls recorded by the Java bridge and the store's health.
+// Each writes one JSON value; a section whose source is absent (no battle running) is an empty object or
+// array.
 #pragma once
 
 namespace eng {
@@ -18,4 +19,7 @@ public:
     static void writeEnemies(eng::JsonWriter& w, const eng::Node* scene);
     // Every call that reached the Java side: t, class, method, args.
     static void writeJava(eng::JsonWriter& w);
+    // Whether saves are failing now (saveFailing) and how many writes were lost since launch
+    // (failedWrites); the player's notice of it is among the labels.
+    static void writeStore(eng::JsonWriter& w);
 };

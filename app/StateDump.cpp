@@ -97,6 +97,8 @@ std::string StateDump::json() {
     writeSounds(w);
     w.key("java");
     GameStateDump::writeJava(w);
+    w.key("store");
+    GameStateDump::writeStore(w);
     w.endObject();
     return w.str() + "\n";
 }

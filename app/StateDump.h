@@ -1,6 +1,7 @@
 // The state of a run as one JSON object: engine time, the running scene's layer, the game's state,
 // the board, the enemies, every label and image button of the scene, the sounds started and the calls
-// that reached the Java side. Tests and acceptance checks read it, so its keys never change meaning.
+// that reached the Java side, and whether the store's writes are failing. Tests and acceptance checks read
+// it, so its keys never change meaning.
 //
 // This file covers what the engine knows; GameStateDump fills the sections that read game classes.
 #pragma once

@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "game/GameBg.h"
 #include "game/GameUiLayer.h"
+#include "game/SaveNotice.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
 #include "scenes/ResultScene.h"
@@ -48,6 +49,7 @@ int64_t savedValue(const char* what, int64_t v, int64_t lo, int64_t hi) {
 eng::Scene* GameScene::createScene() {
     auto* scene = eng::create<eng::Scene>();
     scene->addChild(eng::create<GameScene>());
+    scene->addChild(eng::create<SaveNotice>());
     return scene;
 }
 

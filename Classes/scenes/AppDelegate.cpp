@@ -1,5 +1,8 @@
 #include "scenes/AppDelegate.h"
 
+#include <cstdio>
+#include <string>
+
 #include "engine/core/Director.h"
 #include "engine/core/Platform.h"
 #include "engine/core/View.h"
@@ -20,6 +23,12 @@ void AppDelegate::initGLContextAttributes() { eng::View::setGLAttributes(kContex
 bool AppDelegate::launch() {
     setupView();
     prepareStore();
+    std::string why;
+    if (!UserData::getInstance()->isReady(why)) {
+        // No battle or menu from reads that returned 0: the same end as a file that cannot open.
+        std::fprintf(stderr, "Can't open database: %s\n", why.c_str());
+        return false;
+    }
     // Created here, after the store is ready, so that its mute flag is loaded from it.
     GameData::getInstance()->isSplash = true;
     runFirstScene();

@@ -4,6 +4,7 @@
 
 #include "bridge/DeviceCommunicator.h"
 #include "game/GameScene.h"
+#include "game/SaveNotice.h"
 #include "model/GameData.h"
 #include "model/GameRecordData.h"
 #include "model/TransUtils.h"
@@ -19,6 +20,7 @@ eng::Scene* MenuScene::createScene() {
     auto* scene = eng::create<eng::Scene>();
     auto* layer = eng::create<MenuScene>();
     scene->addChild(layer);
+    scene->addChild(eng::create<SaveNotice>());
     if (GameData::getInstance()->isSplash)
         layer->initSplash();
     else

@@ -4,6 +4,7 @@
 #include "battle/DiceTower.h"
 #include "bridge/GSCommunicator.h"
 #include "bridge/SoundManager.h"
+#include "game/SaveNotice.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
 #include "scenes/MenuDoc.h"
@@ -15,6 +16,7 @@
 eng::Scene* ResultScene::createScene() {
     auto* scene = eng::create<eng::Scene>();
     scene->addChild(eng::create<ResultScene>());
+    scene->addChild(eng::create<SaveNotice>());
     return scene;
 }
 

@@ -30,7 +30,30 @@ constexpr int64_t kVersionElementMark = 5;
 // gets the rows of every step at once (freshStoreSql) instead of passing through the steps.
 constexpr int64_t kVersionCurrent = kVersionElementMark;
 
-void logSqlError(const char* message) { std::fprintf(stderr, "SQL error: %s\n", message); }
+// A connection waits this long for another one (a backup tool, the sqlite3 shell) to let go of the
+// file before a statement fails with "database is locked".
+constexpr int kBusyTimeoutMs = 3000;
+
+// The last failure's message, for the launch's fatal line.
+std::string& lastSqlError() {
+    static std::string text;
+    return text;
+}
+
+// The last failure of a write, which says why a store could not be made (a full disk).
+std::string& lastWriteError() {
+    static std::string text;
+    return text;
+}
+
+void logSqlError(const char* message) {
+    std::fprintf(stderr, "SQL error: %s\n", message);
+    lastSqlError() = message;
+}
+
+// A failed statement that does not mean a lost save: the launch's inserts of rows that exist fail so
+// on every launch but the first.
+bool isLostWrite(int rc) { return (rc & 0xff) != SQLITE_CONSTRAINT; }
 
 // Runs a control statement (BEGIN, COMMIT, ROLLBACK) and logs only its failure.
 bool execControl(sqlite3* db, const char* sql) {
@@ -46,11 +69,14 @@ void rollbackIfOpen(sqlite3* db) {
 }
 
 // Steps through the rows of a one-column query keeping the last value; false when there was none.
-bool selectLast(sqlite3* db, const std::string& sql, int64_t& value) {
+// `failed`, when given, tells a query that could not run (locked, unreadable) from one without a row.
+bool selectLast(sqlite3* db, const std::string& sql, int64_t& value, bool* failed = nullptr) {
+    if (failed != nullptr) *failed = false;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         logSqlError(sqlite3_errmsg(db));
         sqlite3_finalize(stmt);
+        if (failed != nullptr) *failed = true;
         return false;
     }
     bool found = false;
@@ -59,7 +85,10 @@ bool selectLast(sqlite3* db, const std::string& sql, int64_t& value) {
         value = sqlite3_column_int64(stmt, 0);
         found = true;
     }
-    if (rc != SQLITE_DONE) logSqlError(sqlite3_errmsg(db));
+    if (rc != SQLITE_DONE) {
+        logSqlError(sqlite3_errmsg(db));
+        if (failed != nullptr) *failed = true;
+    }
     sqlite3_finalize(stmt);
     return found;
 }
@@ -102,7 +131,10 @@ void UserData::beginBatch() {
     batchFailed = false;
     batchRollback = false;
     batchDb = sqlistOpen();
-    if (!execControl(batchDb, "BEGIN;")) batchFailed = true;
+    if (!execControl(batchDb, "BEGIN;")) {
+        batchFailed = true;
+        writeOutcome(false);
+    }
 }
 
 bool UserData::commitBatch() {
@@ -119,6 +151,7 @@ bool UserData::commitBatch() {
         } else {
             rollbackIfOpen(db);
         }
+        writeOutcome(committed);
     }
     batchDb = nullptr;
     sqlistClose(db);
@@ -144,6 +177,7 @@ sqlite3* UserData::sqlistOpen() {
         std::exit(kOpenFailureStatus);
     }
     std::fputs("Opened database successfully\n", stdout);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     return db;
 }
 
@@ -166,13 +200,21 @@ bool UserData::sqliteDataExec(sqlite3* db, const std::string& sql,
     // Outside a batch the text is its own transaction; the line break ends a trailing comment.
     const std::string text = inBatch ? sql : "BEGIN;" + sql + "\n;COMMIT;";
     char* error = nullptr;
-    if (sqlite3_exec(db, text.c_str(), callback, argument, &error) == SQLITE_OK) {
+    const int rc = sqlite3_exec(db, text.c_str(), callback, argument, &error);
+    if (rc == SQLITE_OK) {
         std::fputs("sql successfully\n", stdout);
-        if (!inBatch) StoreJournal::recordCommit(db);
+        if (!inBatch) {
+            StoreJournal::recordCommit(db);
+            writeOutcome(true);
+        }
         return true;
     }
     logSqlError(error != nullptr ? error : sqlite3_errmsg(db));
     sqlite3_free(error);
+    if (isLostWrite(rc)) {
+        lastWriteError() = lastSqlError();
+        writeOutcome(false);
+    }
     if (inBatch) {
         batchFailed = true;
     } else {
@@ -233,6 +275,7 @@ bool UserData::createFreshStore() {
                 std::fputs("sql successfully\n", stdout);
                 StoreJournal::recordCommit(db);
             }
+            if (!created) lastWriteError() = lastSqlError();
             sqlite3_free(error);
         }
         rollbackIfOpen(db);
@@ -299,6 +342,39 @@ void UserData::generateGameRecordDataTable() {
         std::fputs("store: the saved run is missing; the next battle starts a new run\n", stderr);
         setSystemDataTable(kNewGame, 1);
     }
+}
+
+// --- save health ---
+
+void UserData::writeOutcome(bool saved) {
+    if (saved) {
+        saveFailing = false;
+        lastWriteError().clear();
+        return;
+    }
+    ++failedWrites;
+    if (!saveFailing) ++failureRuns;
+    saveFailing = true;
+}
+
+bool UserData::takeSaveNotice() {
+    if (!saveFailing || noticedRuns == failureRuns) return false;
+    noticedRuns = failureRuns;
+    return true;
+}
+
+bool UserData::isReady(std::string& why) {
+    sqlite3* db = sqlistOpen();
+    int64_t version = 0, newGame = 0;
+    bool failed = false, newGameFailed = false;
+    selectLast(db, StoreSql::systemSelect(getSystemDataTableId(kVersion)), version, &failed);
+    selectLast(db, StoreSql::systemSelect(getSystemDataTableId(kNewGame)), newGame, &newGameFailed);
+    sqlistClose(db);
+    if (!failed && !newGameFailed && version == kVersionCurrent) return true;
+    // Locked for longer than a connection waits, or made of nothing on a full disk.
+    const std::string& cause = lastWriteError().empty() ? lastSqlError() : lastWriteError();
+    why = "the store " + databasePath() + " cannot be read or made (" + cause + ")";
+    return false;
 }
 
 // --- settings ---

@@ -13,6 +13,8 @@
 // Each operation opens its own connection and closes it before returning. A failed statement is logged
 // ("SQL error: ...") and the game carries on; reads of a missing table, row or name yield 0, or the
 // record's initial values. A file that cannot be opened at all ends the process with a non-zero status.
+// A connection waits a while for a file another connection has locked instead of failing at once. A
+// write that is lost makes the store "failing" until one succeeds, which the game shows the player.
 //
 // ALL-OR-NOTHING WRITES. Every write text (a full save is 84 statements) runs inside one transaction: a
 // statement that fails rolls back the statements before it, so the row keeps its old values.
@@ -112,6 +114,18 @@ public:
     void spawnCntRecord(int slot);
     void upgradeDataRecord(int slot, int colour);
 
+    // --- save health ---
+    // From a write that fails (a full disk, a read-only or locked file) until one succeeds.
+    bool isSaveFailing() const { return saveFailing; }
+    // Writes lost since launch.
+    int64_t getFailedWrites() const { return failedWrites; }
+    // True once for each run of failed writes: the player is told once, not at every write.
+    bool takeSaveNotice();
+    // After the launch's preparation: the store reads at the current version. Otherwise false with
+    // the reason (the file cannot be created on a full disk, or stays locked): the game must not
+    // start from reads that returned 0.
+    bool isReady(std::string& why);
+
     // --- batches (prefer Transaction) ---
     void beginBatch();
     // Ends one level; the outermost commits, or rolls back if a write failed. True when committed.
@@ -132,6 +146,8 @@ private:
     void runVersionSteps();
     void insertSystemRows(int firstId, int lastId);
     void execAndClose(const std::string& sql);
+    // Counts a write that reached the file or was lost.
+    void writeOutcome(bool saved);
     static std::string databasePath();
 
     // Only set while a batch runs; otherwise every operation has its own connection.
@@ -139,6 +155,10 @@ private:
     int batchDepth = 0;
     bool batchFailed = false;
     bool batchRollback = false;
+    bool saveFailing = false;
+    int64_t failedWrites = 0;
+    int failureRuns = 0;
+    int noticedRuns = 0;
     // The file generateSystemData() has just created whole, so that generateGameRecordDataTable()
     // right after it has nothing to do; empty otherwise.
     std::string freshStorePath;

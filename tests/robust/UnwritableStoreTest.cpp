@@ -147,6 +147,13 @@ TEST_F(UnwritableStoreTest, AReadOnlyFileIsLoggedAndTheSavedRunPlaysOn) {
     EXPECT_EQ(dump["game"]["stageNum"].number, 6);
     EXPECT_EQ(dump["board"].size(), 2u) << "the saved die and the one bought";
     EXPECT_EQ(StoreState::read(file()), before);
+    // The player is told, and the dump says so too.
+    EXPECT_TRUE(dump["store"]["saveFailing"].boolean);
+    EXPECT_GT(dump["store"]["failedWrites"].number, 1);
+    int notices = 0;
+    for (const Json& label : dump["labels"].items)
+        notices += label["text"].string == "Progress can't be saved";
+    EXPECT_EQ(notices, 1) << "one notice on screen";
 }
 
 // The disk fills up in the middle of a run: every write fails whole, is logged, and the file keeps
@@ -168,6 +175,7 @@ TEST(StoreOnAFullDisk, WritesFailWholeAndTheFileKeepsItsValues) {
     const std::string before = StoreState::read(dir.file("disk/UserData.sqlite"));
 
     disk.fill();
+    EXPECT_FALSE(store->isSaveFailing());
     saved->getProgressData()->stageNum = 9;
     store->setGameRecrodData(0, saved);
     store->setSystemDataTable(UserData::kBestStage, 7);
@@ -178,11 +186,29 @@ TEST(StoreOnAFullDisk, WritesFailWholeAndTheFileKeepsItsValues) {
     }
     EXPECT_EQ(store->getSystemData(UserData::kBestStage), 5);
     EXPECT_EQ(StoreState::read(dir.file("disk/UserData.sqlite")), before);
+    EXPECT_TRUE(store->isSaveFailing()) << "what the player is shown";
 
     disk.unfill();
     store->setSystemDataTable(UserData::kBestStage, 7);
     EXPECT_EQ(store->getSystemData(UserData::kBestStage), 7) << "writes work again once there is room";
+    EXPECT_FALSE(store->isSaveFailing());
     delete saved;
+}
+
+// A first launch on a disk with room for the lock and little else: the store cannot be made, and
+// the game stops with the message instead of opening a scene from reads that returned 0.
+TEST(StoreOnAFullDisk, AStoreThatCannotBeMadeStopsTheFirstLaunch) {
+    TempDir dir;
+    TinyDisk disk(dir.file("disk"), 8);
+    if (!disk.ok) GTEST_SKIP() << "no tmpfs can be mounted here";
+    RunResult r = runTalvex({"--headless", "--data", dir.file("disk"), "--seed", "2", "--seconds", "3",
+                             "--dump", dir.file("d.json")},
+                            dir.path(), 60);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("Can't open database: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("disk is full"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("d.json"))) << "no scene ran";
 }
 
 }  // namespace

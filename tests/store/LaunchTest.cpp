@@ -8,6 +8,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/View.h"
 #include "scenes/AppDelegate.h"
+#include "store/FaultyVfs.h"
 #include "store/StoreTestFixture.h"
 
 namespace {
@@ -82,6 +83,15 @@ TEST_F(LaunchTest, ResumesASavedRunInTheBattleUnderTheSplash) {
     ASSERT_TRUE(app.launch());
     EXPECT_EQ(firstLayer(), "GameScene");
     EXPECT_TRUE(firstLayerHasSplash());
+}
+
+// A store that cannot be made (no room on the disk) stops the launch instead of opening a scene from
+// reads that returned 0.
+TEST_F(LaunchTest, AStoreThatCannotBeMadeStopsTheLaunch) {
+    TempWritableDir fresh;
+    FaultyVfs vfs(FaultyVfs::Mode::Fail, 0);
+    EXPECT_FALSE(app.launch());
+    EXPECT_EQ(eng::Director::get().runningScene(), nullptr) << "no scene from a store that is not there";
 }
 
 TEST_F(LaunchTest, RequestsTheContextAttributes) {
