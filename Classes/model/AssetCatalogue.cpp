@@ -34,10 +34,8 @@ struct Family {
     int from, to;
 };
 const Family kFamilies[] = {
-    {"texture/balloon/", 0, 5},
-    {"texture/effect/ice/", 1, 3},
-    {"texture/effect/paint/", 1, 8},
-    {"texture/icon/", 0, 6},
+    {"texture/balloon/", 0, 5}, {"texture/effect/ice/", 1, 3}, {"texture/effect/paint/", 1, 8},
+    {"texture/icon/", 0, 6},    {"texture/dice/mark/", 0, 5},
 };
 
 // Image buttons: stem + ".png" and the pressed stem + "_s.png".
@@ -49,7 +47,7 @@ const char* const kButtonStems[] = {
     "texture/menu/rankbtn",        "texture/menu/upjuckbtn",       "texture/option/mutebtn",
     "texture/option/nightmodebtn", "texture/option/simplemodebtn", "texture/option/mainmenubtn",
     "texture/option/giveupbtn",    "texture/option/howtobtn",      "texture/share/yesbtn",
-    "texture/share/nobtn",         "texture/howto/xbtn",
+    "texture/share/nobtn",         "texture/howto/xbtn",           "texture/option/elementmarkbtn",
 };
 
 const char* const kSounds[] = {
