@@ -122,7 +122,7 @@ final class LaunchChecks {
     }
 
     /** The same files directory with a saved run: the battle resumes it, and two equal dice merge. */
-    static void secondLaunch(TestHost host) {
+    static void secondLaunch(TestHost host) throws InterruptedException {
         host.framesUntilForeground(3.0);
         Frame resumed = host.read();
         expect(isBattle(resumed) && !cellIsEmpty(resumed, 0) && !cellIsEmpty(resumed, FROM)
@@ -136,6 +136,32 @@ final class LaunchChecks {
         Check.that(EngineAudio.effectsSince(before).contains("mix.mp3"), "the merge sounds");
         expect(cellIsEmpty(merged, FROM) && !cellIsEmpty(merged, TO) && !cellIsEmpty(merged, 0), merged, "merged",
                 "the dragged die merged into its twin");
+        pauseMidWave(host);
+    }
+
+    /**
+     * A wave's jingle on the music channel, then a pause in the middle of the wave: the platform holds
+     * the output still and lets it go on, and nothing else touches the sound (the game's own
+     * handlers leave audio alone), so the jingle is still the channel's when the game comes back.
+     */
+    private static void pauseMidWave(TestHost host) throws InterruptedException {
+        int before = EngineAudio.calls().size();
+        host.tap(START_X, START_Y);
+        host.frames(0.5);
+        List<String> started = EngineAudio.calls().subList(before, EngineAudio.calls().size());
+        Check.that(started.stream().anyMatch(c -> c.startsWith("playMusic ") && c.endsWith("/sound/wavestart.mp3"))
+                        && EngineAudio.isMusicPlaying(),
+                "the wave's jingle plays on the music channel: " + started);
+        int paused = EngineAudio.calls().size();
+        host.pause();
+        Thread.sleep(1000);
+        host.resume();
+        host.frames(0.3);
+        List<String> calls = EngineAudio.calls().subList(paused, EngineAudio.calls().size());
+        Check.that(calls.size() >= 2 && calls.get(0).equals("pauseOutput") && calls.get(1).equals("resumeOutput")
+                        && calls.stream().noneMatch(c -> c.contains("Music")),
+                "pause and resume hold the output and touch nothing else: " + calls);
+        Check.that(EngineAudio.isMusicPlaying(), "the jingle is still on the music channel after the pause");
     }
 
     /** The stored board after the merge: the other die as it was, and one die of 4 pips on the target. */
