@@ -4,7 +4,9 @@
 # rotting, and the JVM test (tests/engine/platform/android) loads it.
 #
 # Sets TALVEX_ANDROID_HOST_LIBRARY to the library's path and declares the target talvex_android_host.
-option(TALVEX_ANDROID_HOST "Build the Android library for this host and run its JVM test" ON)
+# On by default where the tests are built: a developer's and CI's build. A player's build of the desktop
+# game needs none of it.
+option(TALVEX_ANDROID_HOST "Build the Android library for this host and run its JVM test" ${TALVEX_TESTS})
 if(NOT TALVEX_ANDROID_HOST)
   return()
 endif()
