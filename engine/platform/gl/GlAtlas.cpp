@@ -157,4 +157,10 @@ AtlasRegion GlAtlas::addCoverage(int w, int h, const uint8_t* coverage, int stri
     return place(w, h, rgba);
 }
 
+size_t GlAtlas::bytes() const {
+    size_t total = 0;
+    for (const Page& p : pages_) total += static_cast<size_t>(p.width) * static_cast<size_t>(p.height) * 4;
+    return total;
+}
+
 }  // namespace eng

@@ -13,6 +13,7 @@
 // Large images get a texture of their own rather than crowding out the small ones.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -54,6 +55,8 @@ public:
     void releaseRetired();
     // The GL textures this atlas holds now.
     int textureCount() const { return static_cast<int>(pages_.size()); }
+    // Bytes of texture memory its pages take (four bytes a texel), for memory accounting.
+    size_t bytes() const;
 
 private:
     // A rectangle of a page filled shelf by shelf, left to right and top to bottom.

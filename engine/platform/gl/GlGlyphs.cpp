@@ -106,7 +106,10 @@ const GlGlyphs::Glyph& GlGlyphs::glyph(Font& f, float pixelSize, int codepoint) 
     float scale = stbtt_ScaleForMappingEmToPixels(&f.info, pixelSize);
     int w = 0, h = 0;
     unsigned char* bmp = stbtt_GetCodepointBitmap(&f.info, scale, scale, codepoint, &w, &h, &g.xoff, &g.yoff);
-    if (bmp && w > 0 && h > 0) g.region = atlas_.addCoverage(w, h, bmp, w);
+    if (bmp && w > 0 && h > 0) {
+        g.region = atlas_.addCoverage(w, h, bmp, w);
+        bytes_ += static_cast<size_t>(w + 2) * static_cast<size_t>(h + 2) * 4;
+    }
     stbtt_FreeBitmap(bmp, nullptr);
     return glyphs_.emplace(key, g).first->second;
 }

@@ -35,6 +35,8 @@ public:
                 float pixelsPerUnit, std::vector<GlyphQuad>& out);
     // The size the same text would measure to: widest line by number of lines.
     Size measure(AssetId font, float size, std::string_view text);
+    // Atlas bytes the glyphs made so far take, borders included, for memory accounting.
+    size_t bytes() const { return bytes_; }
     Size measure(std::string_view font, float size, std::string_view text) {
         return measure(AssetIds::intern(font), size, text);
     }
@@ -59,6 +61,7 @@ private:
     std::vector<int> codepoints_;
     size_t lineCount_ = 0;
     int fontsMade_ = 0;
+    size_t bytes_ = 0;
 };
 
 // Decodes UTF-8 into code points, appended to `out`; malformed bytes become U+FFFD.

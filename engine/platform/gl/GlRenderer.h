@@ -45,6 +45,7 @@ public:
     // Quads sent by the last render() or drawToWindow().
     int lastQuads() const { return quads_; }
     GlGlyphs& glyphs() { return glyphs_; }
+    const GlAtlas& atlas() const { return atlas_; }
 
 private:
     struct Vertex {
