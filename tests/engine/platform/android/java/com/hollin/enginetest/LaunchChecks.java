@@ -1,6 +1,7 @@
 package com.hollin.enginetest;
 
 import com.hollin.engine.EngineAudio;
+import com.hollin.engine.EngineNative;
 import com.hollin.talvex.JavaSideRecord;
 import java.util.Arrays;
 import java.util.List;
@@ -64,7 +65,7 @@ final class LaunchChecks {
         Check.that(ok, what + " (frame kept as " + name + ".png)");
     }
 
-    /** A fresh files directory: splash, menu, pause and resume, back key, lost context, Start. */
+    /** A fresh files directory: splash, menu, pause and resume, back key, lost context, a cancelled press, Start. */
     static void firstLaunch(TestHost host) throws InterruptedException {
         Check.that(Arrays.equals(host.contextBits(), new int[] {8, 8, 8, 8, 24, 8}),
                 "the game asks for RGBA 8888, 24 bits of depth and 8 of stencil: "
@@ -93,7 +94,16 @@ final class LaunchChecks {
         expect(changed < 0.005, again, "menu-after-context-loss",
                 "a new context draws the menu again with every image (" + changed * 100 + " % of pixels differ)");
 
+        // A press the system takes back (Android cancels the gesture) does not start a game.
         int before = EngineAudio.calls().size();
+        host.touch(EngineNative.TOUCH_BEGAN, 3, START_X, START_Y);
+        host.frames(0.1);
+        host.touch(EngineNative.TOUCH_CANCELLED, 3, START_X, START_Y);
+        host.frames(1.0);
+        Frame stays = host.read();
+        expect(isMenu(stays) && EngineAudio.effectsSince(before).isEmpty(), stays, "menu-after-cancel",
+                "a cancelled press on Start leaves the menu as it was");
+
         host.tap(START_X, START_Y);
         host.frames(1.5);
         Frame battle = host.read();

@@ -77,10 +77,11 @@ final class TestHost {
         EngineNative.onTouch(phase, pointer, p[0], p[1]);
     }
 
+    /** A tap by a pointer other than the first: the engine keeps Android's pointer ids. */
     void tap(float x, float y) {
-        touch(EngineNative.TOUCH_BEGAN, 0, x, y);
+        touch(EngineNative.TOUCH_BEGAN, 5, x, y);
         frames(0.05);
-        touch(EngineNative.TOUCH_ENDED, 0, x, y);
+        touch(EngineNative.TOUCH_ENDED, 5, x, y);
         frame();
     }
 
