@@ -240,10 +240,15 @@ void GameScene::pastDataInit() {
 void GameScene::stageFail() {
     GameData* gd = gameData();
     if (gd->playState == 2) return;  // the run is already over
-    store()->setSystemDataTable(UserData::kNewGame, 1);
     gd->isWave = false;
     if (store()->getSystemData(UserData::kOneMore) == 0) {
-        store()->setSystemDataTable(UserData::kOneMore, 1);
+        {
+            // Over unless the offer is taken: the mark and the best wave reach the file together.
+            UserData::Transaction batch;
+            store()->setSystemDataTable(UserData::kNewGame, 1);
+            store()->setSystemDataTable(UserData::kOneMore, 1);
+            bestStageRecord();
+        }
         gd->playState = 0;
         gameUiLayer->showOneMore([this] { oneMoreGame(); }, [this] { stageFail(); });
         return;
@@ -251,12 +256,30 @@ void GameScene::stageFail() {
     runGameOver();
 }
 
+void GameScene::bestStageRecord() {
+    const int64_t stage = gameData()->stageNum->getNum();
+    const int64_t best = store()->getSystemData(UserData::kBestStage);
+    if (bestBeforeLoss < 0) bestBeforeLoss = best;
+    if (stage > ResultScene::kMaxBestWave) {
+        store()->setSystemDataTable(UserData::kBestStage, ResultScene::kMaxBestWave);
+    } else if (best < stage) {
+        store()->setSystemDataTable(UserData::kBestStage, stage);
+    }
+}
+
 void GameScene::runGameOver() {
     GameData* gd = gameData();
     gd->playState = 2;
     disableUpdate();
     recordFinalBoard();
-    clearStoredBoard();
+    {
+        // The run's end, whole: the mark that it is over, the best wave and the empty board reach the
+        // file together, so a close in the seconds before the result scene loses none of them.
+        UserData::Transaction batch;
+        store()->setSystemDataTable(UserData::kNewGame, 1);
+        bestStageRecord();
+        clearStoredBoard();
+    }
     SoundManager::effectSound(SoundManager::kGameOverSound, false);
     gameUiLayer->gameOverAction(kGameOverTime);
     enemyWay->gameOverAction(kGameOverTime);
@@ -307,5 +330,5 @@ void GameScene::checkWaveAchievements() {
 void GameScene::goToResult() {
     if (isSceneChange) return;
     isSceneChange = true;
-    eng::Director::get().replaceScene(ResultScene::createScene(), 0.0f);
+    eng::Director::get().replaceScene(ResultScene::createScene(bestBeforeLoss), 0.0f);
 }

@@ -67,6 +67,8 @@ private:
     void recordLiveRun();
     void recordFinalBoard();
     void clearStoredBoard();
+    // Raises the stored best wave to the wave lost, by the result scene's rules.
+    void bestStageRecord();
     void runGameOver();
     // Calls into neighbouring subsystems, kept apart so each is one line to find.
     void checkWaveAchievements();
@@ -83,4 +85,7 @@ private:
     std::shared_ptr<eng::KeyListener> keyListener;
     bool isBuilt = false;
     bool isSceneChange = false;
+    // The stored best wave before this run's first loss, for the result scene's submission; -1
+    // until the run is lost.
+    int64_t bestBeforeLoss = -1;
 };

@@ -13,14 +13,15 @@
 #include "scenes/SceneDecor.h"
 #include "store/UserData.h"
 
-eng::Scene* ResultScene::createScene() {
+eng::Scene* ResultScene::createScene(int64_t bestBefore) {
     auto* scene = eng::create<eng::Scene>();
-    scene->addChild(eng::create<ResultScene>());
+    scene->addChild(eng::create<ResultScene>(bestBefore));
     scene->addChild(eng::create<SaveNotice>());
     return scene;
 }
 
-ResultScene::ResultScene() : visibleSize(eng::Director::get().visibleSize()) {
+ResultScene::ResultScene(int64_t bestBefore)
+    : visibleSize(eng::Director::get().visibleSize()), bestBefore(bestBefore) {
     GameData::getInstance()->isCountDot = false;
     isSceneChange = false;
     SoundManager::effectSound(SoundManager::kResultSound, false);
@@ -44,7 +45,8 @@ void ResultScene::recordBestScore() {
         storeAndSubmitBest(kMaxBestWave);
         return;
     }
-    int64_t best = UserData::getInstance()->getSystemData(UserData::kBestStage);
+    const int64_t best =
+        bestBefore >= 0 ? bestBefore : UserData::getInstance()->getSystemData(UserData::kBestStage);
     if (best < stage) storeAndSubmitBest(stage);
 }
 

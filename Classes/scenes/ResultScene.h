@@ -24,10 +24,13 @@ public:
     static constexpr float kSpawnSeconds = 1.0f;
     static constexpr float kMenuFadeSeconds = 1.5f;
 
-    // A scene holding one ResultScene, built at once.
-    static eng::Scene* createScene();
+    // A scene holding one ResultScene, built at once. The battle has stored the best wave with the end
+    // of the run already and passes the best from before it, so that the result scene's rules (a
+    // higher wave is stored and submitted once) still see the run's new best; without it, the best
+    // is read from the store.
+    static eng::Scene* createScene(int64_t bestBefore = -1);
 
-    ResultScene();
+    explicit ResultScene(int64_t bestBefore = -1);
     ~ResultScene() override;
     std::string className() const override { return "ResultScene"; }
 
@@ -60,6 +63,8 @@ private:
     static void storeAndSubmitBest(int64_t best);
 
     eng::Size visibleSize;
+    // The best wave the rules compare the run with; -1: the stored one.
+    int64_t bestBefore = -1;
     ResultBg* resultBg = nullptr;
     MenuDoc* menuDoc = nullptr;
     BoardBg* boardBg = nullptr;

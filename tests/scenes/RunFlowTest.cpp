@@ -49,6 +49,8 @@ TEST_P(RunFlowTest, ALostRunEndsOnTheResultSceneAndHomeShowsNoSavedRun) {
     frames(0.7f);
     ASSERT_EQ(gd->stageNum->getNum(), 30);
     ASSERT_TRUE(loseWave());
+    // The run is over unless the offer is taken: a close now must not lose the best wave.
+    EXPECT_EQ(store()->getSystemData(UserData::kBestStage), 30) << "stored with the mark of the run's end";
     if (GetParam().takeExtraChance) {
         answerOffer(kOneMoreBtn);
         frames(1.6f);
@@ -56,6 +58,10 @@ TEST_P(RunFlowTest, ALostRunEndsOnTheResultSceneAndHomeShowsNoSavedRun) {
     } else {
         answerOffer(kEndBtn);
     }
+    // A close in the two seconds before the result scene loses nothing either.
+    EXPECT_EQ(store()->getSystemData(UserData::kBestStage), 30);
+    EXPECT_EQ(store()->getSystemData(UserData::kNewGame), 1);
+    EXPECT_THAT(submitted(), ElementsAre()) << "the result scene submits";
     frames(2.3f);
     ResultScene* result = runningLayer<ResultScene>();
     ASSERT_NE(result, nullptr);
