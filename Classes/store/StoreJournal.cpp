@@ -70,3 +70,10 @@ void StoreJournal::recordCommit(sqlite3* db) {
     if (!eng::AtomicFile::write(journalPath(), text + stateLine(db) + "\n", error))
         std::fprintf(stderr, "store journal: %s\n", error.c_str());
 }
+
+void StoreJournal::recordState(const std::string& path) {
+    if (!enabled()) return;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) recordCommit(db);
+    sqlite3_close(db);
+}

@@ -25,6 +25,8 @@ public:
     static bool enabled();
     // Appends the state seen through `db`, which has just committed a write.
     static void recordCommit(sqlite3* db);
+    // Appends the state of the store file at `path`, which has just been replaced whole.
+    static void recordState(const std::string& path);
     // The state line of an open connection, as recordCommit writes it (without the line break).
     static std::string stateLine(sqlite3* db);
 };

@@ -1,11 +1,14 @@
 #include "store/StoreRepair.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -23,6 +26,35 @@ namespace fs = std::filesystem;
 // Where the header says whose page count it vouches for; zeroed, SQLite counts the pages the file has.
 constexpr std::streamoff kVersionValidForOffset = 92;
 constexpr char kHeaderMagic[] = "SQLite format 3";
+
+// Names of the repair's own files beside the store; nothing else ever has them.
+constexpr const char* kReadingSuffix = ".reading";
+constexpr const char* kSalvagedSuffix = ".salvaged";
+
+std::function<void(int)>& stepHook() {
+    static std::function<void(int)> hook;
+    return hook;
+}
+
+int& stepCount() {
+    static int count = 0;
+    return count;
+}
+
+// Before each step of a repair that changes the folder: the tests' place to cut it short.
+void step() {
+    const int n = stepCount()++;
+    if (stepHook()) stepHook()(n);
+}
+
+void syncFolderOf(const std::string& path) {
+    const fs::path file(path);
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
 
 // Values read from a damaged file.
 struct Salvage {
@@ -137,8 +169,9 @@ std::string freeAsideName(const std::string& path) {
 // Reads what it can from a copy of the damaged file; the file itself is left exactly as it was.
 Salvage salvage(const std::string& damaged) {
     Salvage found;
-    const std::string copy = damaged + ".reading";
+    const std::string copy = damaged + kReadingSuffix;
     std::error_code ec;
+    step();
     if (!fs::copy_file(damaged, copy, fs::copy_options::overwrite_existing, ec)) return found;
     {
         std::fstream header(copy, std::ios::in | std::ios::out | std::ios::binary);
@@ -183,17 +216,21 @@ Salvage salvage(const std::string& damaged) {
         sqlite3_finalize(stmt);
     }
     sqlite3_close(db);
+    step();
     fs::remove(copy, ec);
     return found;
 }
 
-// A fresh file holding the salvaged values, in one transaction; the usual preparation adds the rest.
-void writeFresh(const std::string& path, const Salvage& found) {
-    if (found.settings.empty() && found.record.empty()) return;
+// A new store file holding the tables and the salvaged values, committed in one transaction; the
+// usual preparation adds the rest. False when it could not be written whole.
+bool writeSalvaged(const std::string& path, const Salvage& found) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    fs::remove(path + "-journal", ec);
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
         sqlite3_close(db);
-        return;
+        return false;
     }
     std::string sql = "BEGIN;" + StoreSql::systemTableCreate() + StoreSql::recordTableCreate();
     for (const auto& [id, value] : found.settings) {
@@ -203,35 +240,90 @@ void writeFresh(const std::string& path, const Salvage& found) {
         sql += StoreSql::recordRowInsert();
         for (const auto& [column, value] : found.record) sql += StoreSql::recordUpdate(column, value, 0);
     }
-    if (exec(db, sql + "\n;COMMIT;")) {
-        StoreJournal::recordCommit(db);
-    } else if (sqlite3_get_autocommit(db) == 0) {
-        exec(db, "ROLLBACK;");
-    }
+    const bool ok = exec(db, sql + "\n;COMMIT;");
+    if (!ok && sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK;");
     sqlite3_close(db);
+    return ok;
 }
 
 }  // namespace
 
+// In an order that a kill at any step leaves the damaged file in place (the next launch repairs it
+// again) or the salvaged store committed in its place: read a copy, write the salvaged store beside
+// the file, give the damaged file its second name, move its journal, and only then rename the
+// salvaged store over it.
 bool StoreRepair::setAsideIfDamaged(const std::string& path) {
+    cleanLeftovers(path);
     const std::string why = damage(path);
     if (why.empty()) return false;
-    const std::string aside = freeAsideName(path);
-    std::error_code ec;
-    fs::rename(path, aside, ec);
-    if (ec) {
-        std::fprintf(stderr, "store: %s is damaged (%s) and cannot be moved aside: %s\n", path.c_str(),
-                     why.c_str(), ec.message().c_str());
+    const Salvage found = salvage(path);
+    const std::string salvaged = path + kSalvagedSuffix;
+    step();
+    if (!writeSalvaged(salvaged, found)) {
+        std::fprintf(stderr, "store: %s is damaged (%s) and no store can be written beside it\n",
+                     path.c_str(), why.c_str());
+        cleanLeftovers(path);
         return false;
     }
-    // A journal left by a write cut short belongs to the damaged file, never to the fresh one.
-    if (fs::exists(path + "-journal", ec)) fs::rename(path + "-journal", aside + "-journal", ec);
-    const Salvage found = salvage(aside);
-    writeFresh(path, found);
+    const std::string aside = freeAsideName(path);
+    std::error_code ec;
+    step();
+    // A second name first: the damaged file is never without one.
+    fs::create_hard_link(path, aside, ec);
+    if (ec) {
+        ec.clear();
+        fs::copy_file(path, aside, ec);
+    }
+    if (ec) {
+        std::fprintf(stderr, "store: %s is damaged (%s) and cannot be kept aside: %s\n", path.c_str(),
+                     why.c_str(), ec.message().c_str());
+        cleanLeftovers(path);
+        return false;
+    }
+    // A journal left by a write cut short belongs to the damaged file, never to the salvaged one.
+    if (fs::exists(path + "-journal", ec)) {
+        step();
+        fs::rename(path + "-journal", aside + "-journal", ec);
+    }
+    step();
+    fs::rename(salvaged, path, ec);
+    if (ec) {
+        std::fprintf(stderr, "store: %s is damaged (%s) and the salvaged store cannot replace it: %s\n",
+                     path.c_str(), why.c_str(), ec.message().c_str());
+        cleanLeftovers(path);
+        return false;
+    }
+    syncFolderOf(path);
+    StoreJournal::recordState(path);
     std::fprintf(
         stderr, "store: %s is damaged (%s); kept as %s; %zu settings and %zu saved-run values carried over\n",
         path.c_str(), why.c_str(), aside.c_str(), found.settings.size(), found.record.size());
     return true;
+}
+
+void StoreRepair::cleanLeftovers(const std::string& path) {
+    const fs::path file(path);
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const std::string name = file.filename().string();
+    std::error_code ec;
+    for (const std::string& left :
+         {path + kReadingSuffix, path + kSalvagedSuffix, path + kSalvagedSuffix + "-journal"}) {
+        if (fs::is_regular_file(fs::symlink_status(left, ec))) fs::remove(left, ec);
+    }
+    // Copies an earlier build read from beside the file it had set aside ("....damaged.reading").
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string other = it->path().filename().string();
+        const bool oldCopy =
+            other.rfind(name + ".damaged", 0) == 0 && other.size() > name.size() + 8 &&
+            other.compare(other.size() - std::strlen(kReadingSuffix), std::string::npos, kReadingSuffix) == 0;
+        std::error_code ignored;
+        if (oldCopy && it->is_regular_file(ignored)) fs::remove(it->path(), ignored);
+    }
+}
+
+void StoreRepair::setStepHook(std::function<void(int)> hook) {
+    stepHook() = std::move(hook);
+    stepCount() = 0;
 }
 
 void StoreRepair::restoreMissing(const std::string& path) {

@@ -234,6 +234,7 @@ void UserData::execAndClose(const std::string& sql) {
 void UserData::generateSystemData() {
     freshStorePath.clear();
     const std::string path = databasePath();
+    StoreRepair::cleanLeftovers(path);
     if (!isInBatch() && isBrandNew(path) && createFreshStore()) {
         freshStorePath = path;
         return;
