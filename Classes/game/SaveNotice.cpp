@@ -7,10 +7,10 @@ namespace {
 
 // Above every overlay of every scene, the pip strip (31) included.
 constexpr float kNoticeGlobalOrder = 40;
-// Just below the battle's top banner, clear of the board and of every button.
-constexpr float kNoticeDropFromTop = 330;
+// Between the board and the row of the spawn button: clear of every button of the battle.
+constexpr float kNoticeY = 610;
 constexpr float kPlateWidth = 1000;
-constexpr float kPlateHeight = 130;
+constexpr float kPlateHeight = 120;
 constexpr int kPlateOpacity = 210;
 constexpr float kTextSize = 56;
 constexpr float kFadeTime = 0.2f;
@@ -21,7 +21,7 @@ const eng::Color3 kPlateColor{150, 30, 30};
 
 SaveNotice::SaveNotice() {
     const eng::Size visible = eng::Director::get().visibleSize();
-    setPosition(visible.width / 2, visible.height - kNoticeDropFromTop);
+    setPosition(visible.width / 2, kNoticeY);
     enableUpdate();
 }
 

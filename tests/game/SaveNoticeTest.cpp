@@ -45,7 +45,8 @@ TEST_F(SaveNoticeTest, ARunOfFailuresShowsTheNoticeOnceForAFewSeconds) {
         ASSERT_NE(shownText(), nullptr);
         EXPECT_EQ(shownText()->text(), "Progress can't be saved");
         EXPECT_GT(shownText()->opacity(), 200);
-        EXPECT_GT(shownText()->toWorld({0, 0}).y, 1700) << "at the top of the screen";
+        EXPECT_NEAR(notice->toWorld(shownText()->position()).y, 610, 1)
+            << "between the board and the spawn row";
         frames(5.0f);
         EXPECT_EQ(shownText(), nullptr) << "a short notice";
         write(2);
