@@ -5,6 +5,7 @@
 
 #ifdef TALVEX_HAS_DESKTOP
 #include "engine/platform/desktop/DesktopPlatform.h"
+#include "engine/platform/desktop/WindowRaiseRequest.h"
 #endif
 
 namespace {
@@ -25,7 +26,17 @@ bool displayAvailable() {
 
 }  // namespace
 
-Backend Backend::choose(const DriverOptions& opt, eng::HeadlessOptions headless) {
+bool Backend::askRunningWindowForward(const DriverOptions& opt, const std::string& dataDir) {
+#ifdef TALVEX_HAS_DESKTOP
+    if (!opt.headless && displayAvailable()) return eng::WindowRaiseRequest(dataDir).send();
+#else
+    (void)opt;
+    (void)dataDir;
+#endif
+    return false;
+}
+
+Backend Backend::choose(const DriverOptions& opt, const std::string& dataDir, eng::HeadlessOptions headless) {
     Backend b;
 #ifdef TALVEX_HAS_DESKTOP
     if (!opt.headless && displayAvailable()) {
@@ -34,6 +45,7 @@ Backend Backend::choose(const DriverOptions& opt, eng::HeadlessOptions headless)
         d.windowHeight = opt.windowHeight;
         d.sizeGiven = opt.windowGiven;
         d.appId = "org.talvex.Talvex";
+        d.raiseFolder = dataDir;
         // Only a player's own window is remembered: scripted and timed runs (tests, benchmarks) leave
         // the player's placement alone.
         if (opt.script.empty() && !opt.seconds && !configDir().empty())

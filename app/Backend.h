@@ -22,5 +22,10 @@ struct Backend {
     // Engine seconds a stand-in run lasts when --seconds is not given.
     static constexpr double kStandInSeconds = 5.0;
 
-    static Backend choose(const DriverOptions& opt, eng::HeadlessOptions headless);
+    // `dataDir` is the data folder this run holds.
+    static Backend choose(const DriverOptions& opt, const std::string& dataDir,
+                          eng::HeadlessOptions headless);
+    // A player's launch that found the data folder held: asks the game holding it to bring its window
+    // forward. False when this launch would have had no window or the request could not be left.
+    static bool askRunningWindowForward(const DriverOptions& opt, const std::string& dataDir);
 };

@@ -128,7 +128,11 @@ int main(int argc, char** argv) {
     std::string data = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
     // Held until main returns: the store opens only under it.
     eng::FolderLock dataLock;
-    if (!prepareDataDir(data, dataLock, error)) return fail(error);
+    if (!prepareDataDir(data, dataLock, error)) {
+        if (dataLock.heldElsewhere() && Backend::askRunningWindowForward(opt, data))
+            error += "; its window was asked to come forward";
+        return fail(error);
+    }
     if (!eng::Files::setWritableDir(data)) return fail("cannot use the data folder " + data);
 
     eng::HeadlessScript script;
@@ -151,7 +155,7 @@ int main(int argc, char** argv) {
     run.script = script.events();
     run.dump = [](const std::string& path) { return StateDump::write(path); };
     run.drawOnDemand = true;
-    Backend backend = Backend::choose(opt, std::move(run));
+    Backend backend = Backend::choose(opt, data, std::move(run));
     eng::HeadlessPlatform* headless = backend.headless;
     bool standIn = backend.standIn;
     std::string standInReason = backend.standInReason;

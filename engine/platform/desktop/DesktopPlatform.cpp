@@ -15,6 +15,7 @@
 #include "engine/core/View.h"
 #include "engine/platform/desktop/SdlAudio.h"
 #include "engine/platform/desktop/WindowPlacement.h"
+#include "engine/platform/desktop/WindowRaiseRequest.h"
 #include "engine/platform/gl/GlRenderer.h"
 #include "engine/platform/headless/ScriptPlayer.h"
 #include "engine/render/DrawList.h"
@@ -149,6 +150,8 @@ std::shared_ptr<View> DesktopPlatform::createView(const std::string& title) {
     if (!w->renderer->init(int(w->view->designSize().width), int(w->view->designSize().height)))
         return nullptr;
     window_ = std::move(w);
+    // A request left while no window was up (a headless run held the folder) is not for this one.
+    if (!options_.raiseFolder.empty()) WindowRaiseRequest(options_.raiseFolder).take();
     return window_->view;
 }
 
@@ -235,6 +238,15 @@ void DesktopPlatform::toggleFullscreen() {
         SDL_SetWindowSize(window_->window, back.width, back.height);
         if (back.position) SDL_SetWindowPosition(window_->window, back.position->x, back.position->y);
     }
+}
+
+bool DesktopPlatform::answerRaiseRequest() {
+    if (!window_ || options_.raiseFolder.empty()) return false;
+    if (!WindowRaiseRequest(options_.raiseFolder).take()) return false;
+    log("another launch on this data folder asked for the game; bringing its window forward");
+    if (SDL_GetWindowFlags(window_->window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window_->window);
+    SDL_RaiseWindow(window_->window);
+    return true;
 }
 
 bool DesktopPlatform::savePlacement() const {
@@ -370,6 +382,11 @@ int DesktopPlatform::run(App& app) {
         if (!pumpEvents(app)) break;
         if (options_.seconds >= 0 && ScriptPlayer::reached(clock, options_.seconds, nominal)) break;
         if (!script.replayDue(clock, nominal)) break;
+        // A few times a second is quick enough for a player who just launched it again.
+        if (const double t = steadySeconds(); t >= nextRaiseCheck_) {
+            nextRaiseCheck_ = t + 0.25;
+            answerRaiseRequest();
+        }
         if (!d.isAnimating()) {
             SDL_WaitEventTimeout(nullptr, 100);
             last = SDL_GetPerformanceCounter();

@@ -39,6 +39,9 @@ public:
         bool sizeGiven = false;
         // The window class desktops match to the menu entry; empty: SDL's default.
         std::string appId;
+        // The data folder this game holds: a later launch on it asks this window to come forward
+        // (WindowRaiseRequest). Empty: no one asks.
+        std::string raiseFolder;
     };
     DesktopPlatform();
     explicit DesktopPlatform(Options o);
@@ -69,6 +72,9 @@ public:
     // Writes the window's size and position (the windowed ones while full screen) to the placement
     // file, as the platform does when it closes; false when there is no file or it cannot be written.
     bool savePlacement() const;
+    // Brings the window forward when a later launch asked for it; true when one had. The frame loop
+    // calls it a few times a second.
+    bool answerRaiseRequest();
     // Seconds from the platform's construction to the end of the first frame run() drew, for
     // measurements; negative before that frame.
     double firstFrameSeconds() const { return firstFrameSeconds_; }
@@ -83,6 +89,7 @@ private:
     std::unique_ptr<Window> window_;
     double created_ = 0;  // seconds on the steady clock at construction
     double firstFrameSeconds_ = -1;
+    double nextRaiseCheck_ = 0;  // steady-clock seconds
     bool inBackground_ = false;
 };
 
