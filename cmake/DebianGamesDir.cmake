@@ -1,4 +1,5 @@
-# Run by CPack on the staged tree before it is packed: bin/talvex becomes games/talvex.
+# Run by CPack on the staged tree before it is packed: bin/talvex becomes games/talvex, and the menu
+# entry starts it by that full path, since not every session puts the games folder on its PATH.
 file(GLOB_RECURSE staged_binaries "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/bin/talvex")
 foreach(binary ${staged_binaries})
   get_filename_component(bindir ${binary} DIRECTORY)
@@ -9,4 +10,10 @@ foreach(binary ${staged_binaries})
   if(NOT left)
     file(REMOVE_RECURSE ${bindir})
   endif()
+  file(GLOB entries ${prefix}/share/applications/*.desktop)
+  foreach(entry ${entries})
+    file(READ ${entry} text)
+    string(REGEX REPLACE "\nExec=talvex" "\nExec=${CPACK_PACKAGING_INSTALL_PREFIX}/games/talvex" text "${text}")
+    file(WRITE ${entry} "${text}")
+  endforeach()
 endforeach()

@@ -60,6 +60,10 @@ run() {
             fail "no ${size}px icon"
     done
     [ ! -e "$root/usr/share/talvex/icons" ] || fail "the app icons were installed with the game's assets"
+    # The menu starts what the package installed.
+    local exec
+    exec=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.talvex.Talvex.desktop")
+    [ "$exec" = /usr/games/talvex ] || fail "the menu entry starts '$exec'"
     # Nothing in the binary names the build folder, so it cannot be reading its assets from there.
     ! grep -qaF "$BUILD_TREE" "$game" || fail "the installed binary names the build folder $BUILD_TREE"
 
