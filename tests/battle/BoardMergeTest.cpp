@@ -89,6 +89,22 @@ INSTANTIATE_TEST_SUITE_P(Board, BoardMatchTest,
                                            MatchCase{"FarApart", {0, 1, 2}, {24, 1, 2}, true, 3}),
                          CaseName());
 
+TEST_F(BoardTest, AMergedDieShowsTheMarkOfItsNewColour) {
+    gd->isElementMark = true;
+    for (uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
+        SCOPED_TRACE(seed);
+        eng::Random::seed(seed);
+        Board* board = buildResumedBoard({{12, 2, 3}, {13, 2, 3}});
+        drag(board, 12, {155, 0});
+        DiceTower* merged = board->getDiceFromPosIndex(13);
+        ASSERT_NE(merged, nullptr);
+        ASSERT_NE(merged->getMarkSpr(), nullptr);
+        EXPECT_TRUE(merged->getMarkSpr()->visible());
+        EXPECT_EQ(merged->getMarkSpr()->image(), DiceTower::markImage(merged->getColorIndex()));
+        board->removeFromParent();
+    }
+}
+
 TEST_F(BoardTest, MergedDiceLeaveTheListAtOnceAndShrinkAway) {
     Board* board = buildResumedBoard({{12, 1, 2}, {13, 1, 2}});
     eng::RefPtr<DiceTower> dragged(board->getDiceFromPosIndex(12));

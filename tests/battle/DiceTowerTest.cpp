@@ -169,6 +169,60 @@ TEST_F(DiceTowerTest, LogoDieShowsTheLogoAndTakesANewColourAfterEveryShot) {
     for (int32_t count : gd->colorDotCnt) EXPECT_EQ(count, 0);
 }
 
+TEST_F(DiceTowerTest, LogoDieMarkFollowsEveryColourChange) {
+    gd->isElementMark = true;
+    addEnemy({600, 1800});
+    DiceTower* die = addDie(0, 7);
+    ASSERT_NE(die->getMarkSpr(), nullptr);
+    std::set<int> colours;
+    for (int shot = 0; shot < 30; ++shot) {
+        die->attackEnemy(&enemies);
+        colours.insert(die->getColorIndex());
+        EXPECT_EQ(die->getMarkSpr()->image(), DiceTower::markImage(die->getColorIndex())) << shot;
+        EXPECT_TRUE(die->getMarkSpr()->visible());
+    }
+    EXPECT_GT(colours.size(), 2u);
+}
+
+// The mark stands at the top centre of the face, under the pips, and for every pip count it keeps
+// clear of every pip, so the count stays readable.
+TEST_F(DiceTowerTest, ElementMarkStandsClearOfEveryPipLayout) {
+    gd->isElementMark = true;
+    // The mark is 22 units across (33 at two thirds); a pip is a disc of radius 16.
+    constexpr float kMarkHalf = 11, kPipRadius = 16;
+    for (int pips = 1; pips <= DiceTower::kMaxFaceDots; ++pips) {
+        SCOPED_TRACE(std::to_string(pips) + " pips");
+        DiceTower* die = addDie(pips % TransUtils::kColorCount, pips);
+        eng::Sprite* mark = die->getMarkSpr();
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->position(), (eng::Vec2{0, DiceTower::kMarkY}));
+        EXPECT_NEAR(mark->contentSize().width * mark->scaleX(), 30, 0.01) << "the mark's image with its halo";
+        EXPECT_EQ(mark->image(), DiceTower::markImage(die->getColorIndex()));
+        // Drawn after the face and rim and before the pips.
+        const auto& kids = die->children();
+        const auto at = [&](const eng::Node* n) {
+            return std::find(kids.begin(), kids.end(), n) - kids.begin();
+        };
+        EXPECT_GT(at(mark), at(die->getEdgeSpr()));
+        for (const DiceDot* dot : die->getDiceDots()) {
+            EXPECT_LT(at(mark), at(dot));
+            const eng::Vec2 p = dot->position();
+            // The nearest point of the mark's square to the pip's centre lies outside the pip.
+            const float nx = std::clamp(p.x, -kMarkHalf, kMarkHalf);
+            const float ny = std::clamp(p.y, DiceTower::kMarkY - kMarkHalf, DiceTower::kMarkY + kMarkHalf);
+            EXPECT_GE(p.distance({nx, ny}), kPipRadius)
+                << "the mark touches the pip at " << p.x << ", " << p.y;
+        }
+    }
+}
+
+TEST_F(DiceTowerTest, NoMarkWhileTheSwitchIsOffNorOnAColourOutsideTheSix) {
+    EXPECT_EQ(addDie(0, 3)->getMarkSpr(), nullptr);
+    gd->isElementMark = true;
+    DiceTower* odd = addDie(9, 3);
+    EXPECT_TRUE(odd->getMarkSpr() == nullptr || !odd->getMarkSpr()->visible());
+}
+
 TEST_F(DiceTowerTest, LogoDieIntervalFollowsItsCurrentColour) {
     addEnemy({600, 1800});
     DiceTower* die = addDie(0, 7);

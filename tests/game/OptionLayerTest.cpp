@@ -1,13 +1,16 @@
-// The options panel: its three switches (stored at once, shown with "On"/"Off" and the switch
-// images), the order of a press and its click, the night dimmer, the how-to page opened from here, and
-// leaving for the menu.
+// The options panel: its four switches (stored at once, shown with "On"/"Off" and the switch images),
+// the order of a press and its click, the night dimmer, the element marks the fourth switch puts on
+// every die and on the pip strip at once, the how-to page opened from here, and leaving for the menu.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "battle/DiceTower.h"
+#include "game/GameUiLayer.h"
 #include "game/HowToPopUp.h"
 #include "game/HudFixture.h"
 #include "game/OptionLayer.h"
+#include "game/ProgressNoads.h"
 #include "support/CaseName.h"
 
 namespace {
@@ -66,12 +69,14 @@ public:
         const std::string n = GetParam().name;
         if (n == "sound") return panel()->getMuteBtn();
         if (n == "night") return panel()->getNightBtn();
+        if (n == "marks" || n == "marks_on") return panel()->getMarkBtn();
         return panel()->getSpeedBtn();
     }
     eng::Label* label() const {
         const std::string n = GetParam().name;
         if (n == "sound") return panel()->getMuteLabel();
         if (n == "night") return panel()->getNightLabel();
+        if (n == "marks" || n == "marks_on") return panel()->getMarkLabel();
         return panel()->getSpeedLabel();
     }
 };
@@ -102,8 +107,63 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"sound", UserData::kMute, 0, "On", "texture/option/mutebtn.png"},
         SwitchCase{"night", UserData::kNightMode, 1, "Off", "texture/option/nightmodebtn_s.png"},
         SwitchCase{"speed", UserData::kSuperSpeedOn, 1, "On", "texture/option/simplemodebtn.png"},
-        SwitchCase{"speed_off", UserData::kSuperSpeedOn, 0, "Off", "texture/option/simplemodebtn_s.png"}),
+        SwitchCase{"speed_off", UserData::kSuperSpeedOn, 0, "Off", "texture/option/simplemodebtn_s.png"},
+        SwitchCase{"marks", UserData::kElementMark, 0, "Off", "texture/option/elementmarkbtn_s.png"},
+        SwitchCase{"marks_on", UserData::kElementMark, 1, "On", "texture/option/elementmarkbtn.png"}),
     CaseName());
+
+TEST_F(OptionLayerTest, TheMarksSwitchStandsUnderGiveUpAndTheRowsAboveStayPut) {
+    buildHud();
+    const float w = 1242, h = 2208;
+    // In the panel's own space: three switch bars, two buttons, then the new bar one step lower.
+    EXPECT_EQ(panel()->getMarkBar()->position(), (eng::Vec2{w / 2, h / 2 - 450}));
+    EXPECT_EQ(panel()->getGiveUpBtn()->position(), (eng::Vec2{w / 2, h / 2 - 300}));
+    EXPECT_EQ(panel()->getMainMenuBtn()->position(), (eng::Vec2{w / 2, h / 2 - 150}));
+    const eng::Rect bar = panel()->getMarkBar()->boundsInWorld();
+    const eng::Rect giveUp = panel()->getGiveUpBtn()->boundsInWorld();
+    EXPECT_LT(bar.origin.y + bar.size.height, giveUp.origin.y) << "the bar overlaps Give Up";
+    // The credits below keep their place and stay clear of the bar.
+    EXPECT_GT(bar.origin.y, -h + 384 + 150) << "the bar overlaps the credits";
+    const eng::Rect btn = panel()->getMarkBtn()->boundsInWorld();
+    EXPECT_NEAR(btn.origin.x + btn.size.width, bar.origin.x + bar.size.width + 5, 0.01)
+        << "the switch overhangs its bar like the others";
+}
+
+TEST_F(OptionLayerTest, TheMarksSwitchActsAtOnceOnEveryDieAndOnTheStrip) {
+    buildHud();
+    auto* red = eng::create<DiceTower>(0, 3);
+    auto* logo = eng::create<DiceTower>(4, 7);
+    root->addChild(red);
+    root->addChild(logo);
+    ProgressNoads* strip = hud->getProgressNoads();
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(red->getMarkSpr(), nullptr) << "no mark is made while the switch is off";
+    EXPECT_FALSE(strip->getMarkSpr(0)->visible());
+    openOptions();
+
+    tap(panel()->getMarkBtn());
+    ASSERT_TRUE(gd->isElementMark);
+    for (DiceTower* die : {red, logo}) {
+        ASSERT_NE(die->getMarkSpr(), nullptr);
+        EXPECT_TRUE(die->getMarkSpr()->visible());
+        EXPECT_EQ(die->getMarkSpr()->image(), DiceTower::markImage(die->getColorIndex()));
+    }
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_TRUE(strip->getMarkSpr(c)->visible()) << c;
+        EXPECT_EQ(strip->getMarkSpr(c)->image(), DiceTower::markImage(c));
+    }
+    // A die made afterwards shows its mark from the start.
+    auto* later = eng::create<DiceTower>(2, 1);
+    root->addChild(later);
+    ASSERT_NE(later->getMarkSpr(), nullptr);
+    EXPECT_TRUE(later->getMarkSpr()->visible());
+
+    tap(panel()->getMarkBtn());
+    EXPECT_FALSE(gd->isElementMark);
+    EXPECT_EQ(store->getSystemData(UserData::kElementMark), 0);
+    for (DiceTower* die : {red, logo, later}) EXPECT_FALSE(die->getMarkSpr()->visible());
+    for (int c = 0; c < 6; ++c) EXPECT_FALSE(strip->getMarkSpr(c)->visible()) << c;
+}
 
 TEST_F(OptionLayerTest, SpeedSwitchSetsTheFastFactorOfTheNextHold) {
     buildHud();

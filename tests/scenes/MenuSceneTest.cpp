@@ -86,6 +86,20 @@ TEST_F(MenuSceneTest, TheSavedWaveIsPlainDigitsWhileTheBestWaveIsGrouped) {
     EXPECT_FALSE(gd->isCountDot);
 }
 
+TEST_F(MenuSceneTest, TheSavedRunShowsTheElementMarksWhenTheyAreSwitchedOn) {
+    saveRun(7, {{0, 2, 3}, {12, 5, 1}, {17, 3, 7}});
+    store()->setSystemDataTable(UserData::kElementMark, 1);
+    gd->dataInit();  // what a launch reads from the store
+    std::vector<DiceTower*> dice = menuDice(showMenu());
+    ASSERT_EQ(dice.size(), 3u);
+    for (DiceTower* die : dice) {
+        SCOPED_TRACE(die->getPosIndex());
+        ASSERT_NE(die->getMarkSpr(), nullptr);
+        EXPECT_TRUE(die->getMarkSpr()->visible());
+        EXPECT_EQ(die->getMarkSpr()->image(), DiceTower::markImage(die->getColorIndex()));
+    }
+}
+
 struct RateCase {
     int64_t best;
     int64_t rateRate;

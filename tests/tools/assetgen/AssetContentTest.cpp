@@ -1,5 +1,7 @@
 // What the assets hold: tinted images are neutral, pressed buttons darker, effects shaped
 // as the game scales them, families distinct, and every sound audible when decoded.
+#include <cmath>
+
 #include "AssetReading.h"
 
 namespace {
@@ -46,6 +48,43 @@ TEST(TexturePixels, DieFaceIsFilledAndRimIsHollow) {
     EXPECT_EQ(edge->at(75, 75)[3], 0);
     EXPECT_EQ(edge->at(75, 7)[3], 255);
     EXPECT_EQ(body->at(0, 0)[3], 0) << "rounded corner";
+}
+
+// The element marks must read without colour: dark ink with the contrast of body text on the white
+// face, every ink pixel ringed by opaque white so the mark also reads where it lies on a colour.
+TEST(TexturePixels, ElementMarksAreDarkInkInsideAWhiteHalo) {
+    const auto luminance = [](const std::uint8_t* p) {
+        double l = 0;
+        const double weights[3] = {0.2126, 0.7152, 0.0722};
+        for (int c = 0; c < 3; ++c) {
+            const double v = p[c] / 255.0;
+            l += weights[c] * (v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4));
+        }
+        return l;
+    };
+    for (const std::string& rel : numbered("texture/dice/mark/", 0, 5)) {
+        SCOPED_TRACE(rel);
+        const std::optional<Image> img = loadPng(rel);
+        ASSERT_TRUE(img.has_value());
+        int ink = 0;
+        double darkest = 1;
+        for (int y = 0; y < img->size.h; ++y) {
+            for (int x = 0; x < img->size.w; ++x) {
+                const std::uint8_t* p = img->at(x, y);
+                if (p[3] < 250 || std::max({p[0], p[1], p[2]}) > 128) continue;
+                ++ink;
+                darkest = std::min(darkest, luminance(p));
+                // Two pixels all round (the halo is three wide) are opaque: ink or halo, never see-through.
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        ASSERT_GT(img->at(x + dx, y + dy)[3], 200)
+                            << "ink at " << x << ", " << y << " has no halo";
+            }
+        }
+        EXPECT_GT(ink, 150) << "too little ink to read";
+        EXPECT_GE((1.0 + 0.05) / (darkest + 0.05), 7.0) << "the ink's contrast against the white face";
+        EXPECT_EQ(img->at(0, 0)[3], 0) << "the mark is a shape, not a tile";
+    }
 }
 
 TEST(TexturePixels, FireRingIsStrongestAtItsEdge) {
