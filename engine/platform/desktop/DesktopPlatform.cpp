@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
@@ -185,33 +186,19 @@ Vec2 DesktopPlatform::windowPosition() const {
 }
 
 void DesktopPlatform::chooseGeometry(int& x, int& y, int& w, int& h) const {
-    x = y = int(SDL_WINDOWPOS_CENTERED);
-    w = options_.windowWidth;
-    h = options_.windowHeight;
-    if (options_.placementFile.empty()) return;
-    std::optional<WindowPlacement> saved = WindowPlacement::load(options_.placementFile);
-    if (!saved) return;
-    const std::vector<ScreenRect> now = screens();
-    if (!options_.sizeGiven) {
-        // Not larger than the largest screen there is now.
-        int maxW = 0, maxH = 0;
-        for (const ScreenRect& r : now) {
-            maxW = std::max(maxW, r.width);
-            maxH = std::max(maxH, r.height);
-        }
-        w = maxW > 0 ? std::min(saved->width, maxW) : saved->width;
-        h = maxH > 0 ? std::min(saved->height, maxH) : saved->height;
-    }
-    saved->width = w;
-    saved->height = h;
-    // Screens come and go between launches: a place on none of today's is the desktop's to choose.
-    if (saved->onAnyScreen(now)) {
-        x = saved->position->x;
-        y = saved->position->y;
-    } else if (saved->position) {
+    std::optional<WindowPlacement> saved;
+    if (!options_.placementFile.empty()) saved = WindowPlacement::load(options_.placementFile);
+    WindowPlacement given;
+    given.width = options_.windowWidth;
+    given.height = options_.windowHeight;
+    const WindowPlacement open = WindowPlacement::opening(saved, given, options_.sizeGiven, screens());
+    if (saved && saved->position && !open.position)
         log("the window's saved place (%d, %d) is on no screen now; centring it", saved->position->x,
             saved->position->y);
-    }
+    w = open.width;
+    h = open.height;
+    x = open.position ? open.position->x : int(SDL_WINDOWPOS_CENTERED);
+    y = open.position ? open.position->y : int(SDL_WINDOWPOS_CENTERED);
 }
 
 bool DesktopPlatform::isFullscreen() const {

@@ -88,4 +88,25 @@ bool WindowPlacement::onAnyScreen(const std::vector<ScreenRect>& screens) const 
     return false;
 }
 
+WindowPlacement WindowPlacement::opening(const std::optional<WindowPlacement>& saved,
+                                         const WindowPlacement& given, bool sizeGiven,
+                                         const std::vector<ScreenRect>& screens) {
+    WindowPlacement open = given;
+    open.position.reset();
+    if (!saved) return open;
+    if (!sizeGiven) {
+        int maxW = 0, maxH = 0;
+        for (const ScreenRect& r : screens) {
+            maxW = std::max(maxW, r.width);
+            maxH = std::max(maxH, r.height);
+        }
+        open.width = maxW > 0 ? std::min(saved->width, maxW) : saved->width;
+        open.height = maxH > 0 ? std::min(saved->height, maxH) : saved->height;
+    }
+    // Screens come and go between launches: a place on none of today's is the desktop's to choose.
+    open.position = saved->position;
+    if (!open.onAnyScreen(screens)) open.position.reset();
+    return open;
+}
+
 }  // namespace eng

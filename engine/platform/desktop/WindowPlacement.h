@@ -38,6 +38,12 @@ public:
     // True when the saved position puts at least kMinVisible by kMinVisible (or the whole window,
     // when smaller) on one of `screens`.
     bool onAnyScreen(const std::vector<ScreenRect>& screens) const;
+
+    // Where a window opens, from what was saved (if anything) and the size the launch gives: the saved
+    // size unless `sizeGiven`, never larger than the largest of `screens`; the saved position only
+    // while onAnyScreen, otherwise none (the desktop centres it).
+    static WindowPlacement opening(const std::optional<WindowPlacement>& saved, const WindowPlacement& given,
+                                   bool sizeGiven, const std::vector<ScreenRect>& screens);
 };
 
 }  // namespace eng

@@ -100,4 +100,44 @@ TEST(WindowPlacement, APositionCountsOnlyWithEnoughOfTheWindowOnOneScreen) {
     EXPECT_FALSE(none.onAnyScreen({})) << "no screens at all";
 }
 
+TEST(WindowPlacement, TheWindowOpensAtWhatWasSavedWhereThatStillFits) {
+    const std::vector<ScreenRect> laptop = {{0, 0, 1366, 768}};
+    auto placed = [](int w, int h, std::optional<eng::ScreenPoint> at) {
+        WindowPlacement p;
+        p.width = w;
+        p.height = h;
+        p.position = at;
+        return p;
+    };
+    const WindowPlacement given = placed(414, 736, std::nullopt);
+    struct Case {
+        const char* name;
+        std::optional<WindowPlacement> saved;
+        bool sizeGiven;
+        int width, height;
+        std::optional<eng::ScreenPoint> at;
+    } cases[] = {
+        {"nothing saved", std::nullopt, false, 414, 736, std::nullopt},
+        {"saved", placed(500, 700, eng::ScreenPoint{20, 30}), false, 500, 700, eng::ScreenPoint{20, 30}},
+        {"saved without a place", placed(500, 700, std::nullopt), false, 500, 700, std::nullopt},
+        {"a size on the command line wins", placed(500, 700, eng::ScreenPoint{20, 30}), true, 414, 736,
+         eng::ScreenPoint{20, 30}},
+        // Saved on a large monitor, opened on the laptop: no larger than its screen, and placed anew.
+        {"larger than the screen", placed(1800, 2400, eng::ScreenPoint{3000, 0}), false, 1366, 768,
+         std::nullopt},
+        {"off every screen", placed(500, 700, eng::ScreenPoint{-4000, 10}), false, 500, 700, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowPlacement open = WindowPlacement::opening(c.saved, given, c.sizeGiven, laptop);
+        EXPECT_EQ(open.width, c.width);
+        EXPECT_EQ(open.height, c.height);
+        ASSERT_EQ(open.position.has_value(), c.at.has_value());
+        if (c.at) {
+            EXPECT_EQ(open.position->x, c.at->x);
+            EXPECT_EQ(open.position->y, c.at->y);
+        }
+    }
+}
+
 }  // namespace
