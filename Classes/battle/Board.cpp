@@ -157,9 +157,20 @@ void Board::generateDice(int cell, int colour, int pips) {
     dices.push_back(die);
     // The die's own pip count: a merge of two seven-pip dice asks for eight and gets seven.
     diceDataRecord(cell, true, colour, die->getDiceDotNum());
-    UpjuckCheck::diceUpjuckCheck(this);
+    UpjuckCheck::diceUpjuckCheck(colourCounts());
     showInfoBalloon(colour, cell);
     showMixTutorial();
+}
+
+std::array<int, TransUtils::kColorCount> Board::colourCounts() const {
+    std::array<int, TransUtils::kColorCount> counts{};
+    for (const DiceTower* die : dices) {
+        // A die merged away waits in the list for the board's clean-up; it is no longer on the board.
+        if (die->getIsIgnore()) continue;
+        const int colour = die->getColorIndex();
+        if (colour >= 0 && colour < TransUtils::kColorCount) ++counts[static_cast<size_t>(colour)];
+    }
+    return counts;
 }
 
 void Board::diceDataRecord(int cell, bool isExist, int colour, int pips) {

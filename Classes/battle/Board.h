@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
+#include "model/TransUtils.h"
 
 class BoardBg;
 class DiceTower;
@@ -37,6 +38,8 @@ public:
     // The first die in list order standing on `cell`, or null.
     DiceTower* getDiceFromPosIndex(int cell) const;
     DiceList* getDices() { return &dices; }
+    // The dice standing on the board, per colour.
+    std::array<int, TransUtils::kColorCount> colourCounts() const;
 
     void generateDice(int cell, int colour, int pips);
     // Writes one cell of the saved run, unless a wave is running.

@@ -1,9 +1,5 @@
 #include "bridge/UpjuckCheck.h"
 
-#include <array>
-
-#include "battle/Board.h"
-#include "battle/DiceTower.h"
 #include "bridge/GSCommunicator.h"
 
 void UpjuckCheck::scoreUpjuckCheck(int stage) {
@@ -12,16 +8,8 @@ void UpjuckCheck::scoreUpjuckCheck(int stage) {
     }
 }
 
-void UpjuckCheck::diceUpjuckCheck(Board* board) {
-    if (board == nullptr) return;
-    std::array<int, kColourCount> counts{};
-    for (DiceTower* die : *board->getDices()) {
-        // A die merged away waits in the list for the board's clean-up; it is no longer on the board.
-        if (die->getIsIgnore()) continue;
-        int colour = die->getColorIndex();
-        if (colour >= 0 && colour < kColourCount) ++counts[static_cast<size_t>(colour)];
-    }
-    for (int c = 0; c < kColourCount; ++c) {
+void UpjuckCheck::diceUpjuckCheck(const ColourCounts& counts) {
+    for (int c = 0; c < TransUtils::kColorCount; ++c) {
         if (counts[static_cast<size_t>(c)] >= kSameColourDice) {
             GSCommunicator::unLockAchievements(kFirstDiceAchievement + c);
             return;

@@ -10,10 +10,9 @@
 #include "game/GameBg.h"
 #include "game/GameUiLayer.h"
 #include "game/SaveNotice.h"
+#include "game/SceneRoutes.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
-#include "scenes/ResultScene.h"
-#include "scenes/SplashLayer.h"
 #include "store/UserData.h"
 
 namespace {
@@ -65,7 +64,7 @@ GameScene::GameScene() {
 GameScene::~GameScene() = default;
 
 bool GameScene::initSplash() {
-    coverWithSplash(this, [this] { buildBattle(); });
+    SceneRoutes::coverWithSplash(this, [this] { buildBattle(); });
     return true;
 }
 
@@ -330,5 +329,5 @@ void GameScene::checkWaveAchievements() {
 void GameScene::goToResult() {
     if (isSceneChange) return;
     isSceneChange = true;
-    eng::Director::get().replaceScene(ResultScene::createScene(bestBeforeLoss), 0.0f);
+    eng::Director::get().replaceScene(SceneRoutes::resultScene(bestBeforeLoss), 0.0f);
 }

@@ -7,9 +7,9 @@
 #include "game/HowToPopUp.h"
 #include "game/OptionBg.h"
 #include "game/ProgressNoads.h"
+#include "game/SceneRoutes.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
-#include "scenes/MenuScene.h"
 #include "store/UserData.h"
 
 namespace {
@@ -221,7 +221,7 @@ void OptionLayer::gotoMenuScene() {
             hudMenu->setLocalOrder(kLeavingMenuDepth);
         }
     }
-    eng::Director::get().replaceScene(MenuScene::createScene(), kMenuFadeTime);
+    eng::Director::get().replaceScene(SceneRoutes::menuScene(), kMenuFadeTime);
 }
 
 void OptionLayer::openHowTo() {

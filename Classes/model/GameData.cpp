@@ -1,7 +1,5 @@
 #include "model/GameData.h"
 
-#include "store/UserData.h"
-
 namespace {
 
 // New-run values of the guarded counters.
@@ -11,7 +9,16 @@ constexpr int64_t kFirstCoin = 0;
 constexpr int64_t kFirstSpawnCnt = 1;
 constexpr float kNormalSpeed = 1.0f;
 
+std::function<GameData::StoredSwitches()>& storedSwitchesReader() {
+    static std::function<GameData::StoredSwitches()> reader;
+    return reader;
+}
+
 }  // namespace
+
+void GameData::setStoredSwitchesReader(std::function<StoredSwitches()> reader) {
+    storedSwitchesReader() = std::move(reader);
+}
 
 GameData::GameData() {
     for (ShieldData*& level : upgradeLevel) level = new ShieldData();
@@ -33,8 +40,9 @@ void GameData::dataInit() {
     isWaveClear = false;
     isCountDot = false;
 
-    isMute = UserData::getInstance()->getSystemData(UserData::kMute) != 0;
-    isElementMark = UserData::getInstance()->getSystemData(UserData::kElementMark) != 0;
+    const StoredSwitches stored = storedSwitchesReader() ? storedSwitchesReader()() : StoredSwitches{};
+    isMute = stored.mute;
+    isElementMark = stored.elementMark;
 
     for (int c = 0; c < TransUtils::kColorCount; ++c) {
         colorDotCnt[c] = 0;

@@ -6,7 +6,9 @@
 // per-run field to its new-run value, reloads isMute and isElementMark from the stored "BBAGGGG" and
 // "ELEMENTMARK" and gives gameRecordData fresh initial contents; isHiddenStart and isSplash keep their
 // values. The constructor runs it once, so both flags are loaded as soon as the instance exists
-// (launch creates it after preparing the store).
+// (launch creates it after preparing the store). The store sits above this folder, so it installs
+// the reader of the two stored switches (setStoredSwitchesReader) when it opens; without one both
+// are off.
 //
 // The guarded counters are allocated once and live as long as the instance: keep using the same
 // pointers, and change them only through ShieldData's operations.
@@ -14,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "model/GameRecordData.h"
 #include "model/ShieldData.h"
@@ -24,6 +27,12 @@ class GameData : public SingleTon<GameData> {
 public:
     // Resets the per-run state; see the class comment.
     void dataInit();
+    // The stored switches dataInit reloads, as the store's reader gives them.
+    struct StoredSwitches {
+        bool mute = false;
+        bool elementMark = false;
+    };
+    static void setStoredSwitchesReader(std::function<StoredSwitches()> reader);
     // Hands the record over to the game state (a resumed run); the previous record is freed.
     void setGameRecordData(GameRecordData* record);
     // The instance lives until the process ends; this does nothing.

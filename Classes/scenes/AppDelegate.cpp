@@ -7,9 +7,12 @@
 #include "engine/core/Platform.h"
 #include "engine/core/View.h"
 #include "game/GameScene.h"
+#include "game/SceneRoutes.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
 #include "scenes/MenuScene.h"
+#include "scenes/ResultScene.h"
+#include "scenes/SplashLayer.h"
 #include "store/UserData.h"
 
 namespace {
@@ -29,6 +32,7 @@ bool AppDelegate::launch() {
         std::fprintf(stderr, "Can't open database: %s\n", why.c_str());
         return false;
     }
+    installSceneRoutes();
     // Created here, after the store is ready, so that its mute flag is loaded from it.
     GameData::getInstance()->isSplash = true;
     runFirstScene();
@@ -38,6 +42,10 @@ bool AppDelegate::launch() {
 void AppDelegate::enterBackground() { eng::Director::get().stopAnimation(); }
 
 void AppDelegate::enterForeground() { eng::Director::get().startAnimation(); }
+
+void AppDelegate::installSceneRoutes() {
+    SceneRoutes::install(ResultScene::createScene, MenuScene::createScene, coverWithSplash);
+}
 
 void AppDelegate::setupView() {
     eng::Director& director = eng::Director::get();

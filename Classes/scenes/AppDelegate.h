@@ -14,6 +14,8 @@ public:
     bool launch() override;
     void enterBackground() override;
     void enterForeground() override;
+    // Tells the battle how to make the scenes it leaves for and its splash (game/SceneRoutes.h).
+    static void installSceneRoutes();
 
     static constexpr const char* kViewTitle = "Talvex";
     static constexpr float kFrameInterval = 1.0f / 60.0f;

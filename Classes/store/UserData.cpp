@@ -112,6 +112,14 @@ std::string freshStoreSql(int64_t hidden) {
 
 }  // namespace
 
+UserData::UserData() {
+    GameData::setStoredSwitchesReader([] {
+        UserData* store = getInstance();
+        return GameData::StoredSwitches{store->getSystemData(kMute) != 0,
+                                        store->getSystemData(kElementMark) != 0};
+    });
+}
+
 // --- batches ---
 
 UserData::Transaction::Transaction() { UserData::getInstance()->beginBatch(); }

@@ -135,7 +135,8 @@ public:
 
 private:
     friend class SingleTon<UserData>;
-    UserData() = default;
+    // Installs the game state's reader of the stored switches.
+    UserData();
     ~UserData() = default;
 
     // A file that does not exist yet or holds no byte: nothing to keep, repair or upgrade in it.

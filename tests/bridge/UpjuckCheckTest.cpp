@@ -10,8 +10,6 @@
 
 namespace {
 
-using testing::IsEmpty;
-
 class UpjuckCheckTest : public BridgeFixture {
 protected:
     // A board holding exactly the given dice (colour per die); `ignored` of them merged away.
@@ -87,7 +85,7 @@ TEST_F(UpjuckCheckTest, TwentyDiceOfOneColourUnlockThatColour) {
         SCOPED_TRACE(c.name);
         Board* board = boardWith(c.colours, c.ignored);
         Communicator::clearCalls();
-        UpjuckCheck::diceUpjuckCheck(board);
+        UpjuckCheck::diceUpjuckCheck(board->colourCounts());
         EXPECT_EQ(unlockedIds(), ids(c.unlocked));
         board->removeFromParent();
     }
@@ -95,14 +93,17 @@ TEST_F(UpjuckCheckTest, TwentyDiceOfOneColourUnlockThatColour) {
 
 TEST_F(UpjuckCheckTest, TheDiceAchievementIsSentAgainOnEveryCheck) {
     Board* board = boardWith(many(4, 20));
-    UpjuckCheck::diceUpjuckCheck(board);
-    UpjuckCheck::diceUpjuckCheck(board);
+    UpjuckCheck::diceUpjuckCheck(board->colourCounts());
+    UpjuckCheck::diceUpjuckCheck(board->colourCounts());
     EXPECT_EQ(unlockedIds(), ids({8, 8}));
 }
 
-TEST_F(UpjuckCheckTest, NoBoardUnlocksNothing) {
-    UpjuckCheck::diceUpjuckCheck(nullptr);
-    EXPECT_THAT(methods(), IsEmpty());
+TEST_F(UpjuckCheckTest, OneCheckUnlocksOnlyTheFirstFullColour) {
+    UpjuckCheck::ColourCounts counts{};
+    counts[2] = 20;
+    counts[4] = 25;
+    UpjuckCheck::diceUpjuckCheck(counts);
+    EXPECT_EQ(unlockedIds(), ids({6}));
 }
 
 }  // namespace

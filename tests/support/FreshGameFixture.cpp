@@ -1,10 +1,13 @@
 #include "support/FreshGameFixture.h"
 
+#include "scenes/AppDelegate.h"
+
 void FreshGameFixture::SetUp() {
     eng::Director::get().reset();
     eng::Files::setAssetDir(TALVEX_ASSET_DIR);
     dataDir = std::make_unique<TempWritableDir>();
     openDesignView();
+    AppDelegate::installSceneRoutes();
     gd = freshGameData();
     scene = eng::create<eng::Scene>();
     eng::Director::get().runWithScene(scene);
