@@ -1,4 +1,5 @@
-#include "engine/render/PngCodec.h"
+// The PNG codec of the builds that have libpng (desktop, headless, fuzzers): libpng decodes and
+// encodes. Same contract as the stb codec of the builds without it (PngCodec.h).
 
 #include <png.h>
 
@@ -7,6 +8,7 @@
 
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
+#include "engine/render/PngCodec.h"
 
 namespace eng {
 

@@ -1,6 +1,7 @@
-// Reading and writing PNG files, kept apart from the image cache so that each build picks its codec:
-// libpng where the system has it (desktop, headless), stb_image in the browser build, which has no
-// libpng. writePng (Images.h) is defined next to the decoder of the same build.
+// Reading and writing PNG files, kept apart from the image cache so that each build picks its codec
+// by target: talvex_png_libpng (LibPngCodec.cpp) where the system has libpng (desktop, headless),
+// talvex_png_stb (StbPngCodec.cpp) in the browser build, which has none. writePng (Images.h) is
+// defined next to the decoder of the same codec.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,5 @@
-// The browser build's PNG codec: the emscripten toolchain has no libpng, so stb_image decodes and
-// stb_image_write encodes. Same contract as the libpng codec of the native builds (PngCodec.h).
+// The PNG codec of the builds without libpng (the browser's emscripten toolchain has none):
+// stb_image decodes and stb_image_write encodes. Same contract as the libpng codec (PngCodec.h).
 
 #include "engine/render/PngCodec.h"
 
