@@ -259,8 +259,8 @@ void GameScene::bestStageRecord() {
     const int64_t stage = gameData()->stageNum->getNum();
     const int64_t best = store()->getSystemData(UserData::kBestStage);
     if (bestBeforeLoss < 0) bestBeforeLoss = best;
-    if (stage > ResultScene::kMaxBestWave) {
-        store()->setSystemDataTable(UserData::kBestStage, ResultScene::kMaxBestWave);
+    if (stage > UserData::kMaxBestWave) {
+        store()->setSystemDataTable(UserData::kBestStage, UserData::kMaxBestWave);
     } else if (best < stage) {
         store()->setSystemDataTable(UserData::kBestStage, stage);
     }

@@ -41,8 +41,8 @@ ResultScene::~ResultScene() = default;
 
 void ResultScene::recordBestScore() {
     int64_t stage = GameData::getInstance()->stageNum->getNum();
-    if (stage > kMaxBestWave) {
-        storeAndSubmitBest(kMaxBestWave);
+    if (stage > UserData::kMaxBestWave) {
+        storeAndSubmitBest(UserData::kMaxBestWave);
         return;
     }
     const int64_t best =

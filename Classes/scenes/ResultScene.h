@@ -17,8 +17,6 @@ class ResultBg;
 
 class ResultScene : public eng::Node {
 public:
-    // The leaderboard never holds more than this.
-    static constexpr int64_t kMaxBestWave = 7682;
     // The board and the dice drop from this far above their places.
     static constexpr float kDropExtra = 400;
     static constexpr float kSpawnSeconds = 1.0f;

@@ -50,6 +50,8 @@ public:
     static constexpr const char* kNightMode = "NIDASDWE";
     static constexpr const char* kNewGame = "NEWGAMEMAN";
     static constexpr const char* kBestStage = "QBESTSDDA";
+    // The best wave stored (and the leaderboard) never holds more than this.
+    static constexpr int64_t kMaxBestWave = 7682;
     static constexpr const char* kVersion = "DATAVDSADQW";
     static constexpr const char* kOneMore = "ONEMORE";
     static constexpr const char* kHidden = "HIDDEN";
