@@ -184,7 +184,7 @@ endfunction()
 # The caller sets TALVEX_SDL_LIBRARIES and TALVEX_MIXER_INCLUDE_DIRS.
 function(_talvex_backend_desktop)
   talvex_module(talvex_engine_desktop FOLDER engine/platform/desktop
-    SOURCES DesktopPlatform.cpp MixerLibrary.cpp SdlAudio.cpp WindowPlacement.cpp
+    SOURCES DesktopPlatform.cpp MixerLibrary.cpp SdlAudio.cpp WindowPlacement.cpp WindowRaiseRequest.cpp
     LINKS talvex_engine_gl talvex_engine_headless talvex_engine_audio ${TALVEX_SDL_LIBRARIES})
   target_include_directories(talvex_engine_desktop PRIVATE ${TALVEX_MIXER_INCLUDE_DIRS})
   # Headers only: the library is loaded when the sound device opens (MixerLibrary). This is
