@@ -20,6 +20,8 @@ ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() = default;
 
 Action* ActionManager::add(Node* node, ActionPtr action) {
+    assert(node != nullptr && action != nullptr);
+    assert(action->target() == node && "an action runs on the node it was started on");
     Action* raw = action.get();
     if (!updating_ && dead_ >= kSweepAtLeast && dead_ * 2 >= order_.size()) sweep();
     order_.push_back(std::make_unique<Entry>(Entry{node, std::move(action)}));
@@ -66,12 +68,16 @@ void ActionManager::forget(const Node* node) {
 
 void ActionManager::unindex(Entry* e) {
     auto it = byNode_.find(e->node);
+    assert(it != byNode_.end() && "a live action's node missing from the index");
     if (it == byNode_.end()) return;
     auto& list = it->second;
-    list.erase(std::find(list.begin(), list.end(), e));
+    auto at = std::find(list.begin(), list.end(), e);
+    assert(at != list.end() && "a live action missing from its node's index");
+    list.erase(at);
 }
 
 void ActionManager::update(float dt) {
+    assert(!updating_ && "a step inside a step");
     updating_ = true;
     const size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -92,6 +98,7 @@ void ActionManager::update(float dt) {
 }
 
 void ActionManager::sweep() {
+    assert(!updating_ && "swept while a step walks the list");
     if (dead_ == 0) return;
     dead_ = 0;
     // Moved out first and destroyed after the list is whole again.
@@ -107,6 +114,7 @@ void ActionManager::sweep() {
 }
 
 void ActionManager::clear() {
+    assert(!updating_ && "cleared from inside a step");
     std::vector<std::unique_ptr<Entry>> all;
     all.swap(order_);
     std::unordered_map<const Node*, std::vector<Entry*>> index;

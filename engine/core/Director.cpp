@@ -1,6 +1,7 @@
 #include "engine/core/Director.h"
 
 #include <algorithm>
+#include <cassert>
 #include <vector>
 
 #include "engine/core/ActionManager.h"
@@ -28,6 +29,7 @@ struct Capture {
 }  // namespace
 
 struct Director::State {
+    bool inFrame = false;  // mainLoop is running
     RefPtr<Scene> running;
     RefPtr<Node> persistent;  // made on first use
     // The scene waiting to come in; with a fade it comes in halfway through.
@@ -121,6 +123,8 @@ unsigned long long Director::frameCount() const { return s_->frames; }
 
 void Director::mainLoop(float dt) {
     State& s = *s_;
+    assert(!s.inFrame && "a frame inside a frame");
+    s.inFrame = true;
     dt = std::clamp(dt, 0.0f, kMaxFrameStep);
     s.time += dt;
     ++s.frames;
@@ -163,6 +167,7 @@ void Director::mainLoop(float dt) {
         }
     }
     ReleasePool::drain();
+    s.inFrame = false;
 }
 
 void Director::renewDrawList() const {
@@ -187,6 +192,7 @@ void Director::swapScenes() {
     s.next.reset();
     // The old scene leaves as the new one enters; it is freed with the frame's releases.
     if (old) old->setRunningTree(false);
+    assert(s.running->parent() == nullptr && "a scene is a root");
     s.running->setRunningTree(true);
 }
 
@@ -217,6 +223,7 @@ bool Director::isEnding() const { return s_->ending; }
 
 void Director::reset() {
     State& s = *s_;
+    assert(!s.inFrame && "reset from inside a frame");
     s.input.clear();
     if (s.running) s.running->setRunningTree(false);
     s.running.reset();

@@ -1,6 +1,7 @@
 #include "engine/core/Node.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/core/ActionManager.h"
@@ -34,6 +35,10 @@ Rect boundingBox(const Affine& m, Size s) {
 Node::Node() = default;
 
 Node::~Node() {
+    // A parent holds a reference to each child, so a child freed under its parent was released once
+    // too often somewhere; the parent would draw a freed node next frame.
+    assert(parent_ == nullptr && "freed while its parent still holds it");
+    assert(!running_ && "freed while part of the running scene");
     Director& director = Director::get();
     if (hadActions_) director.actions().forget(this);
     if (hadTimers_) director.scheduler().removeTimers(this);
@@ -42,14 +47,23 @@ Node::~Node() {
     for (auto& l : touchListeners_) l->owner = nullptr;
     for (auto& l : keyListeners_) l->owner = nullptr;
     for (Node* child : children_) {
+        assert(child->parent_ == this);
         child->parent_ = nullptr;
         child->release();
     }
 }
 
+bool Node::isAncestorOf(const Node* node) const {
+    for (const Node* n = node; n != nullptr; n = n->parent_)
+        if (n == this) return true;
+    return false;
+}
+
 // ---------------------------------------------------------------- tree
 
 void Node::addChild(Node* child, int localOrder, int tag) {
+    // A node under itself would make every walk of the tree endless.
+    assert(child == nullptr || !child->isAncestorOf(this));
     if (child == nullptr || child == this) return;
     if (child->parent_ != nullptr) {
         log("Node::addChild: the %s already has a parent", child->className().c_str());
@@ -73,6 +87,8 @@ void Node::insertChild(Node* child) {
 
 void Node::removeChild(Node* child) {
     auto it = std::find(children_.begin(), children_.end(), child);
+    assert((it != children_.end()) == (child != nullptr && child->parent_ == this) &&
+           "the child's parent and the parent's children disagree");
     if (it == children_.end()) return;
     children_.erase(it);
     child->parent_ = nullptr;
@@ -89,6 +105,7 @@ void Node::removeAllChildren() {
     std::vector<Node*> old;
     old.swap(children_);
     for (Node* child : old) {
+        assert(child->parent_ == this);
         child->parent_ = nullptr;
         child->setRunningTree(false);
         child->release();
@@ -112,6 +129,9 @@ void Node::setRunningTree(bool running) {
     std::vector<Node*> kids = children_;
     for (Node* child : kids)
         if (child->parent_ == this) child->setRunningTree(running && running_);
+    // A child may only run inside a running parent.
+    assert(running_ ||
+           std::none_of(children_.begin(), children_.end(), [](const Node* c) { return c->running_; }));
 }
 
 void Node::onEnter() {}
@@ -161,7 +181,9 @@ void Node::setLocalOrder(int z) {
     if (parent_ == nullptr) return;
     // Re-inserted as the newest of its order, as if added again.
     auto& sib = parent_->children_;
-    sib.erase(std::find(sib.begin(), sib.end(), this));
+    auto at = std::find(sib.begin(), sib.end(), this);
+    assert(at != sib.end() && "the node is missing from its parent's children");
+    sib.erase(at);
     parent_->insertChild(this);
 }
 

@@ -140,6 +140,7 @@ private:
     friend class InputDispatcher;  // reads the listeners
 
     void insertChild(Node* child);
+    bool isAncestorOf(const Node* node) const;  // node is this one or lies under it
     void setRunningTree(bool running);
 
     Node* parent_ = nullptr;

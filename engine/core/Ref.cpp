@@ -24,7 +24,9 @@ PoolState& pool() {
 
 Ref::Ref() { ReleasePool::add(this); }
 
-Ref::~Ref() = default;
+// Only the pool frees a Ref, and only once its count is 0: anything else (a delete, an object on the
+// stack, a release too many followed by a retain) leaves someone holding a freed object.
+Ref::~Ref() { assert(refs_ == 0 && !queued_ && "freed while still referenced"); }
 
 void Ref::release() {
     assert(refs_ > 0 && "released more often than retained");
@@ -34,7 +36,10 @@ void Ref::release() {
     }
 }
 
-void ReleasePool::add(Ref* r) { pool().fresh.push_back(r); }
+void ReleasePool::add(Ref* r) {
+    assert(r != nullptr);
+    pool().fresh.push_back(r);
+}
 
 void ReleasePool::drain() {
     PoolState& p = pool();

@@ -6,6 +6,7 @@
 // target that died this frame, is never read after being freed.
 #pragma once
 
+#include <cassert>
 #include <utility>
 
 namespace eng {
@@ -15,7 +16,11 @@ public:
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
-    void retain() { ++refs_; }
+    void retain() {
+        // Back from 0 only while the object waits in the pool (moved to another parent).
+        assert((refs_ > 0 || queued_) && "retained after it was freed");
+        ++refs_;
+    }
     // Drops one reference; the last one frees the object after the current frame.
     void release();
     int refCount() const { return refs_; }

@@ -1,6 +1,7 @@
 #include "engine/core/Scheduler.h"
 
 #include <algorithm>
+#include <cassert>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -48,15 +49,20 @@ struct Scheduler::Impl {
 
     // Marks a live timer removed and drops it from its owner's index.
     void kill(Timer* t) {
+        assert(!t->dead && "a timer removed twice");
         t->dead = true;
         ++deadTimers;
         auto it = byOwner.find(t->owner);
+        assert(it != byOwner.end() && "a live timer missing from its owner's index");
         auto& list = it->second;
-        list.erase(std::find(list.begin(), list.end(), t));
+        auto at = std::find(list.begin(), list.end(), t);
+        assert(at != list.end() && "a live timer missing from its owner's index");
+        list.erase(at);
         if (list.empty()) byOwner.erase(it);
     }
 
     void sweep() {
+        assert(!ticking && "swept while a tick walks the lists");
         if (deadTimers > 0) {
             deadTimers = 0;
             // Moved out first and destroyed once the list is whole: a function may own references.
@@ -126,6 +132,7 @@ Scheduler::~Scheduler() { delete impl_; }
 
 void Scheduler::tick(float dt) {
     Impl& m = *impl_;
+    assert(!m.ticking && "a tick inside a tick");
     m.ticking = true;
     const size_t timerCount = m.timers.size();
     for (size_t i = 0; i < timerCount; ++i) {
@@ -145,6 +152,7 @@ void Scheduler::tick(float dt) {
 
 void Scheduler::addTimer(Node* owner, const std::string& name, float interval, float delay, bool once,
                          bool paused, std::function<void(float)> fn) {
+    assert(owner != nullptr);
     if (owner == nullptr || !fn) return;
     if (Impl::Timer* t = impl_->find(owner, name)) {
         // The same timer: only its timing changes.
@@ -167,7 +175,10 @@ void Scheduler::removeTimer(Node* owner, const std::string& name) {
 void Scheduler::removeTimers(Node* owner) {
     auto it = impl_->byOwner.find(owner);
     if (it == impl_->byOwner.end()) return;
-    for (Impl::Timer* t : it->second) t->dead = true;
+    for (Impl::Timer* t : it->second) {
+        assert(!t->dead && "a dead timer left in its owner's index");
+        t->dead = true;
+    }
     impl_->deadTimers += it->second.size();
     impl_->byOwner.erase(it);
 }
@@ -177,6 +188,7 @@ bool Scheduler::hasTimer(const Node* owner, const std::string& name) const {
 }
 
 void Scheduler::addUpdate(Node* node) {
+    assert(node != nullptr);
     auto& u = impl_->updates;
     if (std::find(u.begin(), u.end(), node) == u.end()) {
         impl_->sweepIfCrowded();
@@ -193,6 +205,7 @@ void Scheduler::removeUpdate(Node* node) {
 }
 
 void Scheduler::clear() {
+    assert(!impl_->ticking && "cleared from inside a tick");
     std::vector<std::unique_ptr<Impl::Timer>> gone;
     gone.swap(impl_->timers);
     impl_->byOwner.clear();

@@ -1,6 +1,7 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <numeric>
 
@@ -17,12 +18,18 @@ void visit(const Node* node, const Affine& parentWorld, int inherited, DrawList&
     const int displayed = node->opacity() * inherited / 255;
     const int passed = node->cascadeOpacity() ? displayed : 255;
     const auto& kids = node->children();
+    assert(std::is_sorted(kids.begin(), kids.end(),
+                          [](const Node* a, const Node* b) { return a->localOrder() < b->localOrder(); }) &&
+           "children out of their local order");
+    assert(std::all_of(kids.begin(), kids.end(), [node](const Node* c) { return c->parent() == node; }) &&
+           "a child that names another parent");
     size_t i = 0;
     for (; i < kids.size() && kids[i]->localOrder() < 0; ++i) visit(kids[i], world, passed, out);
     const size_t first = out.items().size();
     node->draw(out, world, displayed);
     for (size_t k = first; k < out.items().size(); ++k) {
         DrawItem& item = out.items()[k];
+        assert(item.opacity >= 0 && item.opacity <= 255);
         item.globalOrder = node->globalOrder();
         if (item.node == nullptr) item.node = node;
     }
