@@ -11,7 +11,7 @@ packages=(
   openjdk-17-jdk-headless
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev xvfb xauth
   android-liblog-dev  # Android's log for the host build of the Android library
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format clang-tidy
   emscripten chromium nodejs
   file desktop-file-utils appstream lintian
 )

@@ -82,7 +82,7 @@ TEST_P(LabelTextTest, LabelsReadAsThePlayerExpects) {
     EXPECT_EQ(hud->getFastLabel()->text(), "x1");
 
     startWave(c.enemies);
-    gd->waveCleanCnt = c.cleaned;
+    gd->waveCleanCnt = static_cast<int32_t>(c.cleaned);
     frames(kFrame);
     EXPECT_EQ(hud->getProgressLabel()->text(), c.progress);
 }

@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 
+size_t Json::size() const { return type == Type::Array ? items.size() : members.size(); }
+
 const Json* Json::find(const std::string& key) const {
     for (const auto& m : members)
-        if (m.first == key) return &m.second;
+        if (m.key == key) return &m.value;
     return nullptr;
 }
 
@@ -91,7 +93,7 @@ private:
             ws();
             Json v;
             if (!value(v, depth + 1)) return false;
-            out.members.emplace_back(key, std::move(v));
+            out.members.push_back({key, std::move(v)});
             ws();
             if (i_ < s_.size() && s_[i_] == ',') {
                 ++i_;

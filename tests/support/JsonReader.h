@@ -11,12 +11,14 @@
 
 struct Json {
     enum class Type { Null, Bool, Number, String, Array, Object };
+    // Defined below: a pair holding a Json cannot be named while Json is still incomplete.
+    struct Member;
     Type type = Type::Null;
     bool boolean = false;
     double number = 0;
     std::string string;
-    std::vector<Json> items;                            // Array
-    std::vector<std::pair<std::string, Json>> members;  // Object, in text order
+    std::vector<Json> items;      // Array
+    std::vector<Member> members;  // Object, in text order
 
     bool is(Type t) const { return type == t; }
     // The member named `key`, or null when absent (or this is no object).
@@ -24,7 +26,12 @@ struct Json {
     // The member named `key`; a null value when absent.
     const Json& operator[](const std::string& key) const;
     const Json& operator[](size_t i) const { return items.at(i); }
-    size_t size() const { return type == Type::Array ? items.size() : members.size(); }
+    size_t size() const;
+};
+
+struct Json::Member {
+    std::string key;
+    Json value;
 };
 
 class JsonReader {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
@@ -47,7 +48,8 @@ bool GlRenderer::init(int w, int h) {
     }
     glGenBuffers(1, &ibo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * 2, indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2), indices.data(),
+                 GL_STATIC_DRAW);
     glGenBuffers(1, &vbo_);
     vertices_.reserve(4096);
     return true;
@@ -240,7 +242,8 @@ void GlRenderer::submit() {
         }
     if (!vertices_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(GL_ARRAY_BUFFER, vertices_.size() * sizeof(Vertex), vertices_.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                     vertices_.data(), GL_STREAM_DRAW);
     }
     for (const Batch& b : batches_) {
         for (int i = 0; i < b.units; ++i) {
@@ -331,7 +334,7 @@ std::vector<uint8_t> GlRenderer::readPixels() const {
     // GL returns the bottom row first; images are stored top row first. Colours are premultiplied
     // over an opaque clear, so alpha is already 255 and the colour needs no change.
     std::vector<uint8_t> flipped(px.size());
-    const size_t row = static_cast<size_t>(width_) * 4;
+    const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)
         std::copy(px.begin() + y * row, px.begin() + (y + 1) * row,
                   flipped.begin() + (height_ - 1 - y) * row);

@@ -24,7 +24,8 @@ TEST_F(RefPoolTest, UnretainedObjectsLiveUntilTheDrainAndNoLonger) {
     auto* loose = eng::create<Probe>(&freed);
     auto* kept = eng::create<Probe>(&freed);
     scene->addChild(kept);
-    EXPECT_EQ(loose->refCount(), 1);
+    // The constructor hands `loose` to the pool in another file, where the analyzer does not look.
+    EXPECT_EQ(loose->refCount(), 1);  // NOLINT(clang-analyzer-cplusplus.NewDeleteLeaks)
     EXPECT_EQ(kept->refCount(), 2);
     eng::ReleasePool::drain();
     EXPECT_EQ(freed, 1) << "only the node nobody retained goes";
