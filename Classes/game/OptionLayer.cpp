@@ -37,10 +37,10 @@ constexpr int kStateOption = 3;
 UserData* store() { return UserData::getInstance(); }
 bool stored(const char* key) { return store()->getSystemData(key) != 0; }
 
-void renewMarksBelow(eng::Node* node) {
-    if (auto* die = dynamic_cast<DiceTower*>(node)) die->renewMark();
-    if (auto* strip = dynamic_cast<ProgressNoads*>(node)) strip->renewMark();
-    for (eng::Node* child : node->children()) renewMarksBelow(child);
+void renewMarksBelow(eng::Node& node) {
+    if (auto* die = dynamic_cast<DiceTower*>(&node)) die->renewMark();
+    if (auto* strip = dynamic_cast<ProgressNoads*>(&node)) strip->renewMark();
+    for (eng::Node* child : node.children()) renewMarksBelow(*child);
 }
 
 // Shows a switch's state: the normal image is the state, the pressed one its opposite.
@@ -175,7 +175,7 @@ void OptionLayer::elementmark() {
 }
 
 void OptionLayer::renewElementMarks() {
-    if (eng::Scene* scene = eng::Director::get().runningScene()) renewMarksBelow(scene);
+    if (eng::Scene* scene = eng::Director::get().runningScene()) renewMarksBelow(*scene);
 }
 
 void OptionLayer::renewLabelAndBtn() {
