@@ -128,7 +128,7 @@ function(talvex_declare_engine)
   target_include_directories(talvex_png_${ARG_CODEC} PRIVATE ${CMAKE_BINARY_DIR}/include/talvex_engine_render)
 
   talvex_module(talvex_engine_core FOLDER engine/core
-    SOURCES Action.cpp ActionManager.cpp App.cpp ButtonMenu.cpp CompositeActions.cpp Director.cpp
+    SOURCES Action.cpp ActionManager.cpp App.cpp BlockPool.cpp ButtonMenu.cpp CompositeActions.cpp Director.cpp
             FolderLock.cpp ImageButton.cpp Input.cpp InstantActions.cpp IntervalActions.cpp Label.cpp Node.cpp
             NullPlatform.cpp Platform.cpp Random.cpp Ref.cpp Scene.cpp Scheduler.cpp Sprite.cpp View.cpp
     LINKS talvex_engine_render m)

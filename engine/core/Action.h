@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Types.h"
 
 namespace eng {
@@ -19,6 +20,8 @@ class Node;
 
 class Action {
 public:
+    // Hits start and drop actions by the thousand a second: their blocks are recycled.
+    ENG_POOLED_NEW
     virtual ~Action() = default;
     // Binds the action to its node and rewinds it.
     virtual void start(Node* target);
@@ -40,6 +43,8 @@ private:
 };
 
 using ActionPtr = std::unique_ptr<Action>;
+// The members of a sequence or parallel, in blocks of the pool.
+using ActionList = std::vector<ActionPtr, PoolAllocator<ActionPtr>>;
 
 // An action over a fixed duration, driven by progress t in 0..1.
 class TimedAction : public Action {
@@ -79,25 +84,27 @@ ActionPtr delay(float d);
 ActionPtr call(std::function<void()> fn);
 ActionPtr removeSelf();
 // Frame animation: shows each image for `frameTime` seconds on a Sprite target.
-ActionPtr animate(std::vector<std::string> images, float frameTime);
+ActionPtr animate(const std::vector<std::string>& images, float frameTime);
 // Runs `inner` on eased time. A sequence or parallel of total length D steps its members at eased
 // time too, forwards only: where the curve swings back it holds, where it passes the end it has ended.
 // An endless inner action runs uneased.
 ActionPtr ease(Ease e, ActionPtr inner);
-ActionPtr sequence(std::vector<ActionPtr> steps);
-ActionPtr parallel(std::vector<ActionPtr> actions);
+ActionPtr sequence(ActionList steps);
+ActionPtr parallel(ActionList actions);
 ActionPtr repeatForever(ActionPtr inner);
 
 // seq(a, b, c) and par(a, b) build the vector for you.
 template <class... A>
 ActionPtr seq(A&&... a) {
-    std::vector<ActionPtr> v;
+    ActionList v;
+    v.reserve(sizeof...(a));
     (v.push_back(std::forward<A>(a)), ...);
     return sequence(std::move(v));
 }
 template <class... A>
 ActionPtr par(A&&... a) {
-    std::vector<ActionPtr> v;
+    ActionList v;
+    v.reserve(sizeof...(a));
     (v.push_back(std::forward<A>(a)), ...);
     return parallel(std::move(v));
 }

@@ -36,24 +36,38 @@ void ActionManager::retire(Entry* e, std::vector<ActionPtr>& doomed) {
     if (!updating_) doomed.push_back(std::move(e->action));
 }
 
+std::vector<ActionPtr> ActionManager::takeDoomed() {
+    std::vector<ActionPtr> doomed;
+    doomed.swap(spareDoomed_);
+    return doomed;
+}
+
+void ActionManager::giveBack(std::vector<ActionPtr>& doomed) {
+    // Destroyed here, once the index is consistent: an action's destructor may run arbitrary code,
+    // even a stop of its own, which then finds no spare list and takes a fresh one.
+    doomed.clear();
+    if (doomed.capacity() > spareDoomed_.capacity()) doomed.swap(spareDoomed_);
+}
+
 void ActionManager::stopAll(const Node* node) {
     auto it = byNode_.find(node);
     if (it == byNode_.end() || it->second.empty()) return;
-    // Destroyed once the index is consistent: an action's destructor may run arbitrary code.
-    std::vector<ActionPtr> doomed;
+    std::vector<ActionPtr> doomed = takeDoomed();
     for (Entry* e : it->second) retire(e, doomed);
     it->second.clear();
+    giveBack(doomed);
 }
 
 void ActionManager::stopByTag(const Node* node, int tag) {
     auto it = byNode_.find(node);
     if (it == byNode_.end()) return;
-    std::vector<ActionPtr> doomed;
+    std::vector<ActionPtr> doomed = takeDoomed();
     std::erase_if(it->second, [&](Entry* e) {
         if (e->action->tag() != tag) return false;
         retire(e, doomed);
         return true;
     });
+    giveBack(doomed);
 }
 
 int ActionManager::count(const Node* node) const {
@@ -101,8 +115,10 @@ void ActionManager::sweep() {
     assert(!updating_ && "swept while a step walks the list");
     if (dead_ == 0) return;
     dead_ = 0;
-    // Moved out first and destroyed after the list is whole again.
+    // Moved out first and destroyed after the list is whole again; a destructor that starts or
+    // stops actions meanwhile finds gone_ taken and the sweep's list whole.
     std::vector<std::unique_ptr<Entry>> gone;
+    gone.swap(gone_);
     auto keep = order_.begin();
     for (auto& e : order_) {
         if (e->dead)
@@ -111,13 +127,15 @@ void ActionManager::sweep() {
             *keep++ = std::move(e);
     }
     order_.erase(keep, order_.end());
+    gone.clear();
+    if (gone.capacity() > gone_.capacity()) gone.swap(gone_);
 }
 
 void ActionManager::clear() {
     assert(!updating_ && "cleared from inside a step");
     std::vector<std::unique_ptr<Entry>> all;
     all.swap(order_);
-    std::unordered_map<const Node*, std::vector<Entry*>> index;
+    decltype(byNode_) index;
     index.swap(byNode_);
     dead_ = 0;
 }

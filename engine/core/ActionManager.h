@@ -36,6 +36,7 @@ public:
 
 private:
     struct Entry {
+        ENG_POOLED_NEW
         Node* node;
         ActionPtr action;  // null once a stop destroyed it outside a step
         bool dead = false;
@@ -47,10 +48,20 @@ private:
     // Removes stopped entries from the start order, keeping the order of the rest.
     void sweep();
 
+    // Takes the spare list of actions to destroy, or a fresh one when a destructor's stop is
+    // already using it; gives it back emptied, so stops between frames allocate nothing.
+    std::vector<ActionPtr> takeDoomed();
+    void giveBack(std::vector<ActionPtr>& doomed);
+
     std::vector<std::unique_ptr<Entry>> order_;
+    std::vector<std::unique_ptr<Entry>> gone_;  // the sweep's, kept for its buffer
+    std::vector<ActionPtr> spareDoomed_;
     // The live entries of each node, in start order. A node keeps its key until it is freed, so the
     // stop-and-restart of a hit reuses the same small vector.
-    std::unordered_map<const Node*, std::vector<Entry*>> byNode_;
+    using EntryList = std::vector<Entry*, PoolAllocator<Entry*>>;
+    std::unordered_map<const Node*, EntryList, std::hash<const Node*>, std::equal_to<>,
+                       PoolAllocator<std::pair<const Node* const, EntryList>>>
+        byNode_;
     size_t dead_ = 0;
     bool updating_ = false;
 };

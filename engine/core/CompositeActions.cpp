@@ -12,7 +12,7 @@ namespace {
 
 class Sequence : public Action {
 public:
-    explicit Sequence(std::vector<ActionPtr> steps) : steps_(std::move(steps)) {
+    explicit Sequence(ActionList steps) : steps_(std::move(steps)) {
         for (auto it = steps_.begin(); it != steps_.end();) it = *it ? it + 1 : steps_.erase(it);
         for (const auto& s : steps_) {
             if (s->duration() < 0) duration_ = -1;
@@ -42,14 +42,14 @@ public:
     float duration() const override { return duration_; }
 
 private:
-    std::vector<ActionPtr> steps_;
+    ActionList steps_;
     size_t index_ = 0;
     float duration_ = 0;
 };
 
 class Parallel : public Action {
 public:
-    explicit Parallel(std::vector<ActionPtr> actions) : actions_(std::move(actions)) {
+    explicit Parallel(ActionList actions) : actions_(std::move(actions)) {
         for (auto it = actions_.begin(); it != actions_.end();) it = *it ? it + 1 : actions_.erase(it);
         for (const auto& a : actions_) {
             if (a->duration() < 0) duration_ = -1;
@@ -83,7 +83,7 @@ public:
     float duration() const override { return duration_; }
 
 private:
-    std::vector<ActionPtr> actions_;
+    ActionList actions_;
     float duration_ = 0;
 };
 
@@ -180,8 +180,8 @@ private:
 namespace act {
 
 ActionPtr ease(Ease e, ActionPtr inner) { return std::make_unique<Eased>(e, std::move(inner)); }
-ActionPtr sequence(std::vector<ActionPtr> steps) { return std::make_unique<Sequence>(std::move(steps)); }
-ActionPtr parallel(std::vector<ActionPtr> actions) { return std::make_unique<Parallel>(std::move(actions)); }
+ActionPtr sequence(ActionList steps) { return std::make_unique<Sequence>(std::move(steps)); }
+ActionPtr parallel(ActionList actions) { return std::make_unique<Parallel>(std::move(actions)); }
 ActionPtr repeatForever(ActionPtr inner) { return std::make_unique<RepeatForever>(std::move(inner)); }
 
 }  // namespace act

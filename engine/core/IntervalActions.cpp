@@ -92,8 +92,11 @@ public:
 // Shows image i during [i, i + 1) frame times; the last image stays at the end.
 class Animate : public TimedAction {
 public:
-    Animate(std::vector<std::string> images, float frameTime)
-        : TimedAction(frameTime * static_cast<float>(images.size())), images_(std::move(images)) {}
+    Animate(const std::vector<std::string>& images, float frameTime)
+        : TimedAction(frameTime * static_cast<float>(images.size())) {
+        images_.reserve(images.size());
+        for (const std::string& image : images) images_.push_back(AssetIds::intern(image));
+    }
 
     void apply(float t) override {
         auto* sprite = dynamic_cast<Sprite*>(target_);
@@ -101,11 +104,12 @@ public:
         const int n = static_cast<int>(images_.size());
         int i = static_cast<int>(std::floor(t * static_cast<float>(n)));
         i = i < 0 ? 0 : (i >= n ? n - 1 : i);
-        if (sprite->image() != images_[i]) sprite->setImage(images_[i]);
+        if (sprite->imageId() != images_[i]) sprite->setImage(images_[i]);
     }
 
 private:
-    std::vector<std::string> images_;
+    // Ids, so that a hit's animation copies no path.
+    std::vector<AssetId, PoolAllocator<AssetId>> images_;
 };
 
 }  // namespace
@@ -125,8 +129,8 @@ ActionPtr fadeTo(float d, int opacity) {
     return std::make_unique<FadeTo>(d, opacity < 0 ? 0 : opacity > 255 ? 255 : opacity);
 }
 ActionPtr delay(float d) { return std::make_unique<Wait>(d); }
-ActionPtr animate(std::vector<std::string> images, float frameTime) {
-    return std::make_unique<Animate>(std::move(images), frameTime);
+ActionPtr animate(const std::vector<std::string>& images, float frameTime) {
+    return std::make_unique<Animate>(images, frameTime);
 }
 
 }  // namespace act

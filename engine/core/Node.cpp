@@ -102,7 +102,7 @@ void Node::removeFromParent() {
 }
 
 void Node::removeAllChildren() {
-    std::vector<Node*> old;
+    NodeList old;
     old.swap(children_);
     for (Node* child : old) {
         assert(child->parent_ == this);
@@ -126,7 +126,7 @@ void Node::setRunningTree(bool running) {
     else
         onExit();
     // A hook may add or remove children: walk a copy and skip those that left meanwhile.
-    std::vector<Node*> kids = children_;
+    const NodeList kids = children_;
     for (Node* child : kids)
         if (child->parent_ == this) child->setRunningTree(running && running_);
     // A child may only run inside a running parent.

@@ -11,10 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/BlockPool.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
 
 namespace eng {
+
+class Node;
+// A node's children, in blocks of the pool: missiles and effects come and go with lists of their own.
+using NodeList = std::vector<Node*, PoolAllocator<Node*>>;
 
 class Action;
 class DrawList;
@@ -35,7 +40,7 @@ public:
     void removeFromParent();
     void removeAllChildren();
     Node* parent() const { return parent_; }
-    const std::vector<Node*>& children() const { return children_; }
+    const NodeList& children() const { return children_; }
     Node* childByTag(int tag) const;  // first direct child with the tag, or null
     int tag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
@@ -144,7 +149,7 @@ private:
     void setRunningTree(bool running);
 
     Node* parent_ = nullptr;
-    std::vector<Node*> children_;
+    NodeList children_;
     int tag_ = -1;
     bool running_ = false;
     Vec2 pos_;

@@ -12,6 +12,8 @@ namespace {
 struct PoolState {
     std::vector<Ref*> fresh;   // objects whose first reference still belongs to the frame
     std::vector<Ref*> zeroed;  // objects whose count reached 0; freed at the drain unless retained again
+    // The buffers the last drain emptied, for the next frame's lists.
+    std::vector<Ref*> spareFresh, spareZeroed;
     bool draining = false;
 };
 
@@ -48,15 +50,21 @@ void ReleasePool::drain() {
     // Destructors release their children and may create objects, so repeat until nothing is left.
     while (!p.fresh.empty() || !p.zeroed.empty()) {
         std::vector<Ref*> fresh;
+        fresh.swap(p.spareFresh);
         fresh.swap(p.fresh);
         for (Ref* r : fresh) r->release();
+        fresh.clear();
+        if (fresh.capacity() > p.spareFresh.capacity()) fresh.swap(p.spareFresh);
         std::vector<Ref*> zeroed;
+        zeroed.swap(p.spareZeroed);
         zeroed.swap(p.zeroed);
         for (Ref* r : zeroed) {
             r->queued_ = false;
             // Retained again after its count reached 0 (moved to another parent): it lives on.
             if (r->refs_ == 0) delete r;
         }
+        zeroed.clear();
+        if (zeroed.capacity() > p.spareZeroed.capacity()) zeroed.swap(p.spareZeroed);
     }
     p.draining = false;
 }

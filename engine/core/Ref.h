@@ -9,10 +9,14 @@
 #include <cassert>
 #include <utility>
 
+#include "engine/core/BlockPool.h"
+
 namespace eng {
 
 class Ref {
 public:
+    // Missiles and their effects are made and freed by the hundred a second: their blocks are recycled.
+    ENG_POOLED_NEW
     Ref(const Ref&) = delete;
     Ref& operator=(const Ref&) = delete;
 
