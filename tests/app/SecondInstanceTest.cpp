@@ -1,5 +1,6 @@
 // Two games on one data folder: the second stops with status 1 and one clear line, and changes
 // nothing in the folder while the first plays on.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -36,9 +37,13 @@ std::map<std::string, std::string> snapshot(const std::string& dir) {
 // A game that plays until it is stopped: the headless driver for a very long run.
 class RunningGame {
 public:
-    explicit RunningGame(const std::string& data) {
+    // Its standard error goes to `errPath`, for the message of a failure.
+    RunningGame(const std::string& data, const std::string& errPath) {
         pid = fork();
         if (pid == 0) {
+            const int out = open("/dev/null", O_WRONLY);
+            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
             execl(TALVEX_BINARY, TALVEX_BINARY, "--headless", "--data", data.c_str(), "--seconds", "1e7",
                   static_cast<char*>(nullptr));
             _exit(127);
@@ -72,9 +77,10 @@ TEST(SecondInstance, StopsWithOneLineAndTouchesNothing) {
     TempDir dir;
     const std::string data = dir.file("data");
     {
-        RunningGame first(data);
+        RunningGame first(data, dir.file("first.err"));
         ASSERT_GT(first.pid, 0);
         ASSERT_TRUE(waitForHolder(data, first.pid));
+        ASSERT_TRUE(first.alive()) << "the first game stopped: " << dir.read("first.err");
         // Stopped, the first game holds the lock and writes nothing: any change is the second's.
         kill(first.pid, SIGSTOP);
         const auto before = snapshot(data);
@@ -88,7 +94,7 @@ TEST(SecondInstance, StopsWithOneLineAndTouchesNothing) {
         EXPECT_FALSE(fs::exists(dir.file("d.json")));
         EXPECT_EQ(snapshot(data), before) << "the refused launch changed the folder";
         kill(first.pid, SIGCONT);
-        EXPECT_TRUE(first.alive()) << "the first game plays on";
+        EXPECT_TRUE(first.alive()) << "the first game plays on: " << dir.read("first.err");
     }
     RunResult later = runTalvex({"--headless", "--data", data, "--seconds", "0.5"}, dir.path(), 30);
     EXPECT_EQ(later.status, 0) << "the lock went with the first game: " << later.err;
