@@ -18,6 +18,8 @@ final class LaunchChecks {
     private static final int EMPTY_CELL = 0xc6c9ca;
     private static final float START_X = 621;
     private static final float START_Y = 1880;
+    // Real seconds a scene may take to come on a busy machine.
+    private static final double SCENE_LIMIT = 20;
 
     // The saved run of the second launch: two equal dice side by side and one other.
     static final List<String> PLANTED =
@@ -75,7 +77,7 @@ final class LaunchChecks {
         expect(isSplash(splash), splash, "splash", "the splash shows first");
         pauseAndResume(host, splash);
         host.framesUntilForeground(3.0);
-        Frame menu = host.read();
+        Frame menu = host.framesUntil(LaunchChecks::isMenu, SCENE_LIMIT);
         expect(isMenu(menu), menu, "menu", "the menu follows the splash");
         List<String> preloads = EngineAudio.calls().stream().filter(c -> c.startsWith("preloadEffect ")).toList();
         Check.that(preloads.size() == 10 && preloads.stream().distinct().count() == 10,
@@ -105,8 +107,7 @@ final class LaunchChecks {
                 "a cancelled press on Start leaves the menu as it was");
 
         host.tap(START_X, START_Y);
-        host.frames(1.5);
-        Frame battle = host.read();
+        Frame battle = host.framesUntil(LaunchChecks::isBattle, SCENE_LIMIT);
         expect(isBattle(battle), battle, "battle", "a touch on Start opens the battle");
         Check.that(EngineAudio.effectsSince(before).contains("btn.mp3"), "the Start button clicks");
     }
@@ -134,7 +135,8 @@ final class LaunchChecks {
     /** The same files directory with a saved run: the battle resumes it, and two equal dice merge. */
     static void secondLaunch(TestHost host) throws InterruptedException {
         host.framesUntilForeground(3.0);
-        Frame resumed = host.read();
+        Frame resumed = host.framesUntil(f -> isBattle(f) && !cellIsEmpty(f, 0) && !cellIsEmpty(f, FROM)
+                        && !cellIsEmpty(f, TO) && cellIsEmpty(f, 12), SCENE_LIMIT);
         expect(isBattle(resumed) && !cellIsEmpty(resumed, 0) && !cellIsEmpty(resumed, FROM)
                         && !cellIsEmpty(resumed, TO) && cellIsEmpty(resumed, 12),
                 resumed, "resumed", "the second launch resumes the saved run in the battle, with its dice");

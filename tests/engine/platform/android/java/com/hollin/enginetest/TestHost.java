@@ -67,6 +67,22 @@ final class TestHost {
         return new Frame(WIDTH, HEIGHT, TestGl.readPixels());
     }
 
+    /**
+     * Frames until the picture read back shows what `shown` looks for, or `limitSeconds` of real time
+     * have gone; the last picture. A busy machine draws fewer frames a second and the engine clamps a
+     * long one, so the game's clock can fall behind the wall's: what comes after n seconds of the game
+     * is waited for, not expected after n seconds of the wall.
+     */
+    Frame framesUntil(java.util.function.Predicate<Frame> shown, double limitSeconds) {
+        long end = System.nanoTime() + (long) (limitSeconds * 1e9);
+        Frame f = read();
+        while (!shown.test(f) && System.nanoTime() < end) {
+            frames(0.1);
+            f = read();
+        }
+        return f;
+    }
+
     /** A design point as the surface pixel a finger would touch (origin top left). */
     private static float[] toSurface(float x, float y) {
         return new float[] {x * WIDTH / Frame.DESIGN_WIDTH, HEIGHT - y * HEIGHT / Frame.DESIGN_HEIGHT};
