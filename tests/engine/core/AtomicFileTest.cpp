@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/AtomicFile.h"
+#include "support/CaseName.h"
 #include "support/Subprocess.h"
 
 namespace {
@@ -114,7 +115,10 @@ TEST_P(AtomicFileCase, WritesWholeOrLeavesEverythingAsItWas) {
     EXPECT_EQ(strays(dir, c.names), std::vector<std::string>{}) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AtomicFileCase, ::testing::Range<size_t>(0, cases().size()));
+INSTANTIATE_TEST_SUITE_P(Cases, AtomicFileCase, ::testing::Range<size_t>(0, cases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& info) {
+                             return CaseName::clean(cases()[info.param].name);
+                         });
 
 // A disk that fills up halfway through a write (here a file-size limit): the old file keeps its
 // content and the new one is gone.
