@@ -52,7 +52,8 @@ void ElecMissile::elecAttack() {
     // A target no longer on the path leaves nothing to chain from.
     if (found == list.end()) return;
     int cnt = std::clamp(chainCnt, 0, n - 1);
-    std::vector<int> chosen{static_cast<int>(found - list.begin())};
+    // From the engine's block pool: a chain is picked for every bolt that lands.
+    std::vector<int, eng::PoolAllocator<int>> chosen{static_cast<int>(found - list.begin())};
     for (int k = 0; k < cnt; ++k) {
         int pick = 0;
         do {

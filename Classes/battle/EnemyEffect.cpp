@@ -78,8 +78,11 @@ void EnemyEffect::onIced() {
 }
 
 void EnemyEffect::renewIceImage() {
-    const char* frame = icePower >= 0.75f ? "1.png" : icePower >= 0.5f ? "2.png" : "3.png";
-    iceSpr->setImage(std::string(kIceImageDir) + frame);
+    // Built once: every ice hit renews the image.
+    static const std::string kFrames[3] = {std::string(kIceImageDir) + "1.png",
+                                           std::string(kIceImageDir) + "2.png",
+                                           std::string(kIceImageDir) + "3.png"};
+    iceSpr->setImage(kFrames[icePower >= 0.75f ? 0 : icePower >= 0.5f ? 1 : 2]);
     using namespace eng::act;
     iceSpr->runAction(seq(scaleTo(0.1f, 1.0f, 1.2f), scaleTo(0.1f, 1.0f, 1.0f)));
 }

@@ -1,5 +1,8 @@
 #include "bridge/SoundManager.h"
 
+#include <algorithm>
+#include <cassert>
+
 #include "engine/audio/Audio.h"
 #include "model/GameData.h"
 
@@ -11,8 +14,16 @@ constexpr float kEffectGain = 1.0f;
 
 }  // namespace
 
-std::string SoundManager::attackSoundPath(int number) {
-    return "sound/attack" + std::to_string(number) + ".mp3";
+const std::string& SoundManager::attackSoundPath(int number) {
+    // Made once: enemy hits ask for them many times a second.
+    static const std::vector<std::string> paths = [] {
+        std::vector<std::string> made;
+        for (int n = 1; n <= kAttackSoundCount; ++n)
+            made.push_back("sound/attack" + std::to_string(n) + ".mp3");
+        return made;
+    }();
+    assert(number >= 1 && number <= kAttackSoundCount);
+    return paths[static_cast<size_t>(std::clamp(number, 1, kAttackSoundCount) - 1)];
 }
 
 const std::vector<std::string>& SoundManager::soundCatalogue() {

@@ -23,7 +23,7 @@ public:
     // A wave starts (music channel, playBgm) and fast mode is switched on (effectSound).
     static constexpr const char* kWaveStartSound = "sound/wavestart.mp3";
 
-    static std::string attackSoundPath(int number);
+    static const std::string& attackSoundPath(int number);
     // All ten files, in the order the splash preloads them.
     static const std::vector<std::string>& soundCatalogue();
     // effectLoad of every catalogue file, in catalogue order.

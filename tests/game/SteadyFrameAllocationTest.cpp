@@ -1,13 +1,18 @@
-// Frames of the heaviest battle allocate nothing once warmed up where the engine owns the work:
-// flattening the scene into the draw list (every die, pip, missile, ring and label of the worst board)
-// reuses the list's buffers, whatever the frame holds. Counted with the replaced operator new, which
-// the sanitizer build leaves out; there the test has nothing to count with and skips.
+// Frames of the heaviest battle allocate nothing once warmed up: the battle's step with every shot,
+// hit, missile and effect it starts and ends, the engine's timers and actions, and flattening the
+// scene into the draw list (every die, pip, missile, ring and label of the worst board). Sound is a
+// silent backend here: the null one records every call for the tests that read them. Counted with
+// the replaced operator new, which the sanitizer build leaves out; there the test skips.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <string>
 
+#include "battle/Board.h"
 #include "engine/Engine.h"
+#include "game/GameScene.h"
 #include "support/BattleBenchStage.h"
 #include "support/WorstBattle.h"
 #ifdef TALVEX_COUNTS_ALLOCATIONS
@@ -15,6 +20,20 @@
 #endif
 
 namespace {
+
+// Plays nothing and keeps nothing.
+class SilentAudio : public eng::Audio {
+public:
+    void playMusic(const std::string&, bool) override {}
+    void pauseMusic() override {}
+    void resumeMusic() override {}
+    void stopMusic(bool) override {}
+    bool isMusicPlaying() const override { return false; }
+    unsigned playEffect(const std::string&, bool, float, float, float) override { return 1; }
+    void preloadEffect(const std::string&) override {}
+    void unloadEffect(const std::string&) override {}
+    void stopAllEffects() override {}
+};
 
 constexpr int kWarmUpFrames = 240;
 constexpr int kCountedFrames = 120;
@@ -47,6 +66,38 @@ TEST(SteadyFrameAllocation, TheWorstBattleFlattensIntoItsDrawListWithoutAllocati
     }
     EXPECT_GT(items, 300u) << "the frames hold the whole worst board";
     EXPECT_EQ(allocations, 0u) << "over " << kCountedFrames << " frames of up to " << items << " items";
+#endif
+}
+
+TEST(SteadyFrameAllocation, TheWorstBattlesWholeFramesAllocateNothing) {
+#ifndef TALVEX_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "this build does not count allocations";
+#else
+    eng::Audio::install(std::make_unique<SilentAudio>());
+    {
+        const BattleBenchStage stage(11);
+        WorstBattle battle(BattleBenchStage::kLevel);
+        ASSERT_NE(battle.game(), nullptr) << "the battle scene was not built";
+        for (int i = 0; i < kWarmUpFrames; ++i) {
+            battle.frame();
+            if (i % kRecycleEvery == 0) battle.recycle();
+        }
+        uint64_t allocations = 0;
+        size_t missiles = 0;
+        for (int i = 0; i < kCountedFrames; ++i) {
+            // Recycling makes enemies, as a wave's spawns do: outside what is counted.
+            if (i % kRecycleEvery == 0) battle.recycle();
+            ASSERT_TRUE(battle.waveRuns());
+            const uint64_t before = AllocationCounter::count();
+            battle.frame();
+            (void)eng::Director::get().drawList();
+            allocations += AllocationCounter::count() - before;
+            missiles = std::max(missiles, WorstBattle::missilesInFlight(battle.game()->getBoard()));
+        }
+        EXPECT_GT(missiles, 40u) << "the board fires all the while";
+        EXPECT_EQ(allocations, 0u) << "over " << kCountedFrames << " frames";
+    }
+    eng::Audio::install(std::make_unique<eng::NullAudio>());
 #endif
 }
 
