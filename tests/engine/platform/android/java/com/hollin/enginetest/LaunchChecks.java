@@ -3,8 +3,12 @@ package com.hollin.enginetest;
 import com.hollin.engine.EngineAudio;
 import com.hollin.engine.EngineNative;
 import com.hollin.talvex.JavaSideRecord;
+import java.awt.image.BufferedImage;
+import java.io.File;
+import java.io.IOException;
 import java.util.Arrays;
 import java.util.List;
+import javax.imageio.ImageIO;
 
 /** What each launch must show, checked on the frames read back and on what reached the Java side. */
 final class LaunchChecks {
@@ -18,6 +22,8 @@ final class LaunchChecks {
     private static final int EMPTY_CELL = 0xc6c9ca;
     private static final float START_X = 621;
     private static final float START_Y = 1880;
+    private static final float SHARE_X = 417;
+    private static final float SHARE_Y = 155;
     // Real seconds a scene may take to come on a busy machine.
     private static final double SCENE_LIMIT = 20;
 
@@ -62,6 +68,16 @@ final class LaunchChecks {
         return 794 + 155 * (cell / 5);
     }
 
+    private static boolean isDesignSizedPng(File file) {
+        try {
+            BufferedImage image = ImageIO.read(file);
+            return image != null && image.getWidth() == (int) Frame.DESIGN_WIDTH
+                    && image.getHeight() == (int) Frame.DESIGN_HEIGHT;
+        } catch (IOException e) {
+            return false;
+        }
+    }
+
     private static void expect(boolean ok, Frame f, String name, String what) {
         if (!ok) AndroidHostTest.keep(f, name);
         Check.that(ok, what + " (frame kept as " + name + ".png)");
@@ -88,6 +104,16 @@ final class LaunchChecks {
         host.frames(0.2);
         Check.that(JavaSideRecord.count() == 1 && "onBackKey".equals(JavaSideRecord.part(0, 0)),
                 "the back key on the menu reaches onBackKey and nothing else (" + JavaSideRecord.count() + " calls)");
+
+        // Share: the frame is captured into the files directory before the Java side hears of it.
+        JavaSideRecord.reset();
+        host.tap(SHARE_X, SHARE_Y);
+        host.frames(0.3);
+        Check.that(JavaSideRecord.count() == 1 && "initShareIntent".equals(JavaSideRecord.part(0, 0))
+                        && "0".equals(JavaSideRecord.part(0, 1)),
+                "the share button hands the best wave to initShareIntent (" + JavaSideRecord.count() + " calls)");
+        Check.that(isDesignSizedPng(new File(AndroidHostTest.filesDir(), "screenshot.png")),
+                "the share's screenshot.png is in the files directory at the design size");
 
         host.loseContext();
         host.frames(0.3);
@@ -143,8 +169,7 @@ final class LaunchChecks {
 
         int before = EngineAudio.calls().size();
         host.drag(cellX(FROM), cellY(FROM), cellX(TO), cellY(TO), 0.3);
-        host.frames(1.0);
-        Frame merged = host.read();
+        Frame merged = host.framesUntil(f -> cellIsEmpty(f, FROM) && !cellIsEmpty(f, TO), SCENE_LIMIT);
         Check.that(EngineAudio.effectsSince(before).contains("mix.mp3"), "the merge sounds");
         expect(cellIsEmpty(merged, FROM) && !cellIsEmpty(merged, TO) && !cellIsEmpty(merged, 0), merged, "merged",
                 "the dragged die merged into its twin");
