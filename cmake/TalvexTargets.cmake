@@ -129,12 +129,10 @@ function(talvex_declare_engine)
 
   talvex_module(talvex_engine_core FOLDER engine/core
     SOURCES Action.cpp ActionManager.cpp App.cpp BlockPool.cpp ButtonMenu.cpp CompositeActions.cpp Director.cpp
-            FolderLock.cpp ImageButton.cpp Input.cpp InstantActions.cpp IntervalActions.cpp Label.cpp Node.cpp
+            DrawListBuilder.cpp FolderLock.cpp ImageButton.cpp Input.cpp InstantActions.cpp IntervalActions.cpp
+            Label.cpp Node.cpp
             NullPlatform.cpp Platform.cpp Random.cpp Ref.cpp Scene.cpp Scheduler.cpp Sprite.cpp View.cpp
     LINKS talvex_engine_render m)
-  # FIXME(structure): render's DrawList.cpp walks core's nodes and Rasteriser asks core's director for
-  # the design size; both move and this upward link goes.
-  target_link_libraries(talvex_engine_render PUBLIC talvex_engine_core)
 
   talvex_module(talvex_engine_audio FOLDER engine/audio SOURCES Audio.cpp NullAudio.cpp
     LINKS talvex_engine_core)

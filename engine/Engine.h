@@ -5,6 +5,7 @@
 #include "engine/core/Action.h"
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
+#include "engine/core/DrawListBuilder.h"
 #include "engine/core/Files.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/Input.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/ActionManager.h"
+#include "engine/core/DrawListBuilder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Platform.h"
@@ -17,7 +18,6 @@ namespace eng {
 
 namespace {
 
-constexpr Size kDefaultDesign{1242, 2208};
 // Above anything a game draws.
 constexpr float kFadeGlobalOrder = 1e9f;
 
@@ -201,7 +201,7 @@ void Director::swapScenes() {
 void Director::setView(std::shared_ptr<View> view) { s_->view = std::move(view); }
 View* Director::view() const { return s_->view.get(); }
 
-Size Director::visibleSize() const { return s_->view ? s_->view->designSize() : kDefaultDesign; }
+Size Director::visibleSize() const { return s_->view ? s_->view->designSize() : Size{}; }
 Vec2 Director::visibleOrigin() const { return {0, 0}; }
 
 InputDispatcher& Director::input() { return s_->input; }

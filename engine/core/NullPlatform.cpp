@@ -2,6 +2,7 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
+#include "engine/core/Log.h"
 #include "engine/core/View.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Images.h"
@@ -22,7 +23,11 @@ int NullPlatform::run(App& app) {
 bool NullPlatform::captureFrame(const DrawList& list, const std::string& path) {
     const Size design = Director::get().visibleSize();
     const int w = static_cast<int>(design.width), h = static_cast<int>(design.height);
-    return writePng(path, w, h, rasterise(list, w, h));
+    if (w < 1 || h < 1) {
+        log("screenshot: no design size is set, so there is no frame to write to %s", path.c_str());
+        return false;
+    }
+    return writePng(path, w, h, rasterise(list, w, h, design));
 }
 
 }  // namespace eng

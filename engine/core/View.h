@@ -20,6 +20,7 @@ public:
     virtual ~View() = default;
 
     const std::string& title() const { return title_; }
+    // The game's design area, in design units; the engine has no size of its own.
     void setDesignResolution(float w, float h, ResolutionPolicy p);
     Size designSize() const { return design_; }
     // The window's size in its own pixels; the design area is scaled uniformly into it, letter-boxed.
@@ -38,7 +39,7 @@ public:
 
 private:
     std::string title_;
-    Size design_{1242, 2208};
+    Size design_;  // none until the game sets its design resolution
     ResolutionPolicy policy_ = ResolutionPolicy::ShowAll;
     bool keepScreenOn_ = false;
 };

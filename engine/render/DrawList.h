@@ -1,5 +1,5 @@
-// The flattened frame: what the scene graph draws, in draw order. Renderers consume it; headless keeps
-// it for tests and can rasterise it in software.
+// The flattened frame: what the scene graph draws, in draw order (core's buildDrawList fills it).
+// Renderers consume it; headless keeps it for tests and can rasterise it in software.
 //
 // Built every frame, so it holds no string of its own per item: images and fonts are asset ids, and
 // the texts of a frame share one buffer of the list. Clearing keeps the capacity, so once a frame as
@@ -58,9 +58,5 @@ private:
     std::vector<uint32_t> order_, scratch_;
     std::vector<DrawItem> sorted_;
 };
-
-// Flattens the tree under `root` into `out`: global order first, then scene-graph order (children
-// sorted by local order, negative ones before their parent), skipping invisible branches.
-void buildDrawList(const class Node* root, DrawList& out);
 
 }  // namespace eng

@@ -49,7 +49,8 @@ public:
 // Writes RGBA pixels (straight alpha, top row first) to a PNG file.
 bool writePng(const std::string& path, int w, int h, const std::vector<uint8_t>& rgba);
 
-// Rasterises a draw list into a w by h RGBA image of the design area (software, for headless screenshots).
-std::vector<uint8_t> rasterise(const class DrawList& list, int w, int h);
+// Rasterises a draw list into a w by h RGBA image of the design area, `design` in design units
+// (software, for headless screenshots).
+std::vector<uint8_t> rasterise(const class DrawList& list, int w, int h, Size design);
 
 }  // namespace eng

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Director.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FontFace.h"
 #include "engine/render/Images.h"
@@ -134,12 +133,11 @@ void drawText(Canvas& c, const DrawItem& item, std::string_view text) {
 
 }  // namespace
 
-std::vector<uint8_t> rasterise(const DrawList& list, int w, int h) {
+std::vector<uint8_t> rasterise(const DrawList& list, int w, int h, Size design) {
     if (w <= 0 || h <= 0) return {};
     // An opaque black frame, as a cleared screen is.
     std::vector<uint8_t> px(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
     for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
-    const Size design = Director::get().visibleSize();
     Canvas c{w, h, design.width > 0 ? w / design.width : 1, design.height > 0 ? h / design.height : 1, px};
     for (const DrawItem& item : list.items()) {
         if (item.kind == DrawItem::Kind::Text)

@@ -121,7 +121,7 @@ void BM_MemoryHeadlessBattle(benchmark::State& state) {
             return;
         }
         // One screenshot: the software rasteriser decodes what it draws.
-        const auto pixels = eng::rasterise(eng::Director::get().drawList(), 1242, 2208);
+        const auto pixels = eng::rasterise(eng::Director::get().drawList(), 1242, 2208, {1242, 2208});
         benchmark::DoNotOptimize(pixels.data());
         reportCommon(state, start, resident());
         eng::Images::clearCache();

@@ -11,6 +11,9 @@ namespace {
 void BM_RasteriseTextFrame(benchmark::State& state) {
     eng::Director::get().reset();
     eng::Files::setAssetDir(TALVEX_ASSET_DIR);
+    auto view = eng::Platform::get().createView("bench");
+    view->setDesignResolution(1242, 2208, eng::ResolutionPolicy::ShowAll);
+    eng::Director::get().setView(view);
     auto* scene = eng::create<eng::Scene>();
     eng::Director::get().runWithScene(scene);
     const eng::Size design = eng::Director::get().visibleSize();
@@ -25,7 +28,7 @@ void BM_RasteriseTextFrame(benchmark::State& state) {
     const eng::DrawList& list = eng::Director::get().drawList();
     const int w = static_cast<int>(design.width / 2), h = static_cast<int>(design.height / 2);
     for (auto _ : state) {
-        auto px = eng::rasterise(list, w, h);
+        auto px = eng::rasterise(list, w, h, design);
         benchmark::DoNotOptimize(px.data());
     }
     state.counters["items"] = static_cast<double>(list.items().size());

@@ -45,10 +45,12 @@ void BM_GlBatchRenderer(benchmark::State& state) {
     options.windowWidth = kWindowW;
     options.windowHeight = kWindowH;
     eng::DesktopPlatform platform(options);
-    if (!platform.createView("bench")) {
+    auto view = platform.createView("bench");
+    if (!view) {
         state.SkipWithError("no GL ES 2 context");
         return;
     }
+    view->setDesignResolution(1242, 2208, eng::ResolutionPolicy::ShowAll);
     eng::GlRenderer& r = *platform.renderer();
     const eng::DrawList frame = rt::worstBattleFrame();
     const bool window = inWindow(state);

@@ -70,8 +70,7 @@ bool AndroidPlatform::makeRenderer() {
     // mean nothing now, and deleting them before anything new exists touches nothing.
     renderer_.reset();
     auto renderer = std::make_unique<GlRenderer>();
-    Size design = view_->designSize();
-    if (!renderer->init(int(design.width), int(design.height))) {
+    if (!renderer->init(*view_)) {
         log("the GL renderer could not be made");
         return false;
     }

@@ -148,8 +148,7 @@ std::shared_ptr<View> DesktopPlatform::createView(const std::string& title) {
     SDL_GL_SetSwapInterval(1);
     w->view = std::make_shared<DesktopView>(title, w->window);
     w->renderer = std::make_unique<GlRenderer>();
-    if (!w->renderer->init(int(w->view->designSize().width), int(w->view->designSize().height)))
-        return nullptr;
+    if (!w->renderer->init(*w->view)) return nullptr;
     window_ = std::move(w);
     // A request left while no window was up (a headless run held the folder) is not for this one.
     if (!options_.raiseFolder.empty()) WindowRaiseRequest(options_.raiseFolder).take();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/core/View.h"
 #include "engine/render/Images.h"
 
 namespace eng {
@@ -30,9 +31,8 @@ GlRenderer::~GlRenderer() {
     if (target_) glDeleteTextures(1, &target_);
 }
 
-bool GlRenderer::init(int w, int h) {
-    width_ = w;
-    height_ = h;
+bool GlRenderer::init(const View& view) {
+    view_ = &view;
     GLint units = 0;
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);
     maxUnits_ = std::min<int>(std::max<int>(units, 1), kMaxUnits);
@@ -53,6 +53,20 @@ bool GlRenderer::init(int w, int h) {
     glGenBuffers(1, &vbo_);
     vertices_.reserve(4096);
     return true;
+}
+
+bool GlRenderer::followDesign() {
+    const Size design = view_ ? view_->designSize() : Size{};
+    const int w = static_cast<int>(design.width), h = static_cast<int>(design.height);
+    if (w != width_ || h != height_) {
+        width_ = w;
+        height_ = h;
+        if (fbo_) glDeleteFramebuffers(1, &fbo_);
+        if (target_) glDeleteTextures(1, &target_);
+        fbo_ = target_ = 0;
+        targetComplete_ = false;
+    }
+    return width_ > 0 && height_ > 0;
 }
 
 bool GlRenderer::ensureTarget() {
@@ -306,14 +320,14 @@ void GlRenderer::drawItems(const DrawList& list, float pixelsPerDesignUnit, bool
 }
 
 void GlRenderer::render(const DrawList& list) {
-    if (!ensureTarget()) return;
+    if (!followDesign() || !ensureTarget()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width_, height_);
     drawItems(list, 1, true);
 }
 
 void GlRenderer::drawToWindow(const DrawList& list, int ww, int wh) {
-    if (ww <= 0 || wh <= 0) return;
+    if (ww <= 0 || wh <= 0 || !followDesign()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // Whole pixels, so the picture's edges do not shimmer while a window is dragged to a new size. The
     // clear covers the bars as well, since it ignores the viewport.

@@ -24,14 +24,18 @@
 
 namespace eng {
 
+class View;
+
 class GlRenderer {
 public:
     GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
     ~GlRenderer();
-    // Needs a current GL ES 2 context. False (logged) when the shaders cannot be made.
-    bool init(int designWidth, int designHeight);
+    // Needs a current GL ES 2 context. False (logged) when the shaders cannot be made. The design size
+    // is the view's, read at every draw, since the game sets it once the view exists; `view` must
+    // outlive the renderer.
+    bool init(const View& view);
     // Draws the list into the design-sized target (nothing when the driver refuses the target).
     void render(const DrawList& list);
     // Draws the list into the window's framebuffer of the given drawable size, letter-boxed on black.
@@ -57,6 +61,8 @@ private:
         float x0, y0, x1, y1;  // quad in local units
         float u0, v0, u1, v1;  // v0 at the top edge (y1)
     };
+    // Takes the view's design size; a new one drops the target. False while the game has set none.
+    bool followDesign();
     bool ensureTarget();
     struct ImageEntry {
         AtlasRegion region;
@@ -86,6 +92,7 @@ private:
         int slotOf(unsigned texture) const;
     };
 
+    const View* view_ = nullptr;
     int width_ = 0, height_ = 0;
     unsigned vbo_ = 0, ibo_ = 0, fbo_ = 0, target_ = 0;
     std::map<int, std::unique_ptr<GlProgram>> programs_;  // by unit count: 1, 2, 4, 8

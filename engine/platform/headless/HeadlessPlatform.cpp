@@ -54,15 +54,14 @@ void HeadlessPlatform::runFrames() {
 }
 
 bool HeadlessPlatform::captureFrame(const DrawList& list, const std::string& path) {
-    int w = kShotWidth, h = kShotHeight;
-    if (View* view = Director::get().view()) {
-        Size design = view->designSize();
-        if (design.width >= 1 && design.height >= 1) {
-            w = static_cast<int>(design.width);
-            h = static_cast<int>(design.height);
-        }
+    // One pixel per design unit, of the design size the game set.
+    const Size design = Director::get().visibleSize();
+    const int w = static_cast<int>(design.width), h = static_cast<int>(design.height);
+    if (w < 1 || h < 1) {
+        log("screenshot: no design size is set, so there is no frame to write to %s", path.c_str());
+        return false;
     }
-    std::vector<uint8_t> pixels = rasterise(list, w, h);
+    std::vector<uint8_t> pixels = rasterise(list, w, h, design);
     if (pixels.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
         log("screenshot: the software rasteriser gave no %dx%d image for %s", w, h, path.c_str());
         return false;

@@ -56,9 +56,6 @@ public:
     // A dump or screenshot the script asked for has failed.
     bool hadFailure() const { return script_.failed(); }
 
-    // Width and height of software screenshots: the design size.
-    static constexpr int kShotWidth = 1242, kShotHeight = 2208;
-
 private:
     HeadlessOptions opt_;
     ScriptPlayer script_;

@@ -88,8 +88,7 @@ std::shared_ptr<View> WebPlatform::createView(const std::string& title) {
     emscripten_webgl_make_context_current(c->context);
     c->view = std::make_shared<CanvasView>(title, this);
     c->renderer = std::make_unique<GlRenderer>();
-    Size design = c->view->designSize();
-    if (!c->renderer->init(int(design.width), int(design.height))) return nullptr;
+    if (!c->renderer->init(*c->view)) return nullptr;
     canvas_ = std::move(c);
     return canvas_->view;
 }

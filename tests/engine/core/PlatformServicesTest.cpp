@@ -124,6 +124,10 @@ TEST(PlatformTest, TheBuiltInPlatformLaunchesAppsAndCapturesInSoftware) {
 
     const auto file = std::filesystem::temp_directory_path() / "talvex-null-capture.png";
     eng::DrawList empty;
+    // The engine has no design size of its own: until the game sets one there is no frame.
+    EXPECT_FALSE(platform.captureFrame(empty, file.string()));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    eng::Director::get().view()->setDesignResolution(1242, 2208, eng::ResolutionPolicy::ShowAll);
     ASSERT_TRUE(platform.captureFrame(empty, file.string()));
     eng::Images::clearCache();
     auto img = eng::Images::pixels(file.string());

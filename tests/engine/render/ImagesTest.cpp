@@ -62,7 +62,7 @@ class RasteriseTest : public EngineFixture {
 protected:
     std::vector<uint8_t> frame() {
         frames(kFrame);
-        px = eng::rasterise(drawn(), 1242, 2208);
+        px = eng::rasterise(drawn(), 1242, 2208, {1242, 2208});
         return px;
     }
     // The pixel at design point (x, y), origin bottom-left.

@@ -153,6 +153,7 @@ TEST(X11Smoke, AWindowOnAnXServerDrawsTheFrame) {
     eng::DesktopPlatform platform;
     auto view = platform.createView("x11 smoke");
     ASSERT_NE(view, nullptr) << "no GL ES 2 context on the X server";
+    view->setDesignResolution(1242, 2208, eng::ResolutionPolicy::ShowAll);
     eng::DrawList l;
     l.add(rt::plate(0, 0, 1242, 2208, {10, 120, 240}));
     platform.renderer()->render(l);

@@ -91,6 +91,7 @@ protected:
         platform_.reset();
         platform_ = std::make_unique<eng::DesktopPlatform>(std::move(options));
         view_ = platform_->createView("render test");
+        if (view_) view_->setDesignResolution(1242, 2208, eng::ResolutionPolicy::ShowAll);
         if (!view_ || !platform_->renderer()) GTEST_SKIP() << "no GL ES 2 context on this machine";
     }
 
