@@ -140,8 +140,10 @@ void Node::onExit() {}
 // ---------------------------------------------------------------- transform
 
 Affine Node::toParentTransform() const {
+    // Most nodes never turn: cos and sin of +0 are exactly 1 and +0, without asking the maths library.
+    const bool straight = rotation_ == 0 && !std::signbit(rotation_);
     const float rad = rotation_ * 3.14159265358979323846f / 180.0f;
-    const float cs = std::cos(rad), sn = std::sin(rad);
+    const float cs = straight ? 1.0f : std::cos(rad), sn = straight ? 0.0f : std::sin(rad);
     // Clockwise rotation in a y-up space: (1, 0) turns towards (0, -1).
     Affine m{cs * scaleX_, -sn * scaleX_, sn * scaleY_, cs * scaleY_, 0, 0};
     const Vec2 anchorPoint{anchor_.x * size_.width, anchor_.y * size_.height};
