@@ -12,11 +12,12 @@ import javax.imageio.ImageIO;
 
 /** What each launch must show, checked on the frames read back and on what reached the Java side. */
 final class LaunchChecks {
-    // The splash: the logo's plate on black. The menu: the white backdrop and the green Start button.
+    // The splash: the logo's plate on black. The menu: the backdrop and the green Start button.
     // The battle: the red mark of the pip-total strip where the menu has its dark title banner.
     private static final int SPLASH_BLACK = 0x000000;
     private static final int SPLASH_PLATE = 0x2c3e50;
-    private static final int MENU_WHITE = 0xffffff;
+    // A fresh store draws the backdrop's tint at random: white, or one of six shades (TransUtils).
+    private static final int[] MENU_BACKDROPS = {0xffffff, 0xff9388, 0xffe574, 0xb0e980, 0x80c0e9, 0xb4b4b4, 0x686868};
     private static final int START_GREEN = 0x2ecc71;
     private static final int STRIP_RED = 0xe74c3c;
     private static final int EMPTY_CELL = 0xc6c9ca;
@@ -46,7 +47,10 @@ final class LaunchChecks {
     }
 
     static boolean isMenu(Frame f) {
-        return f.shareOf(MENU_WHITE, 2) > 0.45 && near(f.at(START_X, START_Y - 60), START_GREEN, 12);
+        if (!near(f.at(START_X, START_Y - 60), START_GREEN, 12)) return false;
+        for (int backdrop : MENU_BACKDROPS)
+            if (f.shareOf(backdrop, 2) > 0.45) return true;
+        return false;
     }
 
     static boolean isBattle(Frame f) {
