@@ -1,6 +1,7 @@
 // The browser entry: the preloaded assets are at /assets, the writable directory /data is the
 // browser's persistent storage, loaded before the launch opens the store and saved after every
-// completed write; then the game runs on the web backend in the page's canvas.
+// completed write; then the game runs on the web backend in the page's canvas. The backend hears
+// from here when a wave is on, since it knows nothing of the game.
 //
 // For the page's own script and for tests it exports one read-only look at the game:
 // talvex_state(), the same JSON state dump the headless driver writes (Module.talvexState()).
@@ -16,6 +17,7 @@
 #include "engine/platform/web/WebPage.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/platform/web/WebStorage.h"
+#include "model/GameData.h"
 #include "scenes/AppDelegate.h"
 
 namespace {
@@ -38,7 +40,13 @@ void start(bool /*storageLoaded*/) {
     }
     eng::Files::setOnWritableChanged(&eng::WebStorage::save);
     eng::installWebAudio(eng::Files::assetDir());
-    eng::Platform::install(std::make_unique<eng::WebPlatform>("#canvas"));
+    auto platform = std::make_unique<eng::WebPlatform>("#canvas");
+    // A wave, and the save right after it: the screen stays on, and the page offers no update then.
+    platform->setInPlay([] {
+        const GameData* game = GameData::getInstance();
+        return game->isWave || game->isWaveClear;
+    });
+    eng::Platform::install(std::move(platform));
     if (eng::Platform::get().run(app()) != 0)
         eng::WebPage::showFailure("this browser cannot show the game (no WebGL)");
 }

@@ -23,10 +23,6 @@ EM_JS(int, talvex_audio_open, (const char* assetDir), {
         }, function() {});
     };
     kinds.forEach(function(k) { document.addEventListener(k, unlock, true); });
-    document.addEventListener('visibilitychange', function() {
-        if (!A.unlocked) return;
-        if (document.hidden) A.ctx.suspend(); else A.ctx.resume();
-    });
     A.decode = function(path) {
         if (A.buffers[path] || A.decoding[path]) return true;
         var bytes;
@@ -152,6 +148,22 @@ EM_JS(void, talvex_audio_unload, (const char* path), {
     delete Module.talvexAudio.buffers[UTF8ToString(path)];
 });
 
+// Away, the output is suspended whatever plays; back, it runs again if it ran before or sound has
+// been allowed since (a context the browser still holds back stays so until the first touch).
+EM_JS(void, talvex_audio_away, (int away), {
+    var A = Module.talvexAudio;
+    if (!A) return;
+    if (away) {
+        if (A.away) return;
+        A.away = true;
+        A.ranBefore = A.ctx.state === 'running';
+        A.ctx.suspend().catch(function() {});
+    } else if (A.away) {
+        A.away = false;
+        if (A.ranBefore || A.unlocked) A.ctx.resume().catch(function() {});
+    }
+});
+
 EM_JS(void, talvex_audio_stop_effects, (), {
     var A = Module.talvexAudio;
     Object.keys(A.effects).forEach(function(id) { A.effects[id].stop(); });
@@ -190,6 +202,8 @@ void WebAudio::preloadEffect(const std::string& path) { talvex_audio_preload(pat
 void WebAudio::unloadEffect(const std::string& path) { talvex_audio_unload(path.c_str()); }
 
 void WebAudio::stopAllEffects() { talvex_audio_stop_effects(); }
+
+void WebAudio::setAway(bool away) { talvex_audio_away(away ? 1 : 0); }
 
 void installWebAudio(const std::string& assetDir) {
     auto audio = std::make_unique<WebAudio>();

@@ -4,8 +4,9 @@
 //
 // Browsers start an audio context suspended until the user has interacted: the first touchend,
 // mouseup or click resumes it (touchstart does not count as an activation). Until then effects are
-// dropped rather than saved up, and the music waits and begins once sound is allowed. A hidden page
-// suspends the context and a shown one resumes it. The page's JavaScript sees the state as
+// dropped rather than saved up, and the music waits and begins once sound is allowed. While the app
+// is in the background the backend suspends the whole output (setAway), as a phone's platform does
+// with an app it no longer shows, and resumes it on the way back. The page's JavaScript sees the state as
 // Module.talvexAudio (context, decoded buffers, failures).
 #pragma once
 
@@ -30,6 +31,10 @@ public:
     void preloadEffect(const std::string& path) override;
     void unloadEffect(const std::string& path) override;
     void stopAllEffects() override;
+
+    // Suspends or resumes the output of the installed Web Audio, if there is one; what plays holds
+    // its place meanwhile.
+    static void setAway(bool away);
 };
 
 // Installs WebAudio as the game's audio when the browser has Web Audio; otherwise the game is silent.

@@ -16,4 +16,6 @@ void WebPage::showEnded() { talvex_page_event("talvex:ended", ""); }
 
 void WebPage::showFailure(const std::string& reason) { talvex_page_event("talvex:failed", reason.c_str()); }
 
+void WebPage::showPlaying(bool playing) { talvex_page_event(playing ? "talvex:playing" : "talvex:idle", ""); }
+
 }  // namespace eng

@@ -12,11 +12,27 @@
 #include "engine/core/Log.h"
 #include "engine/core/View.h"
 #include "engine/platform/gl/GlRenderer.h"
+#include "engine/platform/web/WebAudio.h"
 #include "engine/platform/web/WebInput.h"
 #include "engine/platform/web/WebPage.h"
 #include "engine/platform/web/WebStorage.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Images.h"
+
+// clang-format off
+// visibilitychange is a phone switching apps or locking its screen; pagehide a page the browser
+// unloads or keeps in its back-forward cache, from which pageshow brings it back.
+EM_JS(void, talvex_watch_page, (void* platform), {
+    var away = function(hidden) { Module._talvex_page_away(platform, hidden ? 1 : 0); };
+    document.addEventListener('visibilitychange', function() { away(document.hidden); });
+    window.addEventListener('pagehide', function() { away(true); });
+    window.addEventListener('pageshow', function(e) { if (e.persisted && !document.hidden) away(false); });
+});
+// clang-format on
+
+extern "C" EMSCRIPTEN_KEEPALIVE void talvex_page_away(void* platform, int away) {
+    static_cast<eng::WebPlatform*>(platform)->setHidden(away != 0);
+}
 
 namespace eng {
 
@@ -35,11 +51,6 @@ private:
 };
 
 void frameCallback(void* platform) { static_cast<WebPlatform*>(platform)->frame(); }
-
-EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* platform) {
-    static_cast<WebPlatform*>(platform)->setHidden(e->hidden);
-    return EM_FALSE;
-}
 
 }  // namespace
 
@@ -95,7 +106,7 @@ std::shared_ptr<View> WebPlatform::createView(const std::string& title) {
 
 void WebPlatform::registerEvents() {
     canvas_->input = std::make_unique<WebInput>(selector_);
-    emscripten_set_visibilitychange_callback(this, EM_FALSE, onVisibility);
+    talvex_watch_page(this);
 }
 
 int WebPlatform::run(App& app) {
@@ -112,16 +123,41 @@ int WebPlatform::run(App& app) {
     registerEvents();
     WebPage::showGame();
     emscripten_set_main_loop_arg(frameCallback, this, 0, EM_FALSE);
+    renewScreenLock();
     return 0;
 }
 
 void WebPlatform::setHidden(bool hidden) {
     if (hidden == hidden_ || !app_) return;
     hidden_ = hidden;
-    if (hidden)
+    if (hidden) {
         app_->enterBackground();
-    else
+        if (!loopOver_) emscripten_pause_main_loop();
+        WebAudio::setAway(true);
+    } else {
+        WebAudio::setAway(false);
+        lastFrameMs_ = -1;
+        if (!loopOver_) emscripten_resume_main_loop();
         app_->enterForeground();
+    }
+    renewScreenLock();
+}
+
+// First asked after the launch's first frame: the test may read what the launch makes.
+void WebPlatform::setInPlay(std::function<bool()> inPlay) { inPlayTest_ = std::move(inPlay); }
+
+void WebPlatform::renewInPlay() {
+    bool now = inPlayTest_ && inPlayTest_();
+    if (now == inPlay_) return;
+    inPlay_ = now;
+    WebPage::showPlaying(now);
+    renewScreenLock();
+}
+
+void WebPlatform::renewScreenLock() {
+    View* view = canvas_ ? canvas_->view.get() : nullptr;
+    bool wanted = view && view->keepScreenOn() && !hidden_ && !loopOver_ && (!inPlayTest_ || inPlay_);
+    screenLock_.setWanted(wanted);
 }
 
 void WebPlatform::fitDrawingBuffer(int& width, int& height) {
@@ -142,11 +178,11 @@ void WebPlatform::frame() {
         // Another tab plays on; this one goes quiet and still, and the page tells the player.
         Audio::get().stopMusic(false);
         Audio::get().stopAllEffects();
-        emscripten_cancel_main_loop();
+        stopLoop();
         return;
     }
     if (d.isEnding()) {
-        emscripten_cancel_main_loop();
+        stopLoop();
         WebPage::showEnded();
         return;
     }
@@ -159,9 +195,16 @@ void WebPlatform::frame() {
     float step = lastFrameMs_ < 0 ? d.frameInterval() : float((now - lastFrameMs_) / 1000.0);
     lastFrameMs_ = now;
     d.mainLoop(step);
+    renewInPlay();
     int w = 0, h = 0;
     fitDrawingBuffer(w, h);
     canvas_->renderer->drawToWindow(d.drawList(), w, h);
+}
+
+void WebPlatform::stopLoop() {
+    emscripten_cancel_main_loop();
+    loopOver_ = true;
+    renewScreenLock();
 }
 
 bool WebPlatform::captureFrame(const DrawList& list, const std::string& path) {
