@@ -21,8 +21,16 @@ const DESKTOP = { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 }
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
+const CHROMIUM = process.env.TALVEX_CHROMIUM || '/usr/bin/chromium';
+
 async function launch() {
-  return chromium.launch({ executablePath: process.env.TALVEX_CHROMIUM || '/usr/bin/chromium', args: QUIET });
+  return chromium.launch({ executablePath: CHROMIUM, args: QUIET });
+}
+
+// A browser that keeps its profile in `dir`, as a phone's does: only such a profile can install the
+// site (an incognito one never can), and what it keeps outlives a closed tab.
+async function launchProfile(dir, device) {
+  return chromium.launchPersistentContext(dir, { executablePath: CHROMIUM, args: QUIET, ...device });
 }
 
 // A browser profile of its own for `device`, from which nothing leaves the machine: whatever is not
@@ -42,9 +50,11 @@ class GamePage {
     this.log = [];
   }
 
-  // Makes `page` the game's page, collecting what its console says.
+  // Makes `page` the game's page, collecting what its console says and every response it gets.
   async attach(page) {
     this.page = page;
+    this.responses = [];
+    page.on('response', (r) => this.responses.push(r));
     this.cdp = this.hasTouch ? await this.context.newCDPSession(page) : null;
     page.on('console', (m) => {
       const line = `${m.type()}: ${m.text()}`;
@@ -56,7 +66,11 @@ class GamePage {
 
   // `init` ({ script, arg }), when given, runs in every page of the profile before the page's own.
   static async open(browser, url, device, init) {
-    const context = await newContext(browser, url, device);
+    return GamePage.openIn(await newContext(browser, url, device), url, device, init);
+  }
+
+  // As open, in a profile of the caller's (one of launchProfile).
+  static async openIn(context, url, device, init) {
     // Set before the page's own scripts run, so the event is caught however early it comes.
     await context.addInitScript(() => {
       document.addEventListener('talvex:ready', () => { window.talvexTestReady = true; });
@@ -217,4 +231,4 @@ function near(actual, expected, tolerance = 24) {
   return expected.every((v, i) => Math.abs(actual[i] - v) <= tolerance);
 }
 
-module.exports = { launch, newContext, GamePage, button, runOf, near, sleep, PHONE, DESKTOP, DESIGN };
+module.exports = { launch, launchProfile, newContext, GamePage, button, runOf, near, sleep, PHONE, DESKTOP, DESIGN };

@@ -1,5 +1,7 @@
-// A static file server for the built site on the loopback address only, on a free port, with the
-// content types the browser needs (application/wasm lets it compile the program while it downloads).
+// A static file server for the built site on the loopback address only, on a free port (or a given
+// one, to serve the same origin again after a stop), with the content types the browser needs
+// (application/wasm lets it compile the program while it downloads). The folder it serves can be
+// swapped while it runs, as a host is when a new build is uploaded.
 'use strict';
 
 const fs = require('node:fs');
@@ -13,11 +15,15 @@ const TYPES = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Resolves with { url, close() } once listening.
-function serveSite(root) {
+// Resolves with { url, port, serve(dir), close() } once listening; close() also drops the browser's
+// open connections, so the site is gone at once.
+function serveSite(root, { port = 0 } = {}) {
+  let served = root;
   const server = http.createServer((req, res) => {
+    const root = served;
     const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
     const file = path.join(root, name === '/' ? 'index.html' : name);
     if (!file.startsWith(path.resolve(root) + path.sep)) {
@@ -38,9 +44,17 @@ function serveSite(root) {
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);
-    server.listen(0, '127.0.0.1', () => {
+    server.listen(port, '127.0.0.1', () => {
       const { port } = server.address();
-      resolve({ url: `http://127.0.0.1:${port}/`, close: () => new Promise((r) => server.close(r)) });
+      resolve({
+        url: `http://127.0.0.1:${port}/`,
+        port,
+        serve: (dir) => { served = dir; },
+        close: () => new Promise((r) => {
+          server.close(r);
+          server.closeAllConnections();
+        }),
+      });
     });
   });
 }
