@@ -67,17 +67,24 @@ function fileOf(request) {
   return Object.prototype.hasOwnProperty.call(BUILD.files, file) ? file : null;
 }
 
-async function respond(file, request) {
+// A file missing from the cache (storage the browser took back) comes from the server only when it
+// is still this build's; otherwise the request fails rather than mix two builds.
+async function respond(file) {
   const cache = await caches.open(CACHE);
   const hit = await cache.match(urlOf(file));
-  return hit || fetch(request);
+  if (hit) return hit;
+  try {
+    return await download(file);
+  } catch (e) {
+    return Response.error();
+  }
 }
 
 self.addEventListener('install', (e) => e.waitUntil(install()));
 self.addEventListener('activate', (e) => e.waitUntil(activate()));
 self.addEventListener('fetch', (e) => {
   const file = fileOf(e.request);
-  if (file) e.respondWith(respond(file, e.request));
+  if (file) e.respondWith(respond(file));
 });
 self.addEventListener('message', (e) => {
   if (e.data === 'activate') self.skipWaiting();

@@ -16,7 +16,7 @@ const path = require('node:path');
 const zlib = require('node:zlib');
 const { after, afterEach, before, describe, it } = require('node:test');
 
-const { launchProfile, GamePage, button, runOf, PHONE } = require('./browser.js');
+const { launchProfile, GamePage, button, runOf, sleep, PHONE } = require('./browser.js');
 const { newBuild, halfBuild, builtSite, sha256, WORKER } = require('./builds.js');
 const { waitForBattle } = require('./fixture.js');
 const { decodePng } = require('./png.js');
@@ -74,16 +74,19 @@ function cacheOf(build) {
   return out;
 }
 
-// The worker's registration once no install is under way: whether a page controls, and what waits.
+// The worker's registration once no install is under way: whether a new build waits.
 async function workerSettled(game) {
-  await game.page.waitForFunction(async () => {
-    const r = await navigator.serviceWorker.getRegistration();
-    return Boolean(r && r.active && !r.installing && navigator.serviceWorker.controller);
-  }, null, { timeout: 60000, polling: 200 });
-  return game.page.evaluate(async () => {
-    const r = await navigator.serviceWorker.getRegistration();
-    return { waiting: Boolean(r.waiting) };
-  });
+  const end = Date.now() + 60000;
+  for (;;) {
+    const w = await game.page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      const settled = Boolean(r && r.active && !r.installing && navigator.serviceWorker.controller);
+      return { settled, waiting: Boolean(r && r.waiting) };
+    });
+    if (w.settled) return { waiting: w.waiting };
+    if (Date.now() > end) throw new Error('the service worker never settled');
+    await sleep(200);
+  }
 }
 
 // Asks the browser to look for a new build now, as a launch or coming back to the app does.
@@ -93,6 +96,26 @@ async function lookForUpdate(game) {
     await r.update().catch(() => {});
   });
   return workerSettled(game);
+}
+
+// Has the build that waits take over, as the browser does once the app's last page has been closed
+// for a while; resolves when it has. Driven from a blank page, which is no page of the site.
+async function takeOver(context, scope) {
+  const blank = await context.newPage();
+  const cdp = await context.newCDPSession(blank);
+  const status = new Map();
+  let settle;
+  const settled = new Promise((r) => { settle = r; });
+  cdp.on('ServiceWorker.workerVersionUpdated', ({ versions }) => {
+    for (const v of versions) status.set(v.versionId, v.status);
+    const busy = [...status.values()].some((s) => s === 'installed' || s === 'activating');
+    if (!busy && [...status.values()].includes('activated')) settle();
+  });
+  await cdp.send('ServiceWorker.enable');
+  await cdp.send('ServiceWorker.skipWaiting', { scopeURL: scope });
+  await settled;
+  await cdp.detach();
+  await blank.close();
 }
 
 async function promptShown(game) {
@@ -126,43 +149,68 @@ function timeFirstFrame() {
   });
 }
 
-describe('the installed app', () => {
-  let dir, site, context, game, port;
-  let old, run;
-
-  const serve = async (root) => {
-    if (site) await site.close();
-    site = await serveSite(root, { port });
+// A phone's browser profile of its own with the site installed from a server of its own: the
+// state each describe's tests share, set up before the first and removed after the last.
+function installedApp() {
+  const app = {};
+  // Serves `root` on the app's origin, the server's earlier folder or a stopped server's port.
+  app.serve = async (root) => {
+    if (app.site) app.site.serve(root);
+    else app.site = await serveSite(root, { port: app.port });
   };
   // A launch from the home screen: the app's last page closed, a new one opened on the start URL.
-  const relaunch = async () => {
-    await game.newTab(site.url);
+  // A phone's app is closed long before it is opened again, and a build that waited has taken over
+  // by then; here that is asked for once the page is closed.
+  app.relaunch = async () => {
+    const { game, context } = app;
+    const { waiting } = await workerSettled(game);
+    await game.page.close();
+    if (waiting) await takeOver(context, app.site.url);
+    await game.attach(await context.newPage());
+    await game.load(app.site.url);
     return waitForBattle(game, 'the resumed battle');
   };
-
   before(async () => {
     assert.ok(SITE && fs.existsSync(path.join(SITE, WORKER)), `no built site with its worker at ${SITE}`);
-    dir = fs.mkdtempSync(path.join(os.tmpdir(), 'talvex-app-'));
-    site = await serveSite(SITE);
-    port = site.port;
-    context = await launchProfile(path.join(dir, 'profile'), PHONE);
+    app.old = builtSite(SITE);
+    app.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'talvex-app-'));
+    app.site = await serveSite(SITE);
+    app.port = app.site.port;
+    app.context = await launchProfile(path.join(app.dir, 'profile'), PHONE);
     // Nothing leaves the machine: whatever is not the served site is refused.
-    const origin = new URL(site.url).origin;
-    await context.route((u) => u.origin !== origin, (route) => route.abort('blockedbyclient'));
-    await context.addInitScript(timeFirstFrame);
-    game = await GamePage.openIn(context, site.url, PHONE);
-    old = builtSite(SITE);
+    const origin = new URL(app.site.url).origin;
+    await app.context.route((u) => u.origin !== origin, (route) => route.abort('blockedbyclient'));
+    await app.context.addInitScript(timeFirstFrame);
+    app.game = await GamePage.openIn(app.context, app.site.url, PHONE);
   });
   after(async () => {
-    if (context) await context.close();
-    if (site) await site.close();
-    if (dir) fs.rmSync(dir, { recursive: true, force: true });
+    if (app.context) await app.context.close();
+    if (app.site) await app.site.close();
+    if (app.dir) fs.rmSync(app.dir, { recursive: true, force: true });
   });
   afterEach(() => {
-    assert.deepEqual(game.problems, [], 'console errors or failed operations');
+    assert.deepEqual(app.game.problems, [], 'console errors or failed operations');
   });
+  return app;
+}
+
+// From the menu of a new run's first launch into its battle, the how-to closed.
+async function firstBattle(game) {
+  const menu = await game.waitFor('the menu', (s) => button(s, 'texture/ui/playbtn'));
+  const play = button(menu, 'texture/ui/playbtn');
+  await game.tap(play.x, play.y);
+  const howTo = await game.waitFor('the how-to', (s) => s.scene === 'GameScene' && button(s, 'texture/howto/xbtn'));
+  const close = button(howTo, 'texture/howto/xbtn');
+  await game.tap(close.x, close.y);
+  await game.waitFor('the battle', (s) => !button(s, 'texture/howto/xbtn') && s.game.playState === 1);
+}
+
+describe('the installed app, online and offline', () => {
+  const app = installedApp();
+  let run;
 
   it('has nothing against installing it, and a manifest and icons a launcher can use', async () => {
+    const { game, context, site } = app;
     await workerSettled(game);
     const cdp = await context.newCDPSession(game.page);
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
@@ -170,7 +218,6 @@ describe('the installed app', () => {
     const { errors, manifest } = await cdp.send('Page.getAppManifest');
     assert.deepEqual(errors, []);
     assert.equal(manifest.name, 'Talvex');
-    assert.equal(manifest.shortName, 'Talvex');
     assert.equal(manifest.startUrl, site.url);
     assert.equal(manifest.scope, site.url);
     assert.equal(manifest.display, 'kFullscreen');
@@ -179,6 +226,7 @@ describe('the installed app', () => {
     await cdp.detach();
 
     const declared = JSON.parse(fs.readFileSync(path.join(SITE, 'manifest.webmanifest'), 'utf8'));
+    assert.equal(declared.short_name, 'Talvex');
     // The colours are the game's: the launch screen is the black of the letter-box and the splash,
     // the bars take the dark plate of the icon and the banner.
     assert.equal(declared.background_color, '#000000');
@@ -208,13 +256,8 @@ describe('the installed app', () => {
   });
 
   it('plays a run online to wave 3', async () => {
-    const menu = await game.waitFor('the menu', (s) => button(s, 'texture/ui/playbtn'));
-    const play = button(menu, 'texture/ui/playbtn');
-    await game.tap(play.x, play.y);
-    const howTo = await game.waitFor('the how-to', (s) => s.scene === 'GameScene' && button(s, 'texture/howto/xbtn'));
-    const close = button(howTo, 'texture/howto/xbtn');
-    await game.tap(close.x, close.y);
-    await game.waitFor('the battle', (s) => !button(s, 'texture/howto/xbtn') && s.game.playState === 1);
+    const { game } = app;
+    await firstBattle(game);
     await playWave(game);
     const third = await playWave(game);
     assert.equal(third.game.stageNum, 3);
@@ -223,17 +266,31 @@ describe('the installed app', () => {
 
   it('starts from the cache with the server stopped, back on wave 3 with its coins and dice', async (t) => {
     assert.ok(run, 'a run was played');
+    const { game } = app;
     await workerSettled(game);
-    await site.close();
-    site = null;
-    await assert.rejects(fetch(`http://127.0.0.1:${port}/`), 'the server is gone');
+    await app.site.close();
+    app.site = null;
+    await assert.rejects(fetch(`http://127.0.0.1:${app.port}/`), 'the server is gone');
     const from = game.responses.length;
     await game.load();
     const back = await waitForBattle(game, 'the battle offline');
     assert.deepEqual(runOf(back), run);
-    await assertRan(game, old, from);
+    await assertRan(game, app.old, from);
     const ms = await game.page.evaluate(() => window.talvexFirstFrameMs);
     t.diagnostic(`offline: first frame ${Math.round(ms)} ms after the navigation began`);
+  });
+
+});
+
+describe('new builds of the installed app', () => {
+  const app = installedApp();
+  let run;
+
+  it('plays a run online to wave 2', async () => {
+    await firstBattle(app.game);
+    const second = await playWave(app.game);
+    assert.equal(second.game.stageNum, 2);
+    run = runOf(second);
   });
 
   // Which files of a new build the host holds while its upload is under way.
@@ -243,25 +300,26 @@ describe('the installed app', () => {
   ];
   for (const { what, take } of HALVES) {
     it(`keeps running the old build from a server halfway through an upload, ${what}`, async () => {
-      const fresh = path.join(dir, 'new');
+      const fresh = path.join(app.dir, 'new');
       newBuild(SITE, fresh, 'half');
-      const half = path.join(dir, 'half');
+      const half = path.join(app.dir, 'half');
       halfBuild(SITE, fresh, half, take);
-      await serve(half);
+      await app.serve(half);
       for (const launch of ['the launch that finds it', 'the one after']) {
-        assert.deepEqual(runOf(await relaunch()), run, launch);
-        await assertRan(game, old);
-        assert.deepEqual(await lookForUpdate(game), { waiting: false }, `${launch}: no new build waits`);
-        assert.deepEqual(await cached(game), cacheOf(old), `${launch}: the cache holds the old build alone`);
+        assert.deepEqual(runOf(await app.relaunch()), run, launch);
+        await assertRan(app.game, app.old);
+        assert.deepEqual(await lookForUpdate(app.game), { waiting: false }, `${launch}: no new build waits`);
+        assert.deepEqual(await cached(app.game), cacheOf(app.old), `${launch}: the cache holds the old build alone`);
       }
     });
   }
 
   it('runs every file of a new build from the launch after the one that found it, the run intact', async () => {
-    const fresh = newBuild(SITE, path.join(dir, 'b'), 'build b');
-    await serve(path.join(dir, 'b'));
-    assert.deepEqual(runOf(await relaunch()), run);
-    await assertRan(game, old);
+    const { game } = app;
+    const fresh = newBuild(SITE, path.join(app.dir, 'b'), 'build b');
+    await app.serve(path.join(app.dir, 'b'));
+    assert.deepEqual(runOf(await app.relaunch()), run);
+    await assertRan(game, app.old);
     assert.deepEqual(await lookForUpdate(game), { waiting: true }, 'the new build waits');
     // Between waves, the player may take it now; not now is fine too.
     await game.page.waitForSelector('#update', { state: 'visible', timeout: 5000 });
@@ -269,15 +327,16 @@ describe('the installed app', () => {
     await game.page.tap('#update-later');
     assert.equal(await promptShown(game), false, 'the prompt goes when declined');
 
-    assert.deepEqual(runOf(await relaunch()), run, 'the saved run');
-    await assertRan(game, fresh);
-    assert.deepEqual(await cached(game), cacheOf(fresh), 'the cache holds the new build alone');
-    old = fresh;
+    assert.deepEqual(runOf(await app.relaunch()), run, 'the saved run');
+    await assertRan(app.game, fresh);
+    assert.deepEqual(await cached(app.game), cacheOf(fresh), 'the cache holds the new build alone');
+    app.old = fresh;
   });
 
   it('offers a new build between waves only, and restarts into it with the run intact', async () => {
-    const fresh = newBuild(path.join(dir, 'b'), path.join(dir, 'c'), 'build c');
-    await serve(path.join(dir, 'c'));
+    const { game } = app;
+    const fresh = newBuild(path.join(app.dir, 'b'), path.join(app.dir, 'c'), 'build c');
+    await app.serve(path.join(app.dir, 'c'));
     const { saves } = await game.storage();
     const s = await game.state();
     const start = button(s, 'texture/ui/playbtn');
@@ -288,7 +347,7 @@ describe('the installed app', () => {
     assert.deepEqual(await lookForUpdate(game), { waiting: true }, 'the new build waits');
     assert.equal(await promptShown(game), false, 'no prompt during the wave');
     await game.page.evaluate(() => Module.resumeMainLoop());
-    await game.waitFor('the wave cleared', (t) => t.game.stageNum === 4 && !t.game.isWave, 90000);
+    await game.waitFor('the wave cleared', (t) => t.game.stageNum === 3 && !t.game.isWave, 90000);
     await game.page.waitForSelector('#update', { state: 'visible', timeout: 10000 });
     const cleared = await game.waitFor('the save after the wave', (t) => !t.game.isWaveClear, 5000);
     assert.equal(cleared.game.isWave, false);
