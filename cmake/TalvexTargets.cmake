@@ -194,7 +194,7 @@ endfunction()
 # Emscripten: the page's canvas, input, Web Audio and the synced storage folder.
 function(_talvex_backend_web)
   talvex_module(talvex_engine_web FOLDER engine/platform/web
-    SOURCES WebAudio.cpp WebInput.cpp WebPage.cpp WebPlatform.cpp WebStorage.cpp
+    SOURCES WebAudio.cpp WebInput.cpp WebPage.cpp WebPlatform.cpp WebScreenLock.cpp WebStorage.cpp
     LINKS talvex_engine_gl talvex_engine_audio)
 endfunction()
 
