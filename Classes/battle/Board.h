@@ -80,7 +80,7 @@ private:
     DiceList dices;
     DiceTower* selectedDice = nullptr;
     eng::Vec2 touchStartPos;
-    std::array<bool, 6> isNeedInfo{};
+    std::array<bool, TransUtils::kColorCount> isNeedInfo{};
     bool isNeedMixTutorial = true;
     // Set while the saved dice are placed: they come from the store and need not be written back.
     bool isRestoring = false;
