@@ -10,13 +10,16 @@ build=$(cd "${1:?usage: tools/tidy.sh BUILD_DIR [JOBS]}" && pwd)
 jobs=${2:-$(nproc)}
 tidy=${TALVEX_CLANG_TIDY:-$(command -v clang-tidy-14 || command -v clang-tidy)}
 ours="^$root/(Classes|engine|app|tools|tests|fuzz|proj\.android)/"
+# Our headers as the compiler opens them: through each module's include folder in a build
+# (BUILD/include/talvex_battle/battle/Board.h is Classes/battle/Board.h).
+headers="($ours|^$build/(.*/)?include/talvex_)"
 
 # CMake writes one "file": "..." line per compiled file.
 sources() { grep -o '"file": "[^"]*"' "$1/compile_commands.json" | cut -d'"' -f4 | grep -E "$ours" | sort -u; }
 
 # Runs tidy over the files on stdin with the database in $1.
 check() {
-  xargs -0 -P "$jobs" -n 4 "$tidy" -p "$1" --quiet --warnings-as-errors='*' --header-filter="$ours" \
+  xargs -0 -P "$jobs" -n 4 "$tidy" -p "$1" --quiet --warnings-as-errors='*' --header-filter="$headers" \
     2> >(grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' >&2)
 }
 
@@ -33,7 +36,7 @@ if [ -f "$build/android-host/compile_commands.json" ]; then
   fi
 fi
 for f in "$root"/fuzz/*.cpp; do
-  out=$("$tidy" --quiet --warnings-as-errors='*' --header-filter="$ours" "$f" -- \
+  out=$("$tidy" --quiet --warnings-as-errors='*' --header-filter="$headers" "$f" -- \
         -std=c++20 -I"$root" -I"$root/Classes" -isystem /usr/include/stb 2>&1) || status=1
   printf '%s\n' "$out" | grep -v -E '^([0-9]+ warnings? (and [0-9]+ errors? )?generated\.)?$' >&2 || true
 done
