@@ -73,7 +73,7 @@ void writeRecord(eng::JsonWriter& w, GameRecordData* record) {
 void GameStateDump::writeGame(eng::JsonWriter& w) {
     w.beginObject();
     const GameData* g = GameData::getInstance();
-    w.key("playState").value(g->playState);
+    w.key("playState").value(static_cast<int>(g->playState));
     w.key("waveEnemyCnt").value(g->waveEnemyCnt);
     w.key("waveCleanCnt").value(g->waveCleanCnt);
     w.key("hitSoundCnt").value(g->hitSoundCnt);

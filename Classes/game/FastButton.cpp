@@ -43,7 +43,7 @@ void FastButton::generateFastBtn(eng::ButtonMenu* menu, eng::Node* hud) {
 }
 
 bool FastButton::checkFastSelect() const {
-    return GameData::getInstance()->playState == HudDecor::kStatePlaying && fastBtn->isPressed();
+    return GameData::getInstance()->playState == PlayState::Playing && fastBtn->isPressed();
 }
 
 void FastButton::updateFast() {

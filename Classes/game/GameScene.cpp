@@ -90,7 +90,7 @@ void GameScene::buildBattle() {
     generateEnemyWay();
     generateLinkCon();
 
-    gd->playState = 1;
+    gd->changePlayState(PlayState::Playing);
     enableUpdate();
     if (isNewRun && store()->getSystemData(UserData::kBestStage) <= TransUtils::kBeginnerBestWave) {
         gameUiLayer->showHowTo();
@@ -148,7 +148,7 @@ void GameScene::generateBackKey() {
 
 void GameScene::update(float dt) {
     GameData* gd = gameData();
-    if (gd->playState != 1) return;
+    if (gd->playState != PlayState::Playing) return;
     if (gd->gameSpeed > 1.0f) dt *= gd->gameSpeed;
     enemyWay->update(dt);
     board->update(dt);
@@ -166,7 +166,7 @@ void GameScene::update(float dt) {
 void GameScene::stageStart() {
     GameData* gd = gameData();
     // Not while the cleared wave's save is pending either: the next wave must not start under it.
-    if (gd->playState != 1 || gd->isWave || gd->isWaveClear) return;
+    if (gd->playState != PlayState::Playing || gd->isWave || gd->isWaveClear) return;
     enemyWay->waveStart();
     board->waveStart();
     gameUiLayer->changeUi(true);
@@ -238,7 +238,7 @@ void GameScene::pastDataInit() {
 
 void GameScene::stageFail() {
     GameData* gd = gameData();
-    if (gd->playState == 2) return;  // the run is already over
+    if (gd->playState == PlayState::Over) return;  // the run is already over
     gd->isWave = false;
     if (store()->getSystemData(UserData::kOneMore) == 0) {
         {
@@ -248,7 +248,7 @@ void GameScene::stageFail() {
             store()->setSystemDataTable(UserData::kOneMore, 1);
             bestStageRecord();
         }
-        gd->playState = 0;
+        gd->changePlayState(PlayState::Waiting);
         gameUiLayer->showOneMore([this] { oneMoreGame(); }, [this] { stageFail(); });
         return;
     }
@@ -268,7 +268,7 @@ void GameScene::bestStageRecord() {
 
 void GameScene::runGameOver() {
     GameData* gd = gameData();
-    gd->playState = 2;
+    gd->changePlayState(PlayState::Over);
     disableUpdate();
     recordFinalBoard();
     {
@@ -319,7 +319,8 @@ void GameScene::oneMoreGame() {
     enemyWay->gameOverAction(kOneMoreFadeTime);
     board->gameOverAction(kOneMoreFadeTime);
     scheduleOnce(kOneMoreUiTimer, kOneMoreFadeTime, [this] { gameUiLayer->changeUi(false); });
-    scheduleOnce(kOneMorePlayTimer, kOneMorePlayDelay, [] { GameData::getInstance()->playState = 1; });
+    scheduleOnce(kOneMorePlayTimer, kOneMorePlayDelay,
+                 [] { GameData::getInstance()->changePlayState(PlayState::Playing); });
 }
 
 void GameScene::checkWaveAchievements() {

@@ -30,9 +30,6 @@ constexpr int kMenuDepth = 1;
 constexpr int kStartDepth = 2;
 constexpr int kBannerDepth = 10;
 
-constexpr int kStatePlaying = HudDecor::kStatePlaying;
-constexpr int kStateOption = HudDecor::kStateOption;
-
 GameData* game() { return GameData::getInstance(); }
 
 }  // namespace
@@ -152,9 +149,9 @@ void GameUiLayer::update(float dt) {
 void GameUiLayer::onGameStart() {
     GameData* gd = game();
     if (gd->isWaveClear || isWaveClearBand) return;
-    if (gd->playState == kStatePlaying) {
+    if (gd->playState == PlayState::Playing) {
         if (startFunc) startFunc();
-    } else if (gd->playState == kStateOption) {
+    } else if (gd->playState == PlayState::Options) {
         changeToInGame();
     }
 }
@@ -205,16 +202,16 @@ void GameUiLayer::fadeWaveControls(bool waveOn) {
 
 void GameUiLayer::changeToOption() {
     GameData* gd = game();
-    if (gd->playState != kStatePlaying || gd->isWave || gd->isWaveClear || isWaveClearBand) return;
-    gd->playState = kStateOption;
+    if (gd->playState != PlayState::Playing || gd->isWave || gd->isWaveClear || isWaveClearBand) return;
+    gd->changePlayState(PlayState::Options);
     stargBtnChange();
     scrollView(visibleSize.height);
 }
 
 void GameUiLayer::changeToInGame() {
     GameData* gd = game();
-    if (gd->playState != kStateOption) return;
-    gd->playState = kStatePlaying;
+    if (gd->playState != PlayState::Options) return;
+    gd->changePlayState(PlayState::Playing);
     stargBtnChange();
     scrollView(-visibleSize.height);
 }
@@ -232,7 +229,7 @@ void GameUiLayer::scrollView(float dy) {
 }
 
 void GameUiLayer::stargBtnChange() {
-    (game()->playState == kStateOption ? kUpImages : HudDecor::kPlayImages).showOn(startBtn);
+    (game()->playState == PlayState::Options ? kUpImages : HudDecor::kPlayImages).showOn(startBtn);
     startBtn->setImageGlobalOrder(kStartGlobalOrder);
 }
 
@@ -244,15 +241,15 @@ void GameUiLayer::backBtn() {
     if (isHowToOn) {
         isHowToOn = false;
         startBtn->setEnabled(true);
-        gd->playState = kStatePlaying;
+        gd->changePlayState(PlayState::Playing);
         if (howToPopUp) howToPopUp->cleanAction();
         return;
     }
     if (gd->isWave) {
         pause->onPause();
-    } else if (gd->playState == kStateOption) {
+    } else if (gd->playState == PlayState::Options) {
         changeToInGame();
-    } else if (gd->playState == kStatePlaying) {
+    } else if (gd->playState == PlayState::Playing) {
         changeToOption();
     }
 }
@@ -282,7 +279,7 @@ void GameUiLayer::showHowTo() {
     howToPopUp->setCallBackFunc([this] {
         isHowToOn = false;
         startBtn->setEnabled(true);
-        game()->playState = kStatePlaying;
+        game()->changePlayState(PlayState::Playing);
     });
 }
 

@@ -10,7 +10,7 @@
 // Every input is guarded by GameData's playState, isWave and isWaveClear: an input that arrives in the
 // wrong situation does nothing. A window that loses the focus mid-wave pauses the battle as the back
 // key would. The per-frame tick is update(dt), which GameScene calls itself with the
-// speed-scaled step while playState is 1; the HUD never enables its own update.
+// speed-scaled step while playState is Playing; the HUD never enables its own update.
 #pragma once
 
 #include <functional>

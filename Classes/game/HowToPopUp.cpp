@@ -13,11 +13,10 @@ constexpr float kCloseGlobalOrder = 22;
 constexpr int kCloseMenuDepth = 11;
 constexpr float kFadeTime = 0.25f;
 constexpr int kOpaque = 255;
-constexpr int kStateWaiting = 0;
 }  // namespace
 
 HowToPopUp::HowToPopUp() : visibleSize(eng::Director::get().visibleSize()) {
-    GameData::getInstance()->playState = kStateWaiting;
+    GameData::getInstance()->changePlayState(PlayState::Waiting);
     generateHowTo();
     generateTouch();
     spawnAction();

@@ -1,5 +1,5 @@
 // The full-screen how-to-play page with a close button. While it is up it claims every touch and
-// GameData's playState is 0 (waiting); its close callback restores the state of whoever opened it
+// GameData's playState is Waiting; its close callback restores the state of whoever opened it
 // (the HUD: 1, the options panel: 3). It removes itself shortly after it is closed.
 #pragma once
 

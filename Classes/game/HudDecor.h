@@ -13,9 +13,6 @@ public:
     // The row of the spawn, mini start and fast buttons.
     static constexpr float kButtonRowY = 435;
     static constexpr ButtonImages kPlayImages{"texture/ui/playbtn.png", "texture/ui/playbtn_s.png"};
-    // GameData's playState while the battle runs and while the options view shows.
-    static constexpr int kStatePlaying = 1;
-    static constexpr int kStateOption = 3;
 
     // A label of the game's typeface in `colour`.
     static eng::Label* makeLabel(const std::string& text, float size, eng::Color3 colour);

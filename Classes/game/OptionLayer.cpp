@@ -32,7 +32,6 @@ constexpr float kNightFadeTime = 0.5f;
 constexpr float kMenuFadeTime = 1.5f;
 // The HUD's button container is raised above the panel while the scene fades to the menu.
 constexpr int kLeavingMenuDepth = 30;
-constexpr int kStateOption = 3;
 
 UserData* store() { return UserData::getInstance(); }
 bool stored(const char* key) { return store()->getSystemData(key) != 0; }
@@ -226,6 +225,6 @@ void OptionLayer::gotoMenuScene() {
 
 void OptionLayer::openHowTo() {
     howToPopUp = eng::create<HowToPopUp>();
-    howToPopUp->setCallBackFunc([] { GameData::getInstance()->playState = kStateOption; });
+    howToPopUp->setCallBackFunc([] { GameData::getInstance()->changePlayState(PlayState::Options); });
     addChild(howToPopUp.get(), kHowToDepth);
 }

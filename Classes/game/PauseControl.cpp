@@ -41,8 +41,7 @@ void PauseControl::generatePauseBtn() {
 }
 
 void PauseControl::onPauseBtn() {
-    if (GameData::getInstance()->playState != HudDecor::kStatePlaying || pauseBtn->opacity() != kOpaque)
-        return;
+    if (GameData::getInstance()->playState != PlayState::Playing || pauseBtn->opacity() != kOpaque) return;
     SoundManager::effectSound(SoundManager::kBtnSound, false);
     onPause();
 }

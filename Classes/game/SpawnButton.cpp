@@ -76,7 +76,7 @@ void SpawnButton::renewSpawnCoin() {
 
 void SpawnButton::spawnDice() {
     GameData* gd = game();
-    if (gd->playState != HudDecor::kStatePlaying || gd->isWaveClear || !spawnFunc) return;
+    if (gd->playState != PlayState::Playing || gd->isWaveClear || !spawnFunc) return;
     // Between waves the new die (stored by the board), the charge and the spawn counter reach the store
     // together or not at all.
     std::optional<UserData::Transaction> purchase;

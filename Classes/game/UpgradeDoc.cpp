@@ -47,8 +47,6 @@ constexpr float kFlashScale = 1.5f;
 constexpr float kPopTime = 0.15f;
 constexpr float kPopScale = 1.2f;
 
-constexpr int kStatePlaying = 1;
-
 GameData* game() { return GameData::getInstance(); }
 
 eng::Label* makeText(const std::string& text) {
@@ -263,7 +261,7 @@ void UpgradeDoc::updateInfoBalloon() {
 
 void UpgradeDoc::upgradeComplete(int c) {
     GameData* gd = game();
-    if (gd->playState != kStatePlaying || gd->isWaveClear) return;
+    if (gd->playState != PlayState::Playing || gd->isWaveClear) return;
     SoundManager::effectSound(SoundManager::kBtnSound, false);
     gd->coin->sumNum(-TransUtils::upgradeTypeToNeedCoin(c));
     gd->upgradeLevel[c]->sumNum(1);

@@ -1,5 +1,7 @@
 #include "model/GameData.h"
 
+#include <cassert>
+
 namespace {
 
 // New-run values of the guarded counters.
@@ -30,8 +32,13 @@ GameData::GameData() {
     dataInit();
 }
 
+void GameData::changePlayState(PlayState to) {
+    assert(isPlayStateMove(playState, to) && "a play state move the game never makes");
+    playState = to;
+}
+
 void GameData::dataInit() {
-    playState = 0;
+    playState = PlayState::Waiting;
     isWave = false;
     waveEnemyCnt = 0;
     waveCleanCnt = 0;

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "model/GameRecordData.h"
+#include "model/PlayState.h"
 #include "model/ShieldData.h"
 #include "model/SingleTon.h"
 #include "model/TransUtils.h"
@@ -27,6 +28,8 @@ class GameData : public SingleTon<GameData> {
 public:
     // Resets the per-run state; see the class comment.
     void dataInit();
+    // Moves the play state; a move isPlayStateMove does not allow is a bug.
+    void changePlayState(PlayState to);
     // The stored switches dataInit reloads, as the store's reader gives them.
     struct StoredSwitches {
         bool mute = false;
@@ -38,8 +41,8 @@ public:
     // The instance lives until the process ends; this does nothing.
     void release() {}
 
-    // 0 waiting (extra-chance offer or how-to popup), 1 running, 2 run over, 3 options panel open.
-    int playState = 0;
+    // Read freely; changed only through changePlayState (model/PlayState.h has the moves).
+    PlayState playState = PlayState::Waiting;
     int64_t waveEnemyCnt = 0;
     int32_t waveCleanCnt = 0;
     // Hit sounds started in the last 0.1 s; a hit sound plays only while it is 0 or less.

@@ -51,7 +51,7 @@ TEST_F(GameSceneTest, ANewRunBuildsTheBattleTreeAndGrantsTheExtraChanceAgain) {
     EXPECT_EQ(uiNode->children()[0]->className(), "GameUiLayer");
 
     EXPECT_EQ(store()->getSystemData(UserData::kOneMore), 0);
-    EXPECT_EQ(gd->playState, 1);
+    EXPECT_EQ(gd->playState, PlayState::Playing);
     EXPECT_EQ(gd->stageNum->getNum(), 1);
     EXPECT_EQ(game->getBoard()->getDices()->size(), 1u);
     frames(kFrame);
@@ -106,10 +106,10 @@ TEST_F(GameSceneTest, NothingMovesWhileTheBattleIsNotRunning) {
     ASSERT_EQ(enemies().size(), 1u);
     frames(0.2f);
     const eng::Vec2 p = enemies().front()->position();
-    gd->playState = 3;  // options view
+    gd->playState = PlayState::Options;  // options view
     frames(1.0f);
     EXPECT_EQ(enemies().front()->position(), p);
-    gd->playState = 1;
+    gd->playState = PlayState::Playing;
     frames(0.1f);
     EXPECT_NE(enemies().front()->position(), p);
 }
@@ -177,7 +177,7 @@ void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
 class GameSceneLossTest : public GameSceneTest, public ::testing::WithParamInterface<LossCase> {
 protected:
     void expectRunOver() {
-        EXPECT_EQ(gd->playState, 2);
+        EXPECT_EQ(gd->playState, PlayState::Over);
         EXPECT_EQ(store()->getSystemData(UserData::kNewGame), 1);
         std::unique_ptr<GameRecordData> saved(store()->getGameRecrodData(UserData::kRecordSlot));
         EXPECT_EQ(boardOf(saved.get()), std::vector<Cell>(TransUtils::kCellCount)) << "stored board emptied";
@@ -205,7 +205,7 @@ TEST_P(GameSceneLossTest, ALostWaveOffersOneMoreChancePerRunThenEndsTheRun) {
     ASSERT_TRUE(loseWave());
 
     // The offer: frozen battle, the run counted as lost until the player takes the chance.
-    EXPECT_EQ(gd->playState, 0);
+    EXPECT_EQ(gd->playState, PlayState::Waiting);
     EXPECT_EQ(store()->getSystemData(UserData::kNewGame), 1);
     EXPECT_EQ(store()->getSystemData(UserData::kOneMore), 1);
     ASSERT_FALSE(enemies().empty());
@@ -222,9 +222,9 @@ TEST_P(GameSceneLossTest, ALostWaveOffersOneMoreChancePerRunThenEndsTheRun) {
     EXPECT_EQ(store()->getSystemData(UserData::kNewGame), 0);
     EXPECT_TRUE(enemies().empty());
     frames(1.35f);
-    EXPECT_EQ(gd->playState, 0);
+    EXPECT_EQ(gd->playState, PlayState::Waiting);
     frames(0.15f);
-    EXPECT_EQ(gd->playState, 1);
+    EXPECT_EQ(gd->playState, PlayState::Playing);
     EXPECT_EQ(gd->stageNum->getNum(), stage) << "the lost wave is played again";
 
     ASSERT_TRUE(loseWave());
@@ -245,15 +245,15 @@ TEST_F(GameSceneTest, ARunThatUsedItsExtraChanceGetsNoOtherAfterARestart) {
     relaunch();
     EXPECT_EQ(gd->stageNum->getNum(), 2);
     ASSERT_TRUE(loseWave());
-    EXPECT_EQ(gd->playState, 2) << "no second offer";
+    EXPECT_EQ(gd->playState, PlayState::Over) << "no second offer";
 }
 
 TEST_F(GameSceneTest, TheBackKeyGoesToTheHud) {
     startGame();
-    ASSERT_EQ(gd->playState, 1);
+    ASSERT_EQ(gd->playState, PlayState::Playing);
     eng::Director::get().input().keyReleased(eng::kKeyBack);
     frames(kFrame);
-    EXPECT_EQ(gd->playState, 3) << "between waves the back key opens the options view";
+    EXPECT_EQ(gd->playState, PlayState::Options) << "between waves the back key opens the options view";
 }
 
 TEST_F(GameSceneTest, WaveAchievementsAreUnlockedShortlyAfterTheTenthWaveIsReached) {
@@ -292,7 +292,7 @@ TEST_F(GameSceneTest, TheSplashCoversTheFirstBattleAndTheBattleIsBuiltWhenItGoes
     EXPECT_TRUE(game->getIsBuilt());
     EXPECT_FALSE(gd->isSplash);
     EXPECT_NE(game->getBoard(), nullptr);
-    EXPECT_EQ(gd->playState, 1);
+    EXPECT_EQ(gd->playState, PlayState::Playing);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(RunSaveTest, ARunResumesWhereItWasSavedAfterItsLastClearedWave) {
     EXPECT_EQ(runningLayerName(), "GameScene");
     expectSame(live(), before);
     EXPECT_FALSE(gd->isWave);
-    EXPECT_EQ(gd->playState, 1);
+    EXPECT_EQ(gd->playState, PlayState::Playing);
     ASSERT_TRUE(winWave()) << "the resumed run plays on";
     EXPECT_EQ(gd->stageNum->getNum(), 5);
 }

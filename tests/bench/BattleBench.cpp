@@ -53,7 +53,7 @@ void BM_BattleFrameDiceAndMissiles(benchmark::State& state) {
     LinkControl link;
     link.setLink(way, board);
     gd->isWave = true;
-    gd->playState = 1;
+    gd->playState = PlayState::Playing;
     gd->gameSpeed = Stage::kFastSpeed;
     eng::Director::get().runWithScene(scene);
     eng::Director::get().mainLoop(0);

@@ -79,13 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 [](FocusPauseTest* t) {
                                     t->startWave();
                                     t->gd->isWave = false;
-                                    t->gd->playState = 0;
+                                    t->gd->playState = PlayState::Waiting;
                                     t->hud->showOneMore([] {}, [] {});
                                 },
                                 false},
                       FocusCase{"run over",
                                 [](FocusPauseTest* t) {
-                                    t->gd->playState = 2;
+                                    t->gd->playState = PlayState::Over;
                                     t->hud->gameOverAction(1.0f);
                                 },
                                 false}),

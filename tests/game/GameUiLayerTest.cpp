@@ -212,7 +212,7 @@ TEST_F(GameUiLayerTest, FastButtonDoesNothingWhileTheBattleWaits) {
     frames(0.6f);
     startWave();
     frames(0.6f);
-    gd->playState = 0;
+    gd->playState = PlayState::Waiting;
     const eng::Vec2 at = centreOf(hud->getFastBtn());
     down(at);
     hud->update(kFrame);
@@ -231,7 +231,7 @@ TEST_F(GameUiLayerTest, OptionsViewScrollsTheSceneAndKeepsTheBannerOnScreen) {
     buildHud();
     frames(0.6f);
     tap(hud->getOptionBtn());
-    EXPECT_EQ(gd->playState, 3);
+    EXPECT_EQ(gd->playState, PlayState::Options);
     EXPECT_EQ(hud->getStartBtn()->normalImage(), "texture/ui/upbtn.png");
     frames(0.6f);
     EXPECT_NEAR(root->position().y, 2208, 0.01f);
@@ -244,7 +244,7 @@ TEST_F(GameUiLayerTest, OptionsViewScrollsTheSceneAndKeepsTheBannerOnScreen) {
     // The up button (the big start button) scrolls back.
     tap(hud->getStartBtn());
     EXPECT_EQ(startCalls, 0);
-    EXPECT_EQ(gd->playState, 1);
+    EXPECT_EQ(gd->playState, PlayState::Playing);
     frames(0.6f);
     EXPECT_NEAR(root->position().y, 0, 0.01f);
     EXPECT_NEAR(hud->getTopBanner()->toWorld({0, 0}).y, 2008, 0.01f);
@@ -259,7 +259,7 @@ TEST_F(GameUiLayerTest, OptionsButtonDuringAWaveOnlyClicks) {
     const int clicks = soundCount("sound/btn.mp3");
     tap(hud->getOptionBtn());
     EXPECT_EQ(soundCount("sound/btn.mp3"), clicks + 1);
-    EXPECT_EQ(gd->playState, 1);
+    EXPECT_EQ(gd->playState, PlayState::Playing);
     frames(0.6f);
     EXPECT_NEAR(root->position().y, 0, 0.01f);
 }
@@ -269,7 +269,7 @@ TEST_F(GameUiLayerTest, GameOverFadesTheHudWithThePauseAndStartButtonsLast) {
     frames(0.6f);
     startWave();
     frames(0.6f);
-    gd->playState = 2;
+    gd->playState = PlayState::Over;
     hud->gameOverAction(1.0f);
     frames(1.05f);
     EXPECT_EQ(hud->getSpawnBtn()->opacity(), 0);

@@ -35,7 +35,7 @@ public:
         hud = eng::create<GameUiLayer>();
         hud->setStartFunc([this] {
             ++startCalls;
-            if (gd->playState != 1 || gd->isWave) return;
+            if (gd->playState != PlayState::Playing || gd->isWave) return;
             hud->changeUi(true);
             gd->isWave = true;
         });
@@ -50,7 +50,7 @@ public:
             if (code == eng::kKeyBack) hud->backBtn();
         };
         root->addKeyListener(backKey);
-        gd->playState = 1;
+        gd->playState = PlayState::Playing;
         return hud;
     }
 
@@ -100,6 +100,6 @@ public:
 protected:
     // The HUD's tick runs after each frame as the battle scene would run it.
     void afterFrame(float dt) override {
-        if (hud && gd->playState == 1 && !eng::Director::get().isPaused()) hud->update(dt);
+        if (hud && gd->playState == PlayState::Playing && !eng::Director::get().isPaused()) hud->update(dt);
     }
 };

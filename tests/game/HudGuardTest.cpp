@@ -53,7 +53,7 @@ public:
     Snapshot snapshot() const {
         return {startCalls,
                 spawnCalls,
-                gd->playState,
+                static_cast<int>(gd->playState),
                 gd->coin->getNum(),
                 gd->upgradeLevel[0]->getNum(),
                 eng::Director::get().isPaused()};
@@ -179,7 +179,7 @@ TEST_P(BackKeyTest, BackKeyDoesWhatTheSituationAsks) {
     const BackCase& c = GetParam();
     c.arrange(this);
     back();
-    EXPECT_EQ(gd->playState, c.playState) << c.name;
+    EXPECT_EQ(static_cast<int>(gd->playState), c.playState) << c.name;
     EXPECT_EQ(eng::Director::get().isPaused(), c.paused) << c.name;
     EXPECT_EQ(hud->getIsHowToOn(), c.howToOn) << c.name;
 }
@@ -213,16 +213,17 @@ INSTANTIATE_TEST_SUITE_P(
                  0, false, false},
         BackCase{"extra-chance offer does nothing",
                  [](HudGuardTest* t) {
-                     t->gd->playState = 0;
+                     t->gd->playState = PlayState::Waiting;
                      t->hud->showOneMore([] {}, [] {});
                  },
                  0, false, false},
-        BackCase{"run over does nothing", [](HudGuardTest* t) { t->gd->playState = 2; }, 2, false, false}),
+        BackCase{"run over does nothing", [](HudGuardTest* t) { t->gd->playState = PlayState::Over; }, 2,
+                 false, false}),
     CaseName());
 
 TEST_F(HudGuardTest, BackKeyClosingTheHowToGivesTheStartButtonBackSilently) {
     hud->showHowTo();
-    EXPECT_EQ(gd->playState, 0);
+    EXPECT_EQ(gd->playState, PlayState::Waiting);
     EXPECT_FALSE(hud->getStartBtn()->isEnabled());
     const int clicks = soundCount("sound/btn.mp3");
     back();
@@ -239,7 +240,7 @@ TEST_F(HudGuardTest, ClosingTheHowToFromTheHudReturnsToPlay) {
     frames(0.3f);
     const int clicks = soundCount("sound/btn.mp3");
     tap(hud->getHowToPopUp()->getCloseBtn());
-    EXPECT_EQ(gd->playState, 1);
+    EXPECT_EQ(gd->playState, PlayState::Playing);
     EXPECT_FALSE(hud->getIsHowToOn());
     EXPECT_TRUE(hud->getStartBtn()->isEnabled());
     EXPECT_EQ(soundCount("sound/btn.mp3"), clicks + 1);
@@ -338,7 +339,7 @@ class OfferTest : public HudGuardTest, public ::testing::WithParamInterface<Offe
 
 TEST_P(OfferTest, TheOfferGivesExactlyOneAnswer) {
     int yes = 0, no = 0;
-    gd->playState = 0;
+    gd->playState = PlayState::Waiting;
     hud->showOneMore([&] { ++yes; }, [&] { ++no; });
     frames(1.05f);
     const eng::Vec2 at{621.0f + (GetParam().pressYes ? -180.0f : 180.0f), 1104};
@@ -354,7 +355,7 @@ TEST_P(OfferTest, TheOfferGivesExactlyOneAnswer) {
 
 TEST_P(OfferTest, TheButtonsTakeNoTouchUntilTheyAreFullyShown) {
     int yes = 0, no = 0;
-    gd->playState = 0;
+    gd->playState = PlayState::Waiting;
     hud->showOneMore([&] { ++yes; }, [&] { ++no; });
     const eng::Vec2 at{621.0f + (GetParam().pressYes ? -180.0f : 180.0f), 1104};
     // Opacity 13 of 255 a few frames in, then half way, then just before the end of the fade.

@@ -23,7 +23,7 @@ public:
         frames(0.6f);
         tap(hud->getOptionBtn());
         frames(0.6f);
-        ASSERT_EQ(gd->playState, 3);
+        ASSERT_EQ(gd->playState, PlayState::Options);
     }
     int clicks() const { return soundCount("sound/btn.mp3"); }
 };
@@ -213,16 +213,16 @@ TEST_F(OptionLayerTest, HowToFromTheOptionsReturnsToTheOptionsView) {
     const int before = clicks();
     tap(panel()->getHowToBtn());
     ASSERT_NE(panel()->getHowToPopUp(), nullptr);
-    EXPECT_EQ(gd->playState, 0);
+    EXPECT_EQ(gd->playState, PlayState::Waiting);
     EXPECT_EQ(clicks(), before + 1);
     frames(0.3f);
     tap(panel()->getHowToPopUp()->getCloseBtn());
-    EXPECT_EQ(gd->playState, 3);
+    EXPECT_EQ(gd->playState, PlayState::Options);
     frames(0.3f);
     EXPECT_EQ(panel()->getHowToPopUp()->parent(), nullptr);
     // Still the options view: the up button scrolls back to the battle.
     tap(hud->getStartBtn());
-    EXPECT_EQ(gd->playState, 1);
+    EXPECT_EQ(gd->playState, PlayState::Playing);
 }
 
 TEST_F(OptionLayerTest, GiveUpMarksANewRunAndLeavesOnce) {

@@ -35,7 +35,7 @@ TEST_F(PipStripTest, ShowsEachColoursTotalAsAPlainNumber) {
 
 TEST_F(PipStripTest, StepsItselfWhateverThePlayState) {
     buildHud();
-    gd->playState = 3;
+    gd->playState = PlayState::Options;
     gd->colorDotCnt[5] = 4;
     eng::Director::get().mainLoop(kFrame);  // no HUD tick at all
     EXPECT_EQ(strip()->getCountLabel(5)->text(), "4");

@@ -154,11 +154,11 @@ TEST_F(UpgradeDocTest, NoPurchaseWhileTheBattleWaitsOrTheSaveIsPending) {
     setCoins(1000);
     buildHud();
     frames(0.6f);
-    for (int state : {0, 2, 3}) {
+    for (PlayState state : {PlayState::Waiting, PlayState::Over, PlayState::Options}) {
         gd->playState = state;
         doc()->upgradeComplete(0);
     }
-    gd->playState = 1;
+    gd->playState = PlayState::Playing;
     gd->isWaveClear = true;
     doc()->upgradeComplete(0);
     EXPECT_EQ(level(0), 1);

@@ -21,7 +21,7 @@ protected:
 
     // Moves every per-run field away from its new-run value.
     void dirty() {
-        game->playState = 3;
+        game->playState = PlayState::Options;
         game->waveEnemyCnt = 77;
         game->waveCleanCnt = 12;
         game->hitSoundCnt = 2;
@@ -50,7 +50,7 @@ TEST_F(GameDataTest, ReinitialisationGivesAFreshRun) {
     dirty();
     game->dataInit();
 
-    EXPECT_EQ(game->playState, 0);
+    EXPECT_EQ(game->playState, PlayState::Waiting);
     EXPECT_EQ(game->waveEnemyCnt, 0);
     EXPECT_EQ(game->waveCleanCnt, 0);
     EXPECT_EQ(game->hitSoundCnt, 0);

@@ -95,7 +95,7 @@ public:
     }
     void offer() {
         ASSERT_TRUE(loseWave());
-        ASSERT_EQ(gd->playState, 0);
+        ASSERT_EQ(gd->playState, PlayState::Waiting);
     }
 };
 

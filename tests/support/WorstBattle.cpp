@@ -86,7 +86,7 @@ void WorstBattle::recycle() {
 
 bool WorstBattle::waveRuns() const {
     const GameData* gd = GameData::getInstance();
-    return gd->isWave && gd->playState == 1;
+    return gd->isWave && gd->playState == PlayState::Playing;
 }
 
 size_t WorstBattle::missilesInFlight(Board* board) {
