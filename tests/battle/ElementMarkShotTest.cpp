@@ -197,14 +197,17 @@ protected:
             }
             EXPECT_LT(std::hypot(sx / count(ink), sy / count(ink)), 3.0) << "the mark is off its place";
             auto [seen, fresh] = byColour.emplace(p.colour, ink);
-            if (!fresh) EXPECT_LT(apart(seen->second, ink), kSameShape) << "two dice of one element differ";
+            if (!fresh) {
+                EXPECT_LT(apart(seen->second, ink), kSameShape) << "two dice of one element differ";
+            }
         }
         ASSERT_EQ(byColour.size(), 6u);
         for (const auto& [a, inkA] : byColour)
             for (const auto& [b, inkB] : byColour)
-                if (a < b)
+                if (a < b) {
                     EXPECT_GT(apart(inkA, inkB), kOtherShape)
                         << "the marks of " << a << " and " << b << " look alike";
+                }
 
         std::vector<std::vector<bool>> strip;
         for (int c = 0; c < 6; ++c) {
