@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "model/AssetCatalogue.h"
+
 namespace assettest {
 
 namespace fs = std::filesystem;
@@ -93,20 +95,6 @@ inline double meanLight(const Image& img) {
     return weight > 0 ? sum / weight : 0;
 }
 
-inline const std::vector<std::string>& buttonStems() {
-    static const std::vector<std::string> stems = {
-        "texture/ui/playbtn",          "texture/ui/pausebtn",          "texture/ui/upbtn",
-        "texture/ui/homebtn",          "texture/ui/miniplaybtn",       "texture/ui/fastbtn",
-        "texture/ui/optionbtn",        "texture/ui/spawnbtn",          "texture/ui/onemorebtn",
-        "texture/ui/endbtn",           "texture/menu/facebookbtn",     "texture/menu/sharebtn",
-        "texture/menu/rankbtn",        "texture/menu/upjuckbtn",       "texture/option/mutebtn",
-        "texture/option/nightmodebtn", "texture/option/simplemodebtn", "texture/option/mainmenubtn",
-        "texture/option/giveupbtn",    "texture/option/howtobtn",      "texture/share/yesbtn",
-        "texture/share/nobtn",         "texture/howto/xbtn",           "texture/option/elementmarkbtn",
-    };
-    return stems;
-}
-
 inline std::vector<std::string> numbered(const std::string& prefix, int from, int to) {
     std::vector<std::string> out;
     for (int i = from; i <= to; ++i) {
@@ -115,46 +103,39 @@ inline std::vector<std::string> numbered(const std::string& prefix, int from, in
     return out;
 }
 
-inline std::vector<std::string> allTextures() {
-    std::vector<std::string> out = {
-        "texture/share/pixel.png",
-        "texture/share/coin.png",
-        "texture/dice/body.png",
-        "texture/dice/edge.png",
-        "texture/dice/shadow.png",
-        "texture/dice/dot.png",
-        "texture/icon/talvex.png",
-        "texture/ui/dice_s.png",
-        "texture/ui/spawnbtn_un.png",
-        "texture/board/board.png",
-        "texture/board/shadow.png",
-        "texture/bg/banner.png",
-        "texture/bg/doc.png",
-        "texture/option/bar.png",
-        "texture/option/credit.png",
-        "texture/splash/icon.png",
-        "texture/howto/howto.png",
-        "texture/howto/finger.png",
-        "texture/effect/fire/effect.png",
-        "texture/effect/death/mark.png",
-        "texture/effect/poison/mark.png",
-    };
-    for (const auto& family : {numbered("texture/balloon/", 0, 5), numbered("texture/effect/ice/", 1, 3),
-                               numbered("texture/effect/paint/", 1, 8), numbered("texture/icon/", 0, 6),
-                               numbered("texture/dice/mark/", 0, 5)}) {
-        out.insert(out.end(), family.begin(), family.end());
-    }
-    for (const std::string& stem : buttonStems()) {
-        out.push_back(stem + ".png");
-        out.push_back(stem + "_s.png");
+// The game's own list of what it names, split the way the checks below read it.
+inline bool endsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+inline std::vector<std::string> namedWith(const std::string& head, const std::string& tail) {
+    std::vector<std::string> out;
+    for (const std::string& name : AssetCatalogue::names()) {
+        if (name.rfind(head, 0) == 0 && endsWith(name, tail)) out.push_back(name);
     }
     return out;
 }
 
-inline const std::vector<std::string> kSounds = {
-    "sound/attack1.mp3",  "sound/attack2.mp3", "sound/attack3.mp3", "sound/btn.mp3",   "sound/enemydie.mp3",
-    "sound/gameover.mp3", "sound/mix.mp3",     "sound/result.mp3",  "sound/swipe.mp3", "sound/wavestart.mp3",
-};
+inline std::vector<std::string> allTextures() { return namedWith("texture/", ".png"); }
+
+// A button is a pair: stem.png and its pressed stem_s.png.
+inline const std::vector<std::string>& buttonStems() {
+    static const std::vector<std::string> stems = [] {
+        const std::vector<std::string> textures = allTextures();
+        std::vector<std::string> out;
+        for (const std::string& pressed : textures) {
+            if (!endsWith(pressed, "_s.png")) continue;
+            const std::string stem = pressed.substr(0, pressed.size() - 6);
+            if (std::find(textures.begin(), textures.end(), stem + ".png") != textures.end()) {
+                out.push_back(stem);
+            }
+        }
+        return out;
+    }();
+    return stems;
+}
+
+inline const std::vector<std::string> kSounds = namedWith("sound/", ".mp3");
 
 // An MP3 decoded by libmpg123: its sample rate, its channels and the samples, interleaved.
 struct Audio {
