@@ -25,8 +25,10 @@ final class LaunchChecks {
     private static final float START_Y = 1880;
     private static final float SHARE_X = 417;
     private static final float SHARE_Y = 155;
-    // Real seconds a scene may take to come on a busy machine.
-    private static final double SCENE_LIMIT = 20;
+    // Real seconds a scene may take to come on a busy machine: every frame's step is clamped, so when a
+    // loaded machine draws slowly the game's clock runs slower than the wall's (26 s seen under a full
+    // parallel suite). A bound on the wait, not a measure of speed.
+    private static final double SCENE_LIMIT = 90;
 
     // The saved run of the second launch: two equal dice side by side and one other.
     static final List<String> PLANTED =
