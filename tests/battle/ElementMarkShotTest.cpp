@@ -27,6 +27,7 @@
 #include "store/RawDb.h"
 #include "store/UserData.h"
 #include "support/DriverRun.h"
+#include "support/FreshGame.h"
 #include "support/JsonReader.h"
 
 namespace {
@@ -133,12 +134,7 @@ protected:
     // (-1: a store from before the switch: no row, version 4).
     void plant(const std::string& data, int mark) {
         ASSERT_TRUE(eng::Files::setWritableDir(dir.file(data) + "/"));
-        UserData* store = UserData::getInstance();
-        store->generateSystemData();
-        store->generateGameRecordDataTable();
-        store->setSystemDataTable(UserData::kNewGame, 0);
-        store->setSystemDataTable(UserData::kBestStage, 25);
-        store->setSystemDataTable(UserData::kRateRate, 0);
+        UserData* store = returningPlayerStore();
         // The white theme, whatever the store drew.
         store->setSystemDataTable(UserData::kHidden, 0);
         GameRecordData record;

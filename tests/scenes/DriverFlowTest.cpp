@@ -14,6 +14,7 @@
 #include "store/UserData.h"
 #include "support/CaseName.h"
 #include "support/DriverRun.h"
+#include "support/FreshGame.h"
 
 namespace {
 
@@ -63,12 +64,7 @@ protected:
     // best wave that skips the beginner's how-to page, and the rating question already asked.
     void saveRunOnWave(const std::string& data, int64_t stage) {
         ASSERT_TRUE(eng::Files::setWritableDir(dir.file(data)));
-        UserData* store = UserData::getInstance();
-        store->generateSystemData();
-        store->generateGameRecordDataTable();
-        store->setSystemDataTable(UserData::kNewGame, 0);
-        store->setSystemDataTable(UserData::kBestStage, 25);
-        store->setSystemDataTable(UserData::kRateRate, 0);
+        UserData* store = returningPlayerStore();
         ProgressData progress(stage, 0, 1);
         store->setGameRecrodProgressData(UserData::kRecordSlot, &progress);
     }

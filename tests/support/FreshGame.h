@@ -23,3 +23,16 @@ inline GameData* freshGameData() {
     gd->dataInit();
     return gd;
 }
+
+// The store of a returning player in the current writable folder: the tables made, no new game
+// pending, a best wave past the beginner's how-to page and the rating question already asked, so a
+// planted run opens straight on its board. The store, for the test's own rows.
+inline UserData* returningPlayerStore() {
+    UserData* store = UserData::getInstance();
+    store->generateSystemData();
+    store->generateGameRecordDataTable();
+    store->setSystemDataTable(UserData::kNewGame, 0);
+    store->setSystemDataTable(UserData::kBestStage, 25);
+    store->setSystemDataTable(UserData::kRateRate, 0);
+    return store;
+}
