@@ -111,6 +111,9 @@ KillOutcome KilledRun::run(const std::vector<std::string>& args, const std::stri
     waitpid(pid, &status, 0);
     outcome.wallSeconds = since(start);
     outcome.killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    // The run may have ended by itself between the last look and the kill: then it is a run that
+    // ended, with its own status, not one that failed.
+    if (WIFEXITED(status)) outcome.exitStatus = WEXITSTATUS(status);
     return outcome;
 }
 
