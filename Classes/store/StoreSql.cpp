@@ -23,8 +23,6 @@ const char* const kLastColumn = "LAST INT NOT NULL );";
 // Every column of the initial row after ID and STAGE holds 0.
 constexpr int kZeroColumnsAfterStage = 84;
 
-std::string boolText(bool v) { return v ? "1" : "0"; }
-
 }  // namespace
 
 const char* const StoreSql::kStageColumn = "STAGE";
@@ -100,35 +98,57 @@ std::string StoreSql::recordSelect(const std::string& column, int slot) {
 }
 
 std::string StoreSql::recordUpdate(const std::string& column, int64_t value, int slot) {
-    return std::string("update ") + UserData::kGameRecordTable + " set " + column + " = " +
-           std::to_string(value) + " where ID=" + std::to_string(slot) + ";";
+    return recordUpdate({{column, value}}, slot);
+}
+
+// One statement for every column of a write: SQLite compiles an update of this 88-column row once per
+// statement, so a full save as one statement costs a single compile where one per column cost 84.
+std::string StoreSql::recordUpdate(const std::vector<Assignment>& columns, int slot) {
+    std::string sql = std::string("update ") + UserData::kGameRecordTable + " set ";
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0) sql += ", ";
+        sql.append(columns[i].column).append(" = ").append(std::to_string(columns[i].value));
+    }
+    return sql + " where ID=" + std::to_string(slot) + ";";
+}
+
+void StoreSql::diceAssignments(int cell, const DiceData& data, std::vector<Assignment>& out) {
+    out.push_back({diceExistColumn(cell), data.isExist ? 1 : 0});
+    out.push_back({diceColorColumn(cell), data.colorType});
+    out.push_back({diceLevelColumn(cell), data.level});
+}
+
+void StoreSql::progressAssignments(const ProgressData& data, std::vector<Assignment>& out) {
+    out.push_back({kStageColumn, data.stageNum});
+    out.push_back({kCoinColumn, data.coin});
+    out.push_back({kSpawnCntColumn, data.diceSpawnCnt});
 }
 
 std::string StoreSql::recordDiceUpdate(int slot, int cell, const DiceData& data) {
-    return std::string("update ") + UserData::kGameRecordTable + " set " + diceExistColumn(cell) + " = " +
-           boolText(data.isExist) + " where ID=" + std::to_string(slot) + ";" +
-           recordUpdate(diceColorColumn(cell), data.colorType, slot) +
-           recordUpdate(diceLevelColumn(cell), data.level, slot);
+    std::vector<Assignment> columns;
+    diceAssignments(cell, data, columns);
+    return recordUpdate(columns, slot);
 }
 
 std::string StoreSql::recordProgressUpdate(int slot, const ProgressData& data) {
-    return recordUpdate(kStageColumn, data.stageNum, slot) + recordUpdate(kCoinColumn, data.coin, slot) +
-           recordUpdate(kSpawnCntColumn, data.diceSpawnCnt, slot);
+    std::vector<Assignment> columns;
+    progressAssignments(data, columns);
+    return recordUpdate(columns, slot);
 }
 
 std::string StoreSql::recordFullUpdate(int slot, GameRecordData* record) {
-    std::string sql;
-    if (const ProgressData* progress = record->getProgressData())
-        sql += recordProgressUpdate(slot, *progress);
+    std::vector<Assignment> columns;
+    if (const ProgressData* progress = record->getProgressData()) progressAssignments(*progress, columns);
     if (const std::vector<DiceData*>* cells = record->getDiceDatas()) {
         for (int i = 0; i < static_cast<int>(cells->size()) && i < TransUtils::kCellCount; ++i) {
-            if (const DiceData* d = (*cells)[i]) sql += recordDiceUpdate(slot, i, *d);
+            if (const DiceData* d = (*cells)[i]) diceAssignments(i, *d, columns);
         }
     }
     if (const std::vector<int64_t>* levels = record->getUpgrade()) {
         for (int c = 0; c < static_cast<int>(levels->size()) && c < TransUtils::kColorCount; ++c) {
-            sql += recordUpdate(upgradeColumn(c), (*levels)[c], slot);
+            columns.push_back({upgradeColumn(c), (*levels)[c]});
         }
     }
-    return sql;
+    if (columns.empty()) return "";
+    return recordUpdate(columns, slot);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class GameRecordData;
 class DiceData;
@@ -33,8 +34,14 @@ public:
     static std::string recordTableCreate();
     static std::string recordRowInsert();
     static std::string recordSelect(const std::string& column, int slot);
+    struct Assignment {
+        std::string column;
+        int64_t value;
+    };
     static std::string recordUpdate(const std::string& column, int64_t value, int slot);
-    // The 84 updates of a full save: progress, the 25 cells, the six upgrades.
+    // One update statement setting every listed column of the slot's row.
+    static std::string recordUpdate(const std::vector<Assignment>& columns, int slot);
+    // The 84 columns of a full save, in one statement: progress, the 25 cells, the six upgrades.
     static std::string recordFullUpdate(int slot, GameRecordData* record);
     static std::string recordDiceUpdate(int slot, int cell, const DiceData& data);
     static std::string recordProgressUpdate(int slot, const ProgressData& data);
@@ -47,4 +54,8 @@ public:
     static std::string diceColorColumn(int cell);
     static std::string diceLevelColumn(int cell);
     static std::string upgradeColumn(int colour);
+
+private:
+    static void diceAssignments(int cell, const DiceData& data, std::vector<Assignment>& out);
+    static void progressAssignments(const ProgressData& data, std::vector<Assignment>& out);
 };

@@ -16,8 +16,8 @@
 // A connection waits a while for a file another connection has locked instead of failing at once. A
 // write that is lost makes the store "failing" until one succeeds, which the game shows the player.
 //
-// ALL-OR-NOTHING WRITES. Every write text (a full save is 84 statements) runs inside one transaction: a
-// statement that fails rolls back the statements before it, so the row keeps its old values.
+// ALL-OR-NOTHING WRITES. Every write text (a full save is one statement of 84 columns) runs inside one
+// transaction: a statement that fails rolls back the statements before it, so the row keeps its old values.
 // To make SEVERAL writes reach the file together, group them in a UserData::Transaction:
 //
 //     {

@@ -105,7 +105,7 @@ TEST_F(StoreRecordTest, AFullSaveWritesTheSlotItIsGiven) {
 }
 
 TEST_F(StoreRecordTest, AFailingStatementLeavesTheOldRecordIntact) {
-    // The failure sits in the middle of the 84 statements: after progress and twelve cells.
+    // The failure sits in the middle of the 84 columns: after progress and twelve cells.
     for (const char* column : {"DICE12LEVEL", "STAGE", "UPGRADE5"}) {
         SCOPED_TRACE(column);
         TempWritableDir own;
