@@ -10,6 +10,7 @@
 
 namespace {
 
+#ifdef TALVEX_HAS_DESKTOP
 // The player's config folder for the game, as the XDG base directories name it; empty without one.
 std::string configDir() {
     if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
@@ -17,6 +18,7 @@ std::string configDir() {
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/talvex";
     return {};
 }
+#endif
 
 bool displayAvailable() {
     for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
@@ -26,9 +28,11 @@ bool displayAvailable() {
 
 }  // namespace
 
+bool Backend::wantsWindow(const DriverOptions& opt) { return !opt.headless && displayAvailable(); }
+
 bool Backend::askRunningWindowForward(const DriverOptions& opt, const std::string& dataDir) {
 #ifdef TALVEX_HAS_DESKTOP
-    if (!opt.headless && displayAvailable()) return eng::WindowRaiseRequest(dataDir).send();
+    if (wantsWindow(opt)) return eng::WindowRaiseRequest(dataDir).send();
 #else
     (void)opt;
     (void)dataDir;
@@ -36,10 +40,11 @@ bool Backend::askRunningWindowForward(const DriverOptions& opt, const std::strin
     return false;
 }
 
-Backend Backend::choose(const DriverOptions& opt, const std::string& dataDir, eng::HeadlessOptions headless) {
+Backend Backend::choose(const DriverOptions& opt, [[maybe_unused]] const std::string& dataDir,
+                        eng::HeadlessOptions headless, const std::string& noWindow) {
     Backend b;
 #ifdef TALVEX_HAS_DESKTOP
-    if (!opt.headless && displayAvailable()) {
+    if (wantsWindow(opt)) {
         eng::DesktopPlatform::Options d;
         d.windowWidth = opt.windowWidth;
         d.windowHeight = opt.windowHeight;
@@ -62,11 +67,14 @@ Backend Backend::choose(const DriverOptions& opt, const std::string& dataDir, en
     // Without a window the "play" run is headless too; it must end on its own.
     b.standIn = !opt.headless;
     if (b.standIn) {
-#ifdef TALVEX_HAS_DESKTOP
-        b.standInReason = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
-#else
-        b.standInReason = "this build has no window (SDL2 and GL ES 2 were missing when it was configured)";
-#endif
+        if (!noWindow.empty()) {
+            b.standInReason = noWindow;
+        } else if (displayAvailable()) {
+            b.standInReason =
+                "this build has no window (SDL2 and GL ES 2 were missing when it was configured)";
+        } else {
+            b.standInReason = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        }
         std::fprintf(stderr, "talvex: %s; running headless for a few seconds\n", b.standInReason.c_str());
         if (!opt.seconds) headless.seconds = kStandInSeconds;
     }

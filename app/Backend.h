@@ -22,9 +22,12 @@ struct Backend {
     // Engine seconds a stand-in run lasts when --seconds is not given.
     static constexpr double kStandInSeconds = 5.0;
 
-    // `dataDir` is the data folder this run holds.
-    static Backend choose(const DriverOptions& opt, const std::string& dataDir,
-                          eng::HeadlessOptions headless);
+    // A player's run on a machine with a display: it gets a window.
+    static bool wantsWindow(const DriverOptions& opt);
+    // `dataDir` is the data folder this run holds. `noWindow`, when not empty, says why a run that
+    // wants a window cannot have one (the window program could not be started).
+    static Backend choose(const DriverOptions& opt, const std::string& dataDir, eng::HeadlessOptions headless,
+                          const std::string& noWindow = {});
     // A player's launch that found the data folder held: asks the game holding it to bring its window
     // forward. False when this launch would have had no window or the request could not be left.
     static bool askRunningWindowForward(const DriverOptions& opt, const std::string& dataDir);

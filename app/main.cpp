@@ -15,6 +15,7 @@
 #include "DriverOptions.h"
 #include "RunSummary.h"
 #include "StateDump.h"
+#include "WindowProgram.h"
 #include "bridge/native/UrlOpener.h"
 #include "engine/Engine.h"
 #include "engine/core/FolderLock.h"
@@ -122,6 +123,12 @@ int main(int argc, char** argv) {
         return fail("no assets beside the program (share/talvex or assets); name them with --assets");
     std::error_code ec;
     if (!fs::is_directory(assets, ec)) return fail("the asset folder " + assets + " does not exist");
+    // A windowed run goes to the window program before anything here is locked or opened.
+    std::string noWindow;
+#ifdef TALVEX_WINDOW_PROGRAM
+    if (Backend::wantsWindow(opt))
+        WindowProgram::handOver(argc, argv, opt.assetDir.empty() ? assets : "", noWindow);
+#endif
     eng::Files::setAssetDir(assets);
     if (std::string why; !checkAssets(assets, why)) return fail(why);
 
@@ -155,7 +162,7 @@ int main(int argc, char** argv) {
     run.script = script.events();
     run.dump = [](const std::string& path) { return StateDump::write(path); };
     run.drawOnDemand = true;
-    Backend backend = Backend::choose(opt, data, std::move(run));
+    Backend backend = Backend::choose(opt, data, std::move(run), noWindow);
     eng::HeadlessPlatform* headless = backend.headless;
     bool standIn = backend.standIn;
     std::string standInReason = backend.standInReason;

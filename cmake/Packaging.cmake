@@ -9,6 +9,10 @@ set(TALVEX_PACKAGE_MAINTAINER "Talvex team <team@talvex.org>" CACHE STRING
     "Maintainer named in the Debian package")
 
 install(TARGETS talvex RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Started by `talvex` for a player's window (app/WindowProgram), never by the player.
+if(TARGET talvex-window)
+  install(TARGETS talvex-window RUNTIME DESTINATION ${TALVEX_WINDOW_INSTALL_DIR})
+endif()
 # The app icons go to the icon theme below; the game never loads them.
 install(DIRECTORY ${TALVEX_ASSET_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/talvex
         PATTERN icons EXCLUDE)

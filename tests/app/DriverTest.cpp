@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -188,6 +189,28 @@ TEST_F(Driver, AnAssetFolderWithoutTheGamesFilesStopsTheLaunch) {
         EXPECT_FALSE(fs::exists(dir.file("d.json"))) << c.folder;
         EXPECT_FALSE(fs::exists(dir.file("data"))) << "nothing is made before the assets are known good";
     }
+}
+
+// A player's launch with a display goes on in the window program beside the binary; a binary
+// that has none (a copy moved away from its build) says so and plays the headless stand-in instead
+// of failing or loading a window of its own.
+TEST_F(Driver, APlayersLaunchWithoutTheWindowProgramSaysWhyAndRunsHeadless) {
+    fs::create_directories(dir.file("alone"));
+    const std::string alone = dir.file("alone/talvex");
+    fs::copy_file(TALVEX_BINARY, alone);
+    ASSERT_FALSE(fs::exists(dir.file("alone/talvex-window")));
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    RunResult r = runProgram(alone,
+                             {"--data", dir.file("data"), "--assets", TALVEX_ASSET_DIR, "--seconds", "0.5",
+                              "--dump", dir.file("d.json")},
+                             dir.path());
+    unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(
+        r.err.find("the window program talvex-window is not installed beside the game; running headless"),
+        std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::exists(dir.file("d.json")));
 }
 
 struct BadOption {

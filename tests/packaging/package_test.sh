@@ -64,8 +64,12 @@ run() {
     local exec
     exec=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/org.talvex.Talvex.desktop")
     [ "$exec" = /usr/games/talvex ] || fail "the menu entry starts '$exec'"
-    # Nothing in the binary names the build folder, so it cannot be reading its assets from there.
-    ! grep -qaF "$BUILD_TREE" "$game" || fail "the installed binary names the build folder $BUILD_TREE"
+    local window="$root/usr/libexec/talvex/talvex-window"
+    [ -x "$window" ] || fail "no usr/libexec/talvex/talvex-window in the package"
+    # Nothing in the binaries names the build folder, so they cannot be reading their assets from there.
+    for binary in "$game" "$window"; do
+        ! grep -qaF "$BUILD_TREE" "$binary" || fail "the installed $binary names the build folder $BUILD_TREE"
+    done
 
     # A bare environment: no display, no build folder, the player's folders in the scratch space.
     local env=(env -i "HOME=$scratch/home" "XDG_DATA_HOME=$scratch/xdg-data"
@@ -86,6 +90,14 @@ SCRIPT
     grep -q '"stageNum":2[,}]' "$scratch/end.json" || fail "wave 1 was not cleared: $(head -c 400 "$scratch/end.json")"
     [ -s "$scratch/xdg-data/talvex/UserData.sqlite" ] || fail "no store under XDG_DATA_HOME/talvex"
     [ -z "$(ls -A "$scratch/home")" ] || fail "the game wrote into HOME: $(ls -A "$scratch/home")"
+
+    # With a display (SDL's offscreen one) the player's launch goes on in the installed window program.
+    (cd "$scratch" && "${env[@]}" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --seconds 2 \
+        --dump window.json > window.log 2>&1) || { cat "$scratch/window.log"; fail "the installed window failed"; }
+    ! grep -q 'running headless' "$scratch/window.log" || fail "no window: $(cat "$scratch/window.log")"
+    # It plays on the same store: the run saved above resumes at wave 2.
+    grep -q '"scene":"GameScene".*"stageNum":2[,}]' "$scratch/window.json" ||
+        fail "the window did not resume the saved run: $(head -c 400 "$scratch/window.json")"
 }
 
 lint() {

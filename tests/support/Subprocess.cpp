@@ -25,9 +25,14 @@ std::string slurp(const std::string& path) {
 }  // namespace
 
 RunResult runTalvex(const std::vector<std::string>& args, const std::string& cwd, int limitSeconds) {
+    return runProgram(TALVEX_BINARY, args, cwd, limitSeconds);
+}
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                     int limitSeconds) {
     TempDir io;
     std::string outPath = io.file("stdout"), errPath = io.file("stderr");
-    std::vector<std::string> argv = {TALVEX_BINARY};
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());

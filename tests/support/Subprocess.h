@@ -14,6 +14,9 @@ struct RunResult {
 // Runs TALVEX_BINARY with `args` in the folder `cwd`; a run still going after `limitSeconds` of wall
 // time is killed and reported as timed out, so a hang fails one test instead of stalling the suite.
 RunResult runTalvex(const std::vector<std::string>& args, const std::string& cwd, int limitSeconds = 120);
+// The same for another program (a copy of the game's binary placed elsewhere).
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& cwd,
+                     int limitSeconds = 120);
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class TempDir {
