@@ -105,7 +105,7 @@ std::string StateDump::json() {
 
 bool StateDump::write(const std::string& path) {
     std::string error;
-    if (!eng::AtomicFile::write(path, json(), error)) {
+    if (!eng::AtomicFile::write(path, json(), error, eng::AtomicFile::Sync::ForReaders)) {
         eng::log("dump: %s", error.c_str());
         return false;
     }

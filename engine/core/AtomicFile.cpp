@@ -55,7 +55,7 @@ void syncFolder(const fs::path& folder) {
 
 }  // namespace
 
-bool AtomicFile::write(const std::string& path, const std::string& bytes, std::string& error) {
+bool AtomicFile::write(const std::string& path, const std::string& bytes, std::string& error, Sync sync) {
     const fs::path target = resolve(path);
     struct stat info {};
     if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
@@ -73,7 +73,8 @@ bool AtomicFile::write(const std::string& path, const std::string& bytes, std::s
     }
     // mkostemp makes it private; a mode that cannot be set leaves it so, which harms nothing.
     (void)::fchmod(fd, kFileMode);
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool toDisk = sync == Sync::ToDisk;
+    bool ok = writeAll(fd, bytes) && (!toDisk || ::fsync(fd) == 0);
     if (!ok) error = reason("cannot write", path);
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -87,7 +88,7 @@ bool AtomicFile::write(const std::string& path, const std::string& bytes, std::s
         ::unlink(temp.data());
         return false;
     }
-    syncFolder(folder);
+    if (toDisk) syncFolder(folder);
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include "engine/core/Files.h"
@@ -47,8 +46,14 @@ std::shared_ptr<const FontFace> FontFace::load(const std::string& relative) {
     auto it = faces.find(path);
     if (it != faces.end()) return it->second;
     std::shared_ptr<FontFace> face(new FontFace);
-    std::ifstream in(path, std::ios::binary);
-    face->data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read in one piece: a character-by-character copy of the 300 KB face was a tenth of a launch.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+    if (size > 0) {
+        face->data_.resize(static_cast<size_t>(size));
+        in.seekg(0);
+        if (!in.read(reinterpret_cast<char*>(face->data_.data()), size)) face->data_.clear();
+    }
     face->info_ = std::make_unique<Info>();
     const bool ok =
         !face->data_.empty() && stbtt_InitFont(&face->info_->font, face->data_.data(),

@@ -104,15 +104,19 @@ const std::vector<Case>& cases() {
 
 class AtomicFileCase : public ::testing::TestWithParam<size_t> {};
 
+// Unsynced writes (the driver's dumps) refuse and replace exactly what synced ones do.
 TEST_P(AtomicFileCase, WritesWholeOrLeavesEverythingAsItWas) {
     const Case& c = cases()[GetParam()];
-    TempDir dir;
-    const std::string path = c.setUp(dir);
-    std::string error;
-    EXPECT_EQ(eng::AtomicFile::write(path, "new", error), c.written) << c.name << ": " << error;
-    EXPECT_EQ(error.empty(), c.written) << c.name;
-    c.check(dir);
-    EXPECT_EQ(strays(dir, c.names), std::vector<std::string>{}) << c.name;
+    for (eng::AtomicFile::Sync sync : {eng::AtomicFile::Sync::ToDisk, eng::AtomicFile::Sync::ForReaders}) {
+        SCOPED_TRACE(sync == eng::AtomicFile::Sync::ToDisk ? "to disk" : "for readers");
+        TempDir dir;
+        const std::string path = c.setUp(dir);
+        std::string error;
+        EXPECT_EQ(eng::AtomicFile::write(path, "new", error, sync), c.written) << c.name << ": " << error;
+        EXPECT_EQ(error.empty(), c.written) << c.name;
+        c.check(dir);
+        EXPECT_EQ(strays(dir, c.names), std::vector<std::string>{}) << c.name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AtomicFileCase, ::testing::Range<size_t>(0, cases().size()),
