@@ -113,6 +113,9 @@ std::string freshStoreSql(int64_t hidden) {
 }  // namespace
 
 UserData::UserData() {
+    // No allocation statistics: keeping them takes a global lock on every allocation, some fifty
+    // thousand a run, and nothing reads them. Refused, harmlessly, once SQLite is already in use.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     GameData::setStoredSwitchesReader([] {
         UserData* store = getInstance();
         return GameData::StoredSwitches{store->getSystemData(kMute) != 0,
