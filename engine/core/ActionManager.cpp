@@ -25,8 +25,35 @@ Action* ActionManager::add(Node* node, ActionPtr action) {
     Action* raw = action.get();
     if (!updating_ && dead_ >= kSweepAtLeast && dead_ * 2 >= order_.size()) sweep();
     order_.push_back(std::make_unique<Entry>(Entry{node, std::move(action)}));
-    byNode_[node].push_back(order_.back().get());
+    slotFor(node).push_back(order_.back().get());
     return raw;
+}
+
+ActionManager::EntryList& ActionManager::slotFor(Node* node) {
+    if (node->actionSlot_ < 0) {
+        if (freeSlots_.empty()) {
+            node->actionSlot_ = static_cast<int>(slots_.size());
+            slots_.emplace_back();
+        } else {
+            node->actionSlot_ = freeSlots_.back();
+            freeSlots_.pop_back();
+        }
+        slots_[static_cast<size_t>(node->actionSlot_)].node = node;
+    }
+    Slot& slot = slots_[static_cast<size_t>(node->actionSlot_)];
+    assert(slot.node == node && "a node's slot held by another node");
+    return slot.entries;
+}
+
+ActionManager::EntryList* ActionManager::listOf(const Node* node) {
+    if (node->actionSlot_ < 0) return nullptr;
+    Slot& slot = slots_[static_cast<size_t>(node->actionSlot_)];
+    assert(slot.node == node && "a node's slot held by another node");
+    return &slot.entries;
+}
+
+const ActionManager::EntryList* ActionManager::listOf(const Node* node) const {
+    return const_cast<ActionManager*>(this)->listOf(node);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
 }
 
 void ActionManager::retire(Entry* e, std::vector<ActionPtr>& doomed) {
@@ -50,19 +77,19 @@ void ActionManager::giveBack(std::vector<ActionPtr>& doomed) {
 }
 
 void ActionManager::stopAll(const Node* node) {
-    auto it = byNode_.find(node);
-    if (it == byNode_.end() || it->second.empty()) return;
+    EntryList* list = listOf(node);
+    if (list == nullptr || list->empty()) return;
     std::vector<ActionPtr> doomed = takeDoomed();
-    for (Entry* e : it->second) retire(e, doomed);
-    it->second.clear();
+    for (Entry* e : *list) retire(e, doomed);
+    list->clear();
     giveBack(doomed);
 }
 
 void ActionManager::stopByTag(const Node* node, int tag) {
-    auto it = byNode_.find(node);
-    if (it == byNode_.end()) return;
+    EntryList* list = listOf(node);
+    if (list == nullptr) return;
     std::vector<ActionPtr> doomed = takeDoomed();
-    std::erase_if(it->second, [&](Entry* e) {
+    std::erase_if(*list, [&](Entry* e) {
         if (e->action->tag() != tag) return false;
         retire(e, doomed);
         return true;
@@ -71,23 +98,27 @@ void ActionManager::stopByTag(const Node* node, int tag) {
 }
 
 int ActionManager::count(const Node* node) const {
-    auto it = byNode_.find(node);
-    return it == byNode_.end() ? 0 : static_cast<int>(it->second.size());
+    const EntryList* list = listOf(node);
+    return list == nullptr ? 0 : static_cast<int>(list->size());
 }
 
 void ActionManager::forget(const Node* node) {
     stopAll(node);
-    byNode_.erase(node);
+    if (node->actionSlot_ < 0) return;
+    // The node is going, so its index is not reset; the slot keeps its buffer for the next node.
+    Slot& slot = slots_[static_cast<size_t>(node->actionSlot_)];
+    assert(slot.node == node && slot.entries.empty());
+    slot.node = nullptr;
+    freeSlots_.push_back(node->actionSlot_);
 }
 
 void ActionManager::unindex(Entry* e) {
-    auto it = byNode_.find(e->node);
-    assert(it != byNode_.end() && "a live action's node missing from the index");
-    if (it == byNode_.end()) return;
-    auto& list = it->second;
-    auto at = std::find(list.begin(), list.end(), e);
-    assert(at != list.end() && "a live action missing from its node's index");
-    list.erase(at);
+    EntryList* list = listOf(e->node);
+    assert(list != nullptr && "a live action's node missing from the index");
+    if (list == nullptr) return;
+    auto at = std::find(list->begin(), list->end(), e);
+    assert(at != list->end() && "a live action missing from its node's index");
+    list->erase(at);
 }
 
 void ActionManager::update(float dt) {
@@ -135,8 +166,13 @@ void ActionManager::clear() {
     assert(!updating_ && "cleared from inside a step");
     std::vector<std::unique_ptr<Entry>> all;
     all.swap(order_);
-    decltype(byNode_) index;
-    index.swap(byNode_);
+    // Every node still in a slot is alive (a freed node leaves its slot), so its index can be reset;
+    // a node that a destroyed action frees below then finds no slot.
+    for (Slot& slot : slots_)
+        if (slot.node != nullptr) slot.node->actionSlot_ = -1;
+    std::vector<Slot> slots;
+    slots.swap(slots_);
+    freeSlots_.clear();
     dead_ = 0;
 }
 

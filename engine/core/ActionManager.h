@@ -3,15 +3,15 @@
 // freed.
 //
 // Hits stop and start actions on several nodes at a time, so stopping must not cost a pass over every
-// action in the game: each node's live actions are also indexed by node, and a stopped action only
-// leaves the start-ordered list when the next step sweeps it out. An action stopped while actions are
+// action in the game: each node's live actions are also listed in a slot of the node's own, which
+// the node names by index (no lookup per start or stop), and a stopped action only leaves the
+// start-ordered list when the next step sweeps it out. An action stopped while actions are
 // being stepped (a callback stopping its own sequence) stays alive until that sweep, so no running
 // action is deleted under itself; one stopped between steps is destroyed at once.
 #pragma once
 
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Action.h"
@@ -45,6 +45,12 @@ private:
     void retire(Entry* e, std::vector<ActionPtr>& doomed);
     // Drops an entry that finished on its own from its node's index.
     void unindex(Entry* e);
+    using EntryList = std::vector<Entry*, PoolAllocator<Entry*>>;
+    // The node's live entries, or null when it has no slot.
+    EntryList* listOf(const Node* node);
+    const EntryList* listOf(const Node* node) const;
+    // The node's slot, given one on its first action.
+    EntryList& slotFor(Node* node);
     // Removes stopped entries from the start order, keeping the order of the rest.
     void sweep();
 
@@ -56,12 +62,15 @@ private:
     std::vector<std::unique_ptr<Entry>> order_;
     std::vector<std::unique_ptr<Entry>> gone_;  // the sweep's, kept for its buffer
     std::vector<ActionPtr> spareDoomed_;
-    // The live entries of each node, in start order. A node keeps its key until it is freed, so the
-    // stop-and-restart of a hit reuses the same small vector.
-    using EntryList = std::vector<Entry*, PoolAllocator<Entry*>>;
-    std::unordered_map<const Node*, EntryList, std::hash<const Node*>, std::equal_to<>,
-                       PoolAllocator<std::pair<const Node* const, EntryList>>>
-        byNode_;
+    // The live entries of each node, in start order. A node keeps its slot until it is freed, so the
+    // stop-and-restart of a hit reuses the same small vector; a freed node's slot, with its vector's
+    // buffer, goes to the next node that starts an action.
+    struct Slot {
+        Node* node = nullptr;  // null while free
+        EntryList entries;
+    };
+    std::vector<Slot> slots_;
+    std::vector<int> freeSlots_;
     size_t dead_ = 0;
     bool updating_ = false;
 };

@@ -143,6 +143,7 @@ public:
 private:
     friend class Director;         // enters and leaves scenes
     friend class InputDispatcher;  // reads the listeners
+    friend class ActionManager;    // keeps the index of the node's slot
 
     void insertChild(Node* child);
     bool isAncestorOf(const Node* node) const;  // node is this one or lies under it
@@ -167,6 +168,7 @@ private:
     // Set once the node has had actions or timers, so freeing a node that never had any stays cheap.
     bool hadActions_ = false;
     bool hadTimers_ = false;
+    int actionSlot_ = -1;  // the node's slot in the action manager, once it has had an action
     std::vector<std::shared_ptr<TouchListener>> touchListeners_;
     std::vector<std::shared_ptr<KeyListener>> keyListeners_;
 };

@@ -1,7 +1,9 @@
 // The action manager's bookkeeping over real frames: actions of many nodes step in the order they were
 // started, whatever is started, stopped or finished in between; what a step starts waits for the next
 // frame; stops from inside a callback, of the running action or of others, take effect at once; and a
-// stop between frames destroys the action (and what it holds) at once.
+// stop between frames destroys the action (and what it holds) at once. Each node's actions are
+// listed in a slot the node names by index: a freed node's slot goes to later nodes, and a reset
+// leaves no node naming a slot.
 #include "EngineFixture.h"
 
 namespace {
@@ -155,6 +157,53 @@ TEST_F(ActionManagerTest, ManyNodesStoppedAndRestartedWhilePausedKeepTheirCounts
         EXPECT_EQ(n->opacity(), 0);
         EXPECT_EQ(n->runningActionCount(), 0);
     }
+}
+
+TEST_F(ActionManagerTest, AFreedNodesSlotServesTheNextNodeAndAResetLeavesNoneNamed) {
+    std::vector<std::string> log;
+    // Freed with actions still running: nothing of its list may reach the node that gets its slot.
+    auto* gone = eng::create<eng::Node>();
+    scene->addChild(gone);
+    gone->runAction(logEveryFrame(log, "gone1"));
+    gone->runAction(logEveryFrame(log, "gone2"));
+    frames(kFrame);
+    gone->removeFromParent();
+    frames(kFrame);  // drained after this frame
+    auto nodes = addNodes(scene, 2);
+    nodes[0]->runAction(logEveryFrame(log, "next"));
+    nodes[1]->runAction(logEveryFrame(log, "other"), 4);
+    EXPECT_EQ(nodes[0]->runningActionCount(), 1);
+    EXPECT_EQ(nodes[1]->runningActionCount(), 1);
+    log.clear();
+    frames(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"next", "other"}));
+    nodes[1]->stopActionsByTag(4);
+    EXPECT_EQ(nodes[0]->runningActionCount(), 1);
+    EXPECT_EQ(nodes[1]->runningActionCount(), 0);
+
+    // A node that outlives a reset had its actions dropped; it starts afresh in a slot of its own.
+    eng::RefPtr<eng::Node> kept(nodes[0]);
+    eng::RefPtr<eng::Node> keptToo(nodes[1]);
+    eng::Director::get().reset();
+    scene = eng::create<eng::Scene>();
+    eng::Director::get().runWithScene(scene);
+    EXPECT_EQ(kept->runningActionCount(), 0);
+    kept->removeFromParent();
+    scene->addChild(kept.get());
+    auto* fresh = eng::create<eng::Node>();
+    scene->addChild(fresh);
+    fresh->runAction(logEveryFrame(log, "fresh"));
+    kept->runAction(logEveryFrame(log, "kept"));
+    keptToo->runAction(logEveryFrame(log, "kept too"));
+    EXPECT_EQ(kept->runningActionCount(), 1);
+    EXPECT_EQ(fresh->runningActionCount(), 1);
+    log.clear();
+    frames(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"fresh", "kept"})) << "the node out of the scene waits";
+    kept->stopAllActions();
+    EXPECT_EQ(fresh->runningActionCount(), 1);
+    EXPECT_EQ(keptToo->runningActionCount(), 1);
+    kept->removeFromParent();
 }
 
 }  // namespace
