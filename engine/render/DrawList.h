@@ -53,9 +53,16 @@ public:
     void sortByGlobalOrder();
 
 private:
+    // A frame has a handful of distinct global orders: each item goes straight to its place in one
+    // pass. False (nothing moved) when the orders are too many or not comparable.
+    bool sortByBuckets();
+    void sortByMerging();
+
     std::vector<DrawItem> items_;
     std::string texts_;
     std::vector<uint32_t> order_, scratch_;
+    std::vector<float> keys_;
+    std::vector<uint32_t> ranked_, starts_;
     std::vector<DrawItem> sorted_;
 };
 
