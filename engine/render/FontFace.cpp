@@ -1,5 +1,6 @@
 #include "engine/render/FontFace.h"
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -19,6 +20,9 @@ struct FontFace::Info {
 };
 
 namespace {
+
+constexpr int kAscii = 128;
+constexpr int16_t kUnknownAdvance = INT16_MIN;
 
 struct FontCache {
     std::map<std::string, std::shared_ptr<const FontFace>> faces;  // null entries: unreadable
@@ -64,6 +68,7 @@ std::shared_ptr<const FontFace> FontFace::load(const std::string& relative) {
         return nullptr;
     }
     stbtt_GetFontVMetrics(&face->info_->font, &face->ascent_, &face->descent_, &face->gap_);
+    face->asciiAdvances_.assign(static_cast<size_t>(kAscii * kAscii), kUnknownAdvance);
     faces[path] = face;
     return face;
 }
@@ -118,6 +123,16 @@ std::vector<std::vector<int>> FontFace::splitLines(std::string_view utf8) {
 float FontFace::scaleFor(float em) const { return stbtt_ScaleForMappingEmToPixels(&info_->font, em); }
 
 int FontFace::advance(int cp, int next) const {
+    if (cp < 0 || cp >= kAscii || next < 0 || next >= kAscii) return lookUpAdvance(cp, next);
+    int16_t& known = asciiAdvances_[static_cast<size_t>(cp * kAscii + next)];
+    if (known != kUnknownAdvance) return known;
+    const int adv = lookUpAdvance(cp, next);
+    // A width beyond the table's range is looked up every time rather than cut.
+    if (adv > kUnknownAdvance && adv <= INT16_MAX) known = static_cast<int16_t>(adv);
+    return adv;
+}
+
+int FontFace::lookUpAdvance(int cp, int next) const {
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(&info_->font, cp, &adv, &lsb);
     if (next != 0) adv += stbtt_GetCodepointKernAdvance(&info_->font, cp, next);

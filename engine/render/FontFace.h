@@ -37,6 +37,7 @@ public:
     int ascent() const { return ascent_; }
     int descent() const { return descent_; }  // negative: below the baseline
     // Advance of one code point, plus the kerning towards the next one (0: none), in font units.
+    // Remembered for pairs of ASCII code points: counters measure their digits every time they change.
     int advance(int cp, int next) const;
     // Width of a line in font units: advances with kerning.
     int lineWidth(const std::vector<int>& line) const;
@@ -46,9 +47,13 @@ public:
 
 private:
     FontFace() = default;
+    int lookUpAdvance(int cp, int next) const;
+
     // Keyed by the scale's bits and the code point. Dropped whole when it grows past a bound, so text
     // drawn at ever-changing scales (a label mid-zoom) cannot grow it without end.
     mutable std::unordered_map<uint64_t, std::shared_ptr<const Bitmap>> glyphs_;
+    // Advance with kerning by (cp, next) for ASCII pairs; kUnknownAdvance until first asked.
+    mutable std::vector<int16_t> asciiAdvances_;
     std::vector<unsigned char> data_;
     struct Info;
     std::unique_ptr<Info> info_;

@@ -53,6 +53,24 @@ TEST_F(ImagesTest, TextIsMeasuredByAdvancesAndLineHeights) {
     EXPECT_NEAR(label->contentSize().height, 4 * one.height, 1e-2f);
 }
 
+TEST_F(ImagesTest, RememberedAdvancesMeasureAsAFreshFontDoes) {
+    if (!hasFont) GTEST_SKIP() << "no font in " << TALVEX_ASSET_DIR;
+    // Kerned capitals, digits as a counter shows them, and letters beyond ASCII on either side.
+    const std::string texts[] = {"AVAWAT", "Wave 10\n1,234", "caf\xc3\xa9 \xc3\xa9t\xc3\xa9", "To\nYo"};
+    std::vector<eng::Size> fresh;
+    for (const auto& t : texts) {
+        eng::FontFace::clearCache();
+        fresh.push_back(eng::Fonts::measure("fonts/roboto.ttf", 60, t));
+    }
+    for (int round = 0; round < 2; ++round)
+        for (size_t i = 0; i < std::size(texts); ++i)
+            EXPECT_EQ(eng::Fonts::measure("fonts/roboto.ttf", 60, texts[i]), fresh[i]) << texts[i];
+    const eng::FontFace* face = eng::FontFace::load(eng::AssetIds::intern("fonts/roboto.ttf"));
+    ASSERT_NE(face, nullptr);
+    EXPECT_LT(face->advance('A', 'V'), face->advance('A', 0)) << "the pair's kerning is kept";
+    EXPECT_EQ(face->advance('A', 'V'), face->advance('A', 'V'));
+}
+
 TEST_F(ImagesTest, AMissingFontMeasuresNothing) {
     EXPECT_EQ(eng::Fonts::measure("fonts/none.ttf", 60, "Wave"), (eng::Size{0, 0}));
 }
