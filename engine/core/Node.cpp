@@ -139,7 +139,7 @@ void Node::onExit() {}
 
 // ---------------------------------------------------------------- transform
 
-Affine Node::toParentTransform() const {
+void Node::renewLocalTransform() const {
     // Most nodes never turn: cos and sin of +0 are exactly 1 and +0, without asking the maths library.
     const bool straight = rotation_ == 0 && !std::signbit(rotation_);
     const float rad = rotation_ * 3.14159265358979323846f / 180.0f;
@@ -150,7 +150,8 @@ Affine Node::toParentTransform() const {
     const Vec2 shifted = m.apply(anchorPoint);
     m.tx = pos_.x - shifted.x;
     m.ty = pos_.y - shifted.y;
-    return m;
+    local_ = m;
+    localStale_ = false;
 }
 
 Affine Node::toWorldTransform() const {

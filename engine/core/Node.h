@@ -48,30 +48,47 @@ public:
     bool isRunning() const { return running_; }
 
     // --- transform ---
-    void setPosition(Vec2 p) { pos_ = p; }
-    void setPosition(float x, float y) { pos_ = {x, y}; }
+    void setPosition(Vec2 p) {
+        pos_ = p;
+        localStale_ = true;
+    }
+    void setPosition(float x, float y) { setPosition({x, y}); }
     Vec2 position() const { return pos_; }
     // Anchor relative to the content size: (0.5, 0.5) centres the content on the position.
-    void setAnchor(Vec2 a) { anchor_ = a; }
+    void setAnchor(Vec2 a) {
+        anchor_ = a;
+        localStale_ = true;
+    }
     Vec2 anchor() const { return anchor_; }
-    void setContentSize(Size s) { size_ = s; }
+    void setContentSize(Size s) {
+        size_ = s;
+        localStale_ = true;
+    }
     Size contentSize() const { return size_; }
-    void setScale(float s) { scaleX_ = scaleY_ = s; }
+    void setScale(float s) { setScale(s, s); }
     void setScale(float sx, float sy) {
         scaleX_ = sx;
         scaleY_ = sy;
+        localStale_ = true;
     }
-    void setScaleX(float s) { scaleX_ = s; }
-    void setScaleY(float s) { scaleY_ = s; }
+    void setScaleX(float s) { setScale(s, scaleY_); }
+    void setScaleY(float s) { setScale(scaleX_, s); }
     float scale() const { return scaleX_; }
     float scaleX() const { return scaleX_; }
     float scaleY() const { return scaleY_; }
     // Clockwise, in degrees.
-    void setRotation(float deg) { rotation_ = deg; }
+    void setRotation(float deg) {
+        rotation_ = deg;
+        localStale_ = true;
+    }
     float rotation() const { return rotation_; }
 
-    // Local content space -> parent space (anchor, scale, rotation, position).
-    Affine toParentTransform() const;
+    // Local content space -> parent space (anchor, scale, rotation, position). Kept until one of
+    // them changes: most nodes of a frame did not move since the last.
+    const Affine& toParentTransform() const {
+        if (localStale_) renewLocalTransform();
+        return local_;
+    }
     // Local content space -> world (scene) space.
     Affine toWorldTransform() const;
     Vec2 toWorld(Vec2 local) const { return toWorldTransform().apply(local); }
@@ -148,6 +165,7 @@ private:
     void insertChild(Node* child);
     bool isAncestorOf(const Node* node) const;  // node is this one or lies under it
     void setRunningTree(bool running);
+    void renewLocalTransform() const;
 
     Node* parent_ = nullptr;
     NodeList children_;
@@ -157,6 +175,8 @@ private:
     Vec2 anchor_;
     Size size_;
     float scaleX_ = 1, scaleY_ = 1, rotation_ = 0;
+    mutable Affine local_;
+    mutable bool localStale_ = true;
     Color3 tint_ = kWhite;
     int opacity_ = 255;
     bool cascadeOpacity_ = false;
