@@ -1,14 +1,23 @@
 #include "engine/render/AssetIds.h"
 
-#include <map>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace eng {
 
 namespace {
 
+// Looked up by the view itself: every sprite a battle makes interns its image's path.
+struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+};
+
 struct Registry {
-    std::map<std::string, AssetId, std::less<>> ids{{std::string(), kNoAsset}};
+    // Its nodes never move, so the paths below stay valid as it grows.
+    std::unordered_map<std::string, AssetId, PathHash, std::equal_to<>> ids{{std::string(), kNoAsset}};
     std::vector<const std::string*> paths{&ids.begin()->first};
 };
 
