@@ -6,6 +6,7 @@
 // functions are the way to build them.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -90,16 +91,24 @@ ActionPtr animate(const std::vector<std::string>& images, float frameTime);
 // An endless inner action runs uneased.
 ActionPtr ease(Ease e, ActionPtr inner);
 ActionPtr sequence(ActionList steps);
+// The same for the few steps seq() is mostly given, kept in place rather than in a list.
+ActionPtr sequence(std::array<ActionPtr, 2> steps);
+ActionPtr sequence(std::array<ActionPtr, 3> steps);
+ActionPtr sequence(std::array<ActionPtr, 4> steps);
 ActionPtr parallel(ActionList actions);
 ActionPtr repeatForever(ActionPtr inner);
 
 // seq(a, b, c) and par(a, b) build the vector for you.
 template <class... A>
 ActionPtr seq(A&&... a) {
-    ActionList v;
-    v.reserve(sizeof...(a));
-    (v.push_back(std::forward<A>(a)), ...);
-    return sequence(std::move(v));
+    if constexpr (sizeof...(a) >= 2 && sizeof...(a) <= 4) {
+        return sequence(std::array<ActionPtr, sizeof...(a)>{ActionPtr(std::forward<A>(a))...});
+    } else {
+        ActionList v;
+        v.reserve(sizeof...(a));
+        (v.push_back(std::forward<A>(a)), ...);
+        return sequence(std::move(v));
+    }
 }
 template <class... A>
 ActionPtr par(A&&... a) {

@@ -3,6 +3,7 @@
 // Time that a finished step did not use flows into the next one, so a sequence reaches the same state
 // whether its frames are even or not, and steps of zero length run in the frame they are reached.
 #include <algorithm>
+#include <array>
 
 #include "engine/core/Action.h"
 
@@ -10,41 +11,75 @@ namespace eng {
 
 namespace {
 
+// The steps live in the derived class: a few in place (what seq() builds, one block fewer to make,
+// free and reach through every frame), or a list.
 class Sequence : public Action {
 public:
-    explicit Sequence(ActionList steps) : steps_(std::move(steps)) {
-        for (auto it = steps_.begin(); it != steps_.end();) it = *it ? it + 1 : steps_.erase(it);
-        for (const auto& s : steps_) {
-            if (s->duration() < 0) duration_ = -1;
-            if (duration_ >= 0) duration_ += s->duration();
-        }
-    }
-
     void start(Node* target) override {
         Action::start(target);
         index_ = 0;
-        if (!steps_.empty()) steps_[0]->start(target);
+        if (count_ > 0) steps_[0]->start(target);
     }
 
     float step(float dt) override {
         float left = dt;
-        while (index_ < steps_.size()) {
+        while (index_ < count_) {
             const float rest = steps_[index_]->step(left);
             if (rest < 0) return -1;
             ++index_;
             left = rest;
-            if (index_ < steps_.size()) steps_[index_]->start(target_);
+            if (index_ < count_) steps_[index_]->start(target_);
         }
         return left;
     }
 
-    bool isDone() const override { return index_ >= steps_.size(); }
+    bool isDone() const override { return index_ >= count_; }
     float duration() const override { return duration_; }
+
+protected:
+    // Moves the null steps out of the way, keeping the order of the others, and adds up the length.
+    void take(ActionPtr* steps, size_t count) {
+        size_t kept = 0;
+        for (size_t i = 0; i < count; ++i)
+            if (steps[i]) steps[kept++] = std::move(steps[i]);
+        steps_ = steps;
+        count_ = kept;
+        for (size_t i = 0; i < kept; ++i) {
+            if (steps[i]->duration() < 0) duration_ = -1;
+            if (duration_ >= 0) duration_ += steps[i]->duration();
+        }
+    }
+
+private:
+    ActionPtr* steps_ = nullptr;
+    size_t count_ = 0;
+    size_t index_ = 0;
+    float duration_ = 0;
+};
+
+class ListSequence final : public Sequence {
+public:
+    explicit ListSequence(ActionList steps) : steps_(std::move(steps)) { take(steps_.data(), steps_.size()); }
 
 private:
     ActionList steps_;
-    size_t index_ = 0;
-    float duration_ = 0;
+};
+
+template <size_t N>
+class FewSequence final : public Sequence {
+public:
+    explicit FewSequence(std::array<ActionPtr, N> steps) : steps_(std::move(steps)) {
+        take(steps_.data(), N);
+    }
+    // First to last, as a list drops them.
+    ~FewSequence() override {
+        for (auto& s : steps_) s.reset();
+    }
+    FewSequence(const FewSequence&) = delete;
+    FewSequence& operator=(const FewSequence&) = delete;
+
+private:
+    std::array<ActionPtr, N> steps_;
 };
 
 class Parallel : public Action {
@@ -180,7 +215,16 @@ private:
 namespace act {
 
 ActionPtr ease(Ease e, ActionPtr inner) { return std::make_unique<Eased>(e, std::move(inner)); }
-ActionPtr sequence(ActionList steps) { return std::make_unique<Sequence>(std::move(steps)); }
+ActionPtr sequence(ActionList steps) { return std::make_unique<ListSequence>(std::move(steps)); }
+ActionPtr sequence(std::array<ActionPtr, 2> steps) {
+    return std::make_unique<FewSequence<2>>(std::move(steps));
+}
+ActionPtr sequence(std::array<ActionPtr, 3> steps) {
+    return std::make_unique<FewSequence<3>>(std::move(steps));
+}
+ActionPtr sequence(std::array<ActionPtr, 4> steps) {
+    return std::make_unique<FewSequence<4>>(std::move(steps));
+}
 ActionPtr parallel(ActionList actions) { return std::make_unique<Parallel>(std::move(actions)); }
 ActionPtr repeatForever(ActionPtr inner) { return std::make_unique<RepeatForever>(std::move(inner)); }
 
