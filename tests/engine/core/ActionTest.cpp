@@ -1,6 +1,8 @@
 // Actions over real frames: eases, each timed action's end state, composites under uneven frame
-// steps, tags and stopping.
+// steps, sequences dropping null steps and freeing the rest in order, tags and stopping.
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "EngineFixture.h"
 
@@ -157,6 +159,80 @@ TEST_F(ActionTest, ZeroLengthStepsRunInTheFrameTheyAreReached) {
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     frames(0.1f);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+// Logs its name when freed, so a step holding one shows when that step is destroyed.
+struct FreeLog {
+    FreeLog(std::vector<std::string>* l, std::string n) : log(l), name(std::move(n)) {}
+    FreeLog(const FreeLog&) = delete;
+    FreeLog& operator=(const FreeLog&) = delete;
+    ~FreeLog() { log->push_back(name); }
+    std::vector<std::string>* log;
+    std::string name;
+};
+
+struct SeqCase {
+    const char* name;
+    std::vector<bool> present;  // per place: a step, or a null one seq() must drop
+};
+
+// Builds seq() of the case's places (up to five, so both sequences in place and in a list are made):
+// step i is a delay of (i + 1) tenths then a call logging "run i".
+eng::ActionPtr seqOf(const SeqCase& c, std::vector<std::string>& log) {
+    std::vector<eng::ActionPtr> s;
+    for (size_t i = 0; i < c.present.size(); ++i) {
+        if (!c.present[i]) {
+            s.emplace_back();
+            continue;
+        }
+        auto freed = std::make_shared<FreeLog>(&log, "free " + std::to_string(i));
+        s.push_back(
+            eng::act::seq(eng::act::delay(0.1f * static_cast<float>(i + 1)),
+                          eng::act::call([&log, i, freed] { log.push_back("run " + std::to_string(i)); })));
+    }
+    switch (s.size()) {
+        case 2:
+            return eng::act::seq(std::move(s[0]), std::move(s[1]));
+        case 3:
+            return eng::act::seq(std::move(s[0]), std::move(s[1]), std::move(s[2]));
+        case 4:
+            return eng::act::seq(std::move(s[0]), std::move(s[1]), std::move(s[2]), std::move(s[3]));
+        default:
+            return eng::act::seq(std::move(s[0]), std::move(s[1]), std::move(s[2]), std::move(s[3]),
+                                 std::move(s[4]));
+    }
+}
+
+TEST(SequenceTest, NullStepsAreDroppedAndTheRestRunAndAreFreedInOrder) {
+    const SeqCase cases[] = {
+        {"two", {true, true}},
+        {"two, the first null", {false, true}},
+        {"three, the middle null", {true, false, true}},
+        {"four, all null", {false, false, false, false}},
+        {"four", {true, true, true, true}},
+        {"five, in a list", {true, false, true, true, true}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> log, ran, freed;
+        float length = 0;
+        for (size_t i = 0; i < c.present.size(); ++i) {
+            if (!c.present[i]) continue;
+            length += 0.1f * static_cast<float>(i + 1);
+            ran.push_back("run " + std::to_string(i));
+            freed.push_back("free " + std::to_string(i));
+        }
+        eng::ActionPtr a = seqOf(c, log);
+        EXPECT_NEAR(a->duration(), length, 1e-6f) << c.name;
+        a->start(nullptr);
+        EXPECT_EQ(a->isDone(), ran.empty()) << c.name;
+        const float left = a->step(length + 0.25f);
+        EXPECT_NEAR(left, 0.25f, 1e-5f) << c.name;
+        EXPECT_TRUE(a->isDone()) << c.name;
+        EXPECT_EQ(log, ran) << c.name;
+        log.clear();
+        a.reset();
+        EXPECT_EQ(log, freed) << c.name;
+    }
 }
 
 TEST_F(ActionTest, RepeatForeverReplaysWithCarryOverAndNeverEnds) {
