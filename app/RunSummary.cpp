@@ -15,8 +15,8 @@ std::string RunSummary::text(const std::string& reason, unsigned long long frame
                   scene.empty() ? "(none)" : scene.c_str(), director.time(), frames, sounds.size());
     out += line;
     for (const eng::Audio::Started& s : sounds) {
-        std::snprintf(line, sizeof line, "  %7.2f s  %-6s ", s.t, s.channel.c_str());
-        out += line + s.path + "\n";
+        std::snprintf(line, sizeof line, "  %7.2f s  %-6s ", s.t, std::string(s.channel).c_str());
+        out.append(line).append(s.path).append("\n");
     }
     return out;
 }

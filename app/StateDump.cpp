@@ -59,8 +59,8 @@ void writeSounds(eng::JsonWriter& w) {
     for (const eng::Audio::Started& s : eng::Audio::get().started()) {
         w.beginObject();
         w.key("t").value(s.t);
-        w.key("channel").value(s.channel);
-        w.key("path").value(s.path);
+        w.key("channel").value(std::string(s.channel));
+        w.key("path").value(std::string(s.path));
         w.endObject();
     }
     w.endArray();

@@ -1,6 +1,7 @@
 #include "battle/DiceDot.h"
 
 #include "battle/DeathMissile.h"
+#include "battle/DiceTower.h"
 #include "battle/ElecMissile.h"
 #include "battle/FireMissile.h"
 #include "battle/IceMissile.h"
@@ -16,7 +17,11 @@ constexpr float kShotBackTime = 0.1f;
 
 }  // namespace
 
-DiceDot::DiceDot(int colour, int index) : index(index), type(colour) { generateSpr(); }
+DiceDot::DiceDot(int colour, int index) : index(index), type(colour) {
+    // Room for all the die may have in the air, so a battle's shots never grow the list mid-wave.
+    missiles.reserve(DiceTower::kMaxMissilesInFlight);
+    generateSpr();
+}
 
 void DiceDot::generateSpr() {
     spr = eng::create<eng::Sprite>("texture/dice/dot.png");

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -30,10 +31,12 @@ public:
     virtual void unloadEffect(const std::string& path) = 0;
     virtual void stopAllEffects() = 0;
 
+    // What the records hold lives for the whole process (paths interned as asset ids), so recording
+    // a sound allocates nothing in the frame that plays it.
     struct Started {
-        double t;             // engine seconds
-        std::string channel;  // "music" or "effect"
-        std::string path;
+        double t;                  // engine seconds
+        std::string_view channel;  // "music" or "effect"
+        std::string_view path;
     };
     // The sounds actually started since launch or since the last forgetStarted(), oldest first; at
     // most kMaxStarted of them (the latest), so a run that never dumps keeps flat memory.
@@ -43,7 +46,8 @@ public:
     static constexpr size_t kMaxStarted = 4096;
 
 protected:
-    void recordStart(const std::string& channel, const std::string& path);
+    // `channel` is a literal.
+    void recordStart(const char* channel, const std::string& path);
 
 private:
     std::vector<Started> started_;
@@ -53,7 +57,7 @@ private:
 class NullAudio : public Audio {
 public:
     struct Call {
-        std::string op, path;
+        std::string_view op, path;  // like Started's, both live for the process
         bool loop = false;
         float pitch = 1, pan = 0, gain = 1;
     };
@@ -72,6 +76,8 @@ public:
 
 private:
     void record(Call call);
+    // The process-long copy of a path a call names.
+    static std::string_view kept(const std::string& path);
 
     std::vector<Call> calls_;
     bool musicPlaying_ = false;

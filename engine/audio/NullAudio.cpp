@@ -1,16 +1,18 @@
-#include <utility>
-
 #include "engine/audio/Audio.h"
+#include "engine/render/AssetIds.h"
 
 namespace eng {
 
 void NullAudio::record(Call call) {
+    if (calls_.capacity() < kMaxCalls) calls_.reserve(kMaxCalls);
     if (calls_.size() >= kMaxCalls) calls_.erase(calls_.begin(), calls_.begin() + kMaxCalls / 2);
-    calls_.push_back(std::move(call));
+    calls_.push_back(call);
 }
 
+std::string_view NullAudio::kept(const std::string& path) { return AssetIds::path(AssetIds::intern(path)); }
+
 void NullAudio::playMusic(const std::string& path, bool loop) {
-    record({"playMusic", path, loop});
+    record({"playMusic", kept(path), loop});
     musicPlaying_ = true;
     musicLoaded_ = true;
     recordStart("music", path);
@@ -35,14 +37,14 @@ void NullAudio::stopMusic(bool releaseData) {
 }
 
 unsigned NullAudio::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) {
-    record({"playEffect", path, loop, pitch, pan, gain});
+    record({"playEffect", kept(path), loop, pitch, pan, gain});
     recordStart("effect", path);
     return nextId_++;
 }
 
-void NullAudio::preloadEffect(const std::string& path) { record({"preloadEffect", path}); }
+void NullAudio::preloadEffect(const std::string& path) { record({"preloadEffect", kept(path)}); }
 
-void NullAudio::unloadEffect(const std::string& path) { record({"unloadEffect", path}); }
+void NullAudio::unloadEffect(const std::string& path) { record({"unloadEffect", kept(path)}); }
 
 void NullAudio::stopAllEffects() { record({"stopAllEffects", ""}); }
 

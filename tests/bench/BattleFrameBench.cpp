@@ -4,7 +4,8 @@
 // (TransUtils::kMaxUpgradeLevel), where the dice's bounds on shots and missiles hold the frame. The timed
 // part is GameScene::update — path, board with every pip and missile, link step and HUD, then the clear and
 // loss tests — as the engine calls it once per frame; the rest of the engine frame (timers, actions, draw
-// list) runs untimed between iterations and is reported as a counter.
+// list) runs untimed between iterations and is reported as a counter, with the heap allocations a
+// frame makes once the battle is warmed up.
 //
 // The battle is support/WorstBattle's: enemies near the end of the path are replaced by fresh ones
 // at its head between timed steps, so all 60 stay on the path.
@@ -34,6 +35,9 @@ namespace {
 
 using Stage = BattleBenchStage;
 constexpr int kRecycleEvery = 8;  // frames; a slowed enemy needs far more to cover the margin below
+// Frames run before anything is counted, as a wave's first seconds do: every die's missile list, the
+// action slots and the sound records grow to the size they keep.
+constexpr int kWarmUpFrames = 240;
 
 using Clock = std::chrono::steady_clock;
 
@@ -51,6 +55,10 @@ void BM_BattleFrameStepWorstCase(benchmark::State& state) {
     int64_t frames = 0;
     size_t mostMissiles = 0;
     uint64_t allocations = 0;
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        battle.frame();
+        if (i % kRecycleEvery == 0) battle.recycle();
+    }
     for (auto _ : state) {
         const uint64_t a0 = AllocationCounter::count();
         const auto t0 = Clock::now();

@@ -25,7 +25,7 @@ protected:
     static void setMute(bool on) { GameData::getInstance()->isMute = on; }
     std::vector<std::string> ops() const {
         std::vector<std::string> out;
-        for (const auto& c : audio->calls()) out.push_back(c.op + " " + c.path);
+        for (const auto& c : audio->calls()) out.push_back(std::string(c.op) + " " + std::string(c.path));
         return out;
     }
 

@@ -1,8 +1,8 @@
 // Frames of the heaviest battle allocate nothing once warmed up: the battle's step with every shot,
 // hit, missile and effect it starts and ends, the engine's timers and actions, and flattening the
-// scene into the draw list (every die, pip, missile, ring and label of the worst board). Sound is a
-// silent backend here: the null one records every call for the tests that read them. Counted with
-// the replaced operator new, which the sanitizer build leaves out; there the test skips.
+// scene into the draw list (every die, pip, missile, ring and label of the worst board). Sound is
+// the null backend the headless driver plays on, which records every call and every sound started.
+// Counted with the replaced operator new, which the sanitizer build leaves out; there the test skips.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,20 +20,6 @@
 #endif
 
 namespace {
-
-// Plays nothing and keeps nothing.
-class SilentAudio : public eng::Audio {
-public:
-    void playMusic(const std::string&, bool) override {}
-    void pauseMusic() override {}
-    void resumeMusic() override {}
-    void stopMusic(bool) override {}
-    bool isMusicPlaying() const override { return false; }
-    unsigned playEffect(const std::string&, bool, float, float, float) override { return 1; }
-    void preloadEffect(const std::string&) override {}
-    void unloadEffect(const std::string&) override {}
-    void stopAllEffects() override {}
-};
 
 constexpr int kWarmUpFrames = 240;
 constexpr int kCountedFrames = 120;
@@ -73,7 +59,7 @@ TEST(SteadyFrameAllocation, TheWorstBattlesWholeFramesAllocateNothing) {
 #ifndef TALVEX_COUNTS_ALLOCATIONS
     GTEST_SKIP() << "this build does not count allocations";
 #else
-    eng::Audio::install(std::make_unique<SilentAudio>());
+    eng::Audio::install(std::make_unique<eng::NullAudio>());
     {
         const BattleBenchStage stage(11);
         WorstBattle battle(BattleBenchStage::kLevel);

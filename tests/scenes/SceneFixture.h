@@ -75,7 +75,7 @@ protected:
     std::vector<std::string> audioOps(const std::string& op) const {
         std::vector<std::string> out;
         for (const auto& c : audio->calls())
-            if (c.op == op) out.push_back(c.path);
+            if (c.op == op) out.emplace_back(c.path);
         return out;
     }
 
