@@ -80,6 +80,7 @@ void Board::generateTouch() {
     touchListener->began = [this](const eng::Touch& t) { return onTouchBegan(t); };
     touchListener->moved = [this](const eng::Touch& t) { onTouchMoved(t); };
     touchListener->ended = [this](const eng::Touch& t) { onTouchEnded(t); };
+    touchListener->cancelled = [this](const eng::Touch& t) { onTouchCancelled(t); };
     addTouchListener(touchListener);
 }
 
@@ -206,6 +207,13 @@ void Board::onTouchEnded(const eng::Touch&) {
     selectedDice = nullptr;
 }
 
+void Board::onTouchCancelled(const eng::Touch&) {
+    if (selectedDice == nullptr) return;
+    mixAreaBgOff();
+    cancelSelectDice();
+    selectedDice = nullptr;
+}
+
 void Board::selectDice(DiceTower* die) {
     selectedDice = die;
     die->stopAllActions();
@@ -244,6 +252,14 @@ void Board::changeBoard() {
     cleanBoard();
     die->runAction(eng::act::moveTo(kReturnTime, TransUtils::diceIndexToWorldPos(die->getPosIndex())));
     die->setLocalOrder(target >= 0 ? kDiceOrderTop - target : kDraggedOrder);
+}
+
+void Board::cancelSelectDice() {
+    DiceTower* die = selectedDice;
+    const int home = die->getPosIndex();
+    die->runAction(eng::act::scaleTo(kSelectTime, 1.0f), kScaleBackTag);
+    die->runAction(eng::act::moveTo(kReturnTime, TransUtils::diceIndexToWorldPos(home)));
+    die->setLocalOrder(kDiceOrderTop - home);
 }
 
 bool Board::mixDice(int cell) {

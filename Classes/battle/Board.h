@@ -48,6 +48,8 @@ public:
     void selectDice(DiceTower* die);
     void moveSelectDice(eng::Vec2 offset);
     void changeBoard();
+    // Sends the dragged die back to its own cell, as a drop on no target does, merging and storing nothing.
+    void cancelSelectDice();
     bool mixDice(int cell);
     void cleanBoard();
     void renewBoard();
@@ -61,6 +63,8 @@ public:
     bool onTouchBegan(const eng::Touch& touch);
     void onTouchMoved(const eng::Touch& touch);
     void onTouchEnded(const eng::Touch& touch);
+    // The system took the touch away (a call, the notification shade): the drag is undone.
+    void onTouchCancelled(const eng::Touch& touch);
 
     DiceTower* getSelectedDice() const { return selectedDice; }
     BoardBg* getBoardBg() const { return boardBg; }
