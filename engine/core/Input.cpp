@@ -81,6 +81,14 @@ void InputDispatcher::touchCancel(int id) {
     finish(id, it->second.touch.location, true);
 }
 
+void InputDispatcher::touchCancelAll() {
+    // The ids first: a cancelled handler may end other touches (a scene change), which are then skipped.
+    std::vector<int> ids;
+    ids.reserve(touches_.size());
+    for (const auto& [id, active] : touches_) ids.push_back(id);
+    for (int id : ids) touchCancel(id);
+}
+
 void InputDispatcher::finish(int id, Vec2 p, bool cancelled) {
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
@@ -101,6 +109,7 @@ void InputDispatcher::keyReleased(int code) {
 }
 
 void InputDispatcher::focusChanged(bool focused) {
+    if (!focused) touchCancelAll();
     for (const auto& l : keyListeners())
         if (l->enabled && l->owner && l->owner->isRunning() && l->focusChanged) l->focusChanged(focused);
 }

@@ -56,7 +56,11 @@ public:
     void touchMove(int id, Vec2 p);
     void touchUp(int id, Vec2 p);
     void touchCancel(int id);
+    // Ends every touch in progress as cancelled: the window lost the focus or went to the background,
+    // so their releases will not come here.
+    void touchCancelAll();
     void keyReleased(int code);
+    // Losing the focus cancels every touch in progress first.
     void focusChanged(bool focused);
 
     // Forgets every touch in progress without telling anyone (the director's reset).

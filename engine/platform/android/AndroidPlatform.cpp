@@ -151,6 +151,8 @@ void AndroidPlatform::pause() {
     if (paused_) return;
     paused_ = true;
     lastFrame_.reset();
+    // The view's ACTION_CANCEL normally came first; a touch it missed must not stay held while away.
+    if (launched_) Director::get().input().touchCancelAll();
     if (launched_ && app_) app_->enterBackground();
     if (AndroidAudio* audio = androidAudio()) audio->pauseOutput();
 }

@@ -9,6 +9,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
+#include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/View.h"
 #include "engine/platform/gl/GlRenderer.h"
@@ -131,6 +132,8 @@ void WebPlatform::setHidden(bool hidden) {
     if (hidden == hidden_ || !app_) return;
     hidden_ = hidden;
     if (hidden) {
+        // A finger or the mouse held as the page went away never comes back up here.
+        Director::get().input().touchCancelAll();
         app_->enterBackground();
         if (!loopOver_) emscripten_pause_main_loop();
         WebAudio::setAway(true);

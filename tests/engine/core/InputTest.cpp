@@ -116,6 +116,35 @@ TEST_F(InputTest, AListenerRemovedOrFreedDuringATouchIsNotReachedAgain) {
     EXPECT_EQ(log, (std::vector<std::string>{"top began", "top moved"}));
 }
 
+// The system takes touches away: only their claimers hear it, as cancelled and never as ended, and
+// what the finger does afterwards reaches nobody. Losing the focus cancels every touch in progress
+// before the key listeners hear of it.
+TEST_F(InputTest, CancelledTouchesEndAsCancelledAndLosingTheFocusCancelsThemAll) {
+    auto* n = child(scene);
+    listen(n, "a", true, false);
+    listen(child(scene, -1), "below", false, false);
+    input().touchDown(1, {0, 0});
+    input().touchMove(1, {5, 5});
+    input().touchCancel(1);
+    input().touchMove(1, {6, 6});
+    input().touchUp(1, {6, 6});
+    input().touchCancel(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"a began", "below began", "a moved", "a cancelled"}));
+
+    log.clear();
+    auto focus = std::make_shared<eng::KeyListener>();
+    focus->focusChanged = [this](bool focused) { log.push_back(focused ? "focus" : "blur"); };
+    n->addKeyListener(focus);
+    input().touchDown(2, {0, 0});
+    input().touchDown(3, {1, 1});
+    input().focusChanged(false);
+    input().touchUp(2, {0, 0});
+    input().touchUp(3, {1, 1});
+    input().focusChanged(true);
+    EXPECT_EQ(log, (std::vector<std::string>{"a began", "below began", "a began", "below began",
+                                             "a cancelled", "a cancelled", "blur", "focus"}));
+}
+
 TEST_F(InputTest, KeysReachEveryEnabledKeyListenerOfTheRunningScene) {
     std::vector<int> codes;
     auto on = std::make_shared<eng::KeyListener>();
