@@ -89,7 +89,7 @@ struct Arity {
 };
 constexpr Arity kCommands[] = {
     {"tap", 2, 2},  {"down", 2, 2},       {"move", 2, 2}, {"up", 2, 2},   {"drag", 4, 5},  {"back", 0, 0},
-    {"dump", 1, 1}, {"screenshot", 1, 1}, {"quit", 0, 0}, {"blur", 0, 0}, {"focus", 0, 0},
+    {"dump", 1, 1}, {"screenshot", 1, 1}, {"quit", 0, 0}, {"blur", 0, 0}, {"focus", 0, 0}, {"cancel", 0, 0},
 };
 
 }  // namespace
@@ -176,6 +176,13 @@ bool HeadlessScript::parseLine(const std::string& raw, int number, double frameS
                   : cmd == "quit" ? ScriptEvent::Kind::Quit
                   : cmd == "blur" ? ScriptEvent::Kind::FocusLost
                                   : ScriptEvent::Kind::FocusGained;
+        events_.push_back(ev);
+        return true;
+    }
+    if (cmd == "cancel") {
+        // The system takes away the touch of down/move/up, as a phone does for a call or the shade.
+        ev.kind = ScriptEvent::Kind::TouchCancel;
+        ev.touchId = 0;
         events_.push_back(ev);
         return true;
     }

@@ -1,5 +1,5 @@
 // The headless driver's input script: text of lines "TIME COMMAND ARGS" turned into a time-ordered list
-// of primitive events (touch down/move/up, back key, the window losing or getting the focus, dump,
+// of primitive events (touch down/move/up/cancel, back key, the window losing or getting the focus, dump,
 // screenshot, quit).
 //
 // Scripts come from tests, benchmarks and fuzzers, so parsing accepts any bytes: it never throws, never
@@ -16,7 +16,18 @@
 namespace eng {
 
 struct ScriptEvent {
-    enum class Kind { TouchDown, TouchMove, TouchUp, Back, FocusLost, FocusGained, Dump, Screenshot, Quit };
+    enum class Kind {
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        TouchCancel,
+        Back,
+        FocusLost,
+        FocusGained,
+        Dump,
+        Screenshot,
+        Quit
+    };
     double time = 0;  // engine seconds since launch
     Kind kind = Kind::Quit;
     int touchId = 0;

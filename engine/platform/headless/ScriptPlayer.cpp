@@ -40,6 +40,9 @@ void ScriptPlayer::replay(const ScriptEvent& e) {
         case ScriptEvent::Kind::TouchUp:
             input.touchUp(e.touchId, e.point);
             break;
+        case ScriptEvent::Kind::TouchCancel:
+            input.touchCancel(e.touchId);
+            break;
         case ScriptEvent::Kind::Back:
             input.keyReleased(kKeyBack);
             break;

@@ -52,6 +52,17 @@ TEST(HeadlessScript, StepByStepTouchesShareOneFingerAndKeepTheirPoints) {
     }
 }
 
+// The phone takes the step-by-step finger away (a call, the notification shade): its own id, so the
+// cancel reaches the touch that down and move began.
+TEST(HeadlessScript, CancelEndsTheStepByStepTouchAsCancelled) {
+    auto ev = parseOk("0 down 10 20\n0.5 move 30 40\n1 cancel\n");
+    ASSERT_EQ(ev.size(), 3u);
+    EXPECT_EQ(ev[2].kind, Kind::TouchCancel);
+    EXPECT_DOUBLE_EQ(ev[2].time, 1.0);
+    EXPECT_EQ(ev[2].touchId, ev[0].touchId);
+    EXPECT_EQ(ev[2].line, 3);
+}
+
 TEST(HeadlessScript, DragMovesEvenlyOverItsDurationAndEndsWhereItWasAimed) {
     // Frame step 0.1 over 0.5 s: five moves, the last one on the end point.
     auto ev = parseOk("2 drag 100 200 600 700 0.5", 0.1);
@@ -163,7 +174,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"1 drag 1 2 3 4 -1", 1, "negative drag"},
                       BadLine{"1 back now", 1, "back takes 0"}, BadLine{"1 quit 0", 1, "quit takes 0"},
                       BadLine{"1 blur 1", 1, "blur takes 0"}, BadLine{"1 focus on", 1, "focus takes 0"},
-                      BadLine{"1 dump", 1, "dump takes 1"}, BadLine{"1 dump a b", 1, "dump takes 1"},
+                      BadLine{"1 cancel 5 5", 1, "cancel takes 0"}, BadLine{"1 dump", 1, "dump takes 1"},
+                      BadLine{"1 dump a b", 1, "dump takes 1"},
                       BadLine{"1 screenshot", 1, "screenshot takes 1"}, BadLine{"1e10 quit", 1, "time"},
                       BadLine{"1.2.3 quit", 1, "time"}, BadLine{"1 ta\x01p 2 3", 1, "\\x01"}),
     CaseName());
