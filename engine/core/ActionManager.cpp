@@ -24,8 +24,9 @@ Action* ActionManager::add(Node* node, ActionPtr action) {
     assert(action->target() == node && "an action runs on the node it was started on");
     Action* raw = action.get();
     if (!updating_ && dead_ >= kSweepAtLeast && dead_ * 2 >= order_.size()) sweep();
-    order_.push_back(std::make_unique<Entry>(Entry{node, std::move(action)}));
-    slotFor(node).push_back(order_.back().get());
+    const auto at = static_cast<uint32_t>(order_.size());
+    order_.push_back(Entry{node, std::move(action)});
+    slotFor(node).push_back(at);
     return raw;
 }
 
@@ -56,11 +57,12 @@ const ActionManager::EntryList* ActionManager::listOf(const Node* node) const {
     return const_cast<ActionManager*>(this)->listOf(node);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
 }
 
-void ActionManager::retire(Entry* e, std::vector<ActionPtr>& doomed) {
-    assert(!e->dead);
-    e->dead = true;
+void ActionManager::retire(uint32_t at, std::vector<ActionPtr>& doomed) {
+    Entry& e = order_[at];
+    assert(!e.dead);
+    e.dead = true;
     ++dead_;
-    if (!updating_) doomed.push_back(std::move(e->action));
+    if (!updating_) doomed.push_back(std::move(e.action));
 }
 
 std::vector<ActionPtr> ActionManager::takeDoomed() {
@@ -80,7 +82,7 @@ void ActionManager::stopAll(const Node* node) {
     EntryList* list = listOf(node);
     if (list == nullptr || list->empty()) return;
     std::vector<ActionPtr> doomed = takeDoomed();
-    for (Entry* e : *list) retire(e, doomed);
+    for (uint32_t at : *list) retire(at, doomed);
     list->clear();
     giveBack(doomed);
 }
@@ -89,9 +91,9 @@ void ActionManager::stopByTag(const Node* node, int tag) {
     EntryList* list = listOf(node);
     if (list == nullptr) return;
     std::vector<ActionPtr> doomed = takeDoomed();
-    std::erase_if(*list, [&](Entry* e) {
-        if (e->action->tag() != tag) return false;
-        retire(e, doomed);
+    std::erase_if(*list, [&](uint32_t at) {
+        if (order_[at].action->tag() != tag) return false;
+        retire(at, doomed);
         return true;
     });
     giveBack(doomed);
@@ -112,13 +114,13 @@ void ActionManager::forget(const Node* node) {
     freeSlots_.push_back(node->actionSlot_);
 }
 
-void ActionManager::unindex(Entry* e) {
-    EntryList* list = listOf(e->node);
+void ActionManager::unindex(uint32_t at) {
+    EntryList* list = listOf(order_[at].node);
     assert(list != nullptr && "a live action's node missing from the index");
     if (list == nullptr) return;
-    auto at = std::find(list->begin(), list->end(), e);
-    assert(at != list->end() && "a live action missing from its node's index");
-    list->erase(at);
+    auto it = std::find(list->begin(), list->end(), at);
+    assert(it != list->end() && "a live action missing from its node's index");
+    list->erase(it);
 }
 
 void ActionManager::update(float dt) {
@@ -126,16 +128,19 @@ void ActionManager::update(float dt) {
     updating_ = true;
     const size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
-        // The vector may grow during the loop, but the entry itself does not move. A dead entry's
-        // node may already be freed, so it is tested first.
-        Entry* e = order_[i].get();
-        if (e->dead || !e->node->isRunning()) continue;
-        e->action->step(dt);
+        // A dead entry's node may already be freed, so it is tested first.
+        const Entry& e = order_[i];
+        if (e.dead || !e.node->isRunning()) continue;
+        // The action stays where it is until the sweep, though a start during its step may move
+        // the entries: they are read again after it.
+        Action* action = e.action.get();
+        action->step(dt);
         // A callback may have stopped this very action; then it is already out of the index.
-        if (!e->dead && e->action->isDone()) {
-            e->dead = true;
+        Entry& after = order_[i];
+        if (!after.dead && action->isDone()) {
+            after.dead = true;
             ++dead_;
-            unindex(e);
+            unindex(static_cast<uint32_t>(i));
         }
     }
     updating_ = false;
@@ -146,25 +151,33 @@ void ActionManager::sweep() {
     assert(!updating_ && "swept while a step walks the list");
     if (dead_ == 0) return;
     dead_ = 0;
-    // Moved out first and destroyed after the list is whole again; a destructor that starts or
-    // stops actions meanwhile finds gone_ taken and the sweep's list whole.
-    std::vector<std::unique_ptr<Entry>> gone;
+    // The dead entries' actions are moved out first and destroyed once the list and the slots are
+    // whole again; a destructor that starts or stops actions meanwhile finds gone_ taken.
+    std::vector<ActionPtr> gone;
     gone.swap(gone_);
-    auto keep = order_.begin();
-    for (auto& e : order_) {
-        if (e->dead)
-            gone.push_back(std::move(e));
-        else
-            *keep++ = std::move(e);
+    moved_.resize(order_.size());
+    uint32_t keep = 0;
+    for (uint32_t i = 0; i < order_.size(); ++i) {
+        Entry& e = order_[i];
+        if (e.dead) {
+            if (e.action) gone.push_back(std::move(e.action));
+            continue;
+        }
+        moved_[i] = keep;
+        if (keep != i) order_[keep] = std::move(e);
+        ++keep;
     }
-    order_.erase(keep, order_.end());
+    order_.erase(order_.begin() + keep, order_.end());
+    // Only live entries are listed in the slots.
+    for (Slot& slot : slots_)
+        for (uint32_t& at : slot.entries) at = moved_[at];
     gone.clear();
     if (gone.capacity() > gone_.capacity()) gone.swap(gone_);
 }
 
 void ActionManager::clear() {
     assert(!updating_ && "cleared from inside a step");
-    std::vector<std::unique_ptr<Entry>> all;
+    std::vector<Entry> all;
     all.swap(order_);
     // Every node still in a slot is alive (a freed node leaves its slot), so its index can be reset;
     // a node that a destroyed action frees below then finds no slot.

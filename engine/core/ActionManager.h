@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -35,17 +36,18 @@ public:
     void clear();
 
 private:
+    // Kept by value in start order, so a step walks them in one run of memory; a node's slot names
+    // its live entries by position, which only a sweep changes (and then renews).
     struct Entry {
-        ENG_POOLED_NEW
         Node* node;
         ActionPtr action;  // null once a stop destroyed it outside a step
         bool dead = false;
     };
-    // Marks a live entry stopped; its action moves to `doomed` unless a step is running.
-    void retire(Entry* e, std::vector<ActionPtr>& doomed);
-    // Drops an entry that finished on its own from its node's index.
-    void unindex(Entry* e);
-    using EntryList = std::vector<Entry*, PoolAllocator<Entry*>>;
+    // Marks the live entry at `at` stopped; its action moves to `doomed` unless a step is running.
+    void retire(uint32_t at, std::vector<ActionPtr>& doomed);
+    // Drops the entry at `at`, which finished on its own, from its node's index.
+    void unindex(uint32_t at);
+    using EntryList = std::vector<uint32_t, PoolAllocator<uint32_t>>;
     // The node's live entries, or null when it has no slot.
     EntryList* listOf(const Node* node);
     const EntryList* listOf(const Node* node) const;
@@ -59,8 +61,9 @@ private:
     std::vector<ActionPtr> takeDoomed();
     void giveBack(std::vector<ActionPtr>& doomed);
 
-    std::vector<std::unique_ptr<Entry>> order_;
-    std::vector<std::unique_ptr<Entry>> gone_;  // the sweep's, kept for its buffer
+    std::vector<Entry> order_;
+    std::vector<ActionPtr> gone_;  // the sweep's, kept for its buffer
+    std::vector<uint32_t> moved_;  // the sweep's: each old position's new one
     std::vector<ActionPtr> spareDoomed_;
     // The live entries of each node, in start order. A node keeps its slot until it is freed, so the
     // stop-and-restart of a hit reuses the same small vector; a freed node's slot, with its vector's

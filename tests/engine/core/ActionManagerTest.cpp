@@ -206,4 +206,54 @@ TEST_F(ActionManagerTest, AFreedNodesSlotServesTheNextNodeAndAResetLeavesNoneNam
     kept->removeFromParent();
 }
 
+TEST_F(ActionManagerTest, StartsThatGrowTheListMidStepAndStartsFromASweptActionKeepTheOrder) {
+    std::vector<std::string> log;
+    auto nodes = addNodes(scene, 40);
+    // One action's step starts far more actions than the list had room for, on every node, and
+    // stops two of the nodes' others: the step goes on over the moved list.
+    nodes[0]->runAction(logEveryFrame(log, "early"));
+    nodes[1]->runAction(eng::act::call([&] {
+        log.push_back("burst");
+        for (int round = 0; round < 8; ++round)
+            for (eng::Node* n : nodes) n->runAction(eng::act::delay(10), round);
+        nodes[0]->stopAllActions();
+        nodes[2]->stopActionsByTag(3);
+    }));
+    nodes[2]->runAction(logEveryFrame(log, "late"));
+    frames(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"early", "burst", "late"}));
+    EXPECT_EQ(nodes[0]->runningActionCount(), 0);
+    EXPECT_EQ(nodes[1]->runningActionCount(), 8);
+    EXPECT_EQ(nodes[2]->runningActionCount(), 8) << "seven delays and its logger";
+    EXPECT_EQ(nodes[39]->runningActionCount(), 8);
+
+    // A finished action whose destruction (in the sweep) starts another: it waits for the next
+    // frame, after the actions started before it, and every count stays right.
+    struct StartsWhenFreed {
+        StartsWhenFreed(eng::Node* n, std::vector<std::string>* l) : node(n), log(l) {}
+        StartsWhenFreed(const StartsWhenFreed&) = delete;
+        StartsWhenFreed& operator=(const StartsWhenFreed&) = delete;
+        ~StartsWhenFreed() { node->runAction(logEveryFrame(*log, "from a sweep")); }
+        eng::Node* node;
+        std::vector<std::string>* log;
+    };
+    auto starter = std::make_shared<StartsWhenFreed>(nodes[3], &log);
+    nodes[4]->runAction(eng::act::call([starter] {}));
+    starter.reset();
+    nodes[5]->stopActionsByTag(0);
+    nodes[5]->runAction(logEveryFrame(log, "restarted"));
+    log.clear();
+    frames(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"late", "restarted"}));
+    EXPECT_EQ(nodes[3]->runningActionCount(), 9);
+    EXPECT_EQ(nodes[4]->runningActionCount(), 8);
+    EXPECT_EQ(nodes[5]->runningActionCount(), 8);
+    log.clear();
+    frames(kFrame);
+    EXPECT_EQ(log, (std::vector<std::string>{"late", "restarted", "from a sweep"}));
+    for (eng::Node* n : nodes) n->stopActionsByTag(5);
+    EXPECT_EQ(nodes[3]->runningActionCount(), 8);
+    EXPECT_EQ(nodes[39]->runningActionCount(), 7);
+}
+
 }  // namespace
