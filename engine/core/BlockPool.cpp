@@ -34,11 +34,12 @@ struct Pool {
     size_t reserved = 0;
 };
 
-Pool& pool() {
-    // Never destroyed: blocks are released by static destructors at exit too.
-    static auto* p = new Pool;
-    return *p;
-}
+// Built at compile time and never destroyed (it has nothing to destroy), so blocks can be taken
+// before any constructor runs and released by static destructors at exit, and reaching it costs no
+// test of whether it was built yet.
+constinit Pool thePool;
+
+Pool& pool() { return thePool; }
 
 size_t classOf(size_t bytes) { return (bytes + kGrain - 1) / kGrain - 1; }
 
