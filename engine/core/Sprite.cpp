@@ -23,7 +23,8 @@ void Sprite::draw(DrawList& list, const Affine& world, int opacity) const {
     if (image_ == kNoAsset || s.width <= 0 || s.height <= 0) return;
     const Size px = imageSize_;
     if (px.width <= 0 || px.height <= 0) return;
-    DrawItem item;
+    // Filled in place: a frame draws hundreds of sprites.
+    DrawItem& item = list.items().emplace_back();
     item.kind = DrawItem::Kind::Image;
     item.image = image_;
     item.source = {{0, 0}, px};
@@ -31,7 +32,6 @@ void Sprite::draw(DrawList& list, const Affine& world, int opacity) const {
     item.world = world;
     item.color = tint();
     item.opacity = opacity;
-    list.add(item);
 }
 
 }  // namespace eng
