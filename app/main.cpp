@@ -20,7 +20,7 @@
 #include "engine/Engine.h"
 #include "engine/core/FolderLock.h"
 #include "engine/platform/headless/HeadlessScript.h"
-#include "model/AssetCatalogue.h"
+#include "model/AssetCheck.h"
 #include "scenes/AppDelegate.h"
 
 #ifndef TALVEX_VERSION
@@ -80,24 +80,6 @@ bool prepareDataDir(const std::string& dir, eng::FolderLock& lock, std::string& 
     return true;
 }
 
-// A folder that holds nothing of the game would start a silent game of 0x0 buttons: every file the
-// game names must be there and readable.
-bool checkAssets(const std::string& dir, std::string& why) {
-    const std::vector<std::string>& names = AssetCatalogue::names();
-    size_t missing = 0;
-    std::string first;
-    for (const std::string& rel : names) {
-        if (eng::Files::assetReadable(rel)) continue;
-        if (missing++ == 0) first = rel;
-    }
-    if (missing == 0) return true;
-    why = "the asset folder " + dir + " lacks " + first +
-          (missing > 1 ? " and " + std::to_string(missing - 1) + " more" : std::string()) + " (" +
-          std::to_string(missing) + " of the " + std::to_string(names.size()) +
-          " files the game names are missing or unreadable)";
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -130,7 +112,8 @@ int main(int argc, char** argv) {
         WindowProgram::handOver(argc, argv, opt.assetDir.empty() ? assets : "", noWindow);
 #endif
     eng::Files::setAssetDir(assets);
-    if (std::string why; !checkAssets(assets, why)) return fail(why);
+    // A folder that holds nothing of the game would start a silent game of 0x0 buttons.
+    if (std::string why; !AssetCheck::checkAssets(why)) return fail(why);
 
     std::string data = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
     // Held until main returns: the store opens only under it.

@@ -251,7 +251,7 @@ endfunction()
 function(talvex_declare_store)
   cmake_parse_arguments(ARG "" "SQLITE" "" ${ARGN})
   talvex_module(talvex_model FOLDER Classes/model
-    SOURCES AssetCatalogue.cpp GameData.cpp GameRecordData.cpp ShieldData.cpp TransUtils.cpp
+    SOURCES AssetCatalogue.cpp AssetCheck.cpp GameData.cpp GameRecordData.cpp ShieldData.cpp TransUtils.cpp
     LINKS talvex_engine)
   talvex_module(talvex_store FOLDER Classes/store
     SOURCES StoreJournal.cpp StoreRepair.cpp StoreSql.cpp UserData.cpp

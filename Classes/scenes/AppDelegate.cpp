@@ -8,6 +8,7 @@
 #include "engine/core/View.h"
 #include "game/GameScene.h"
 #include "game/SceneRoutes.h"
+#include "model/AssetCheck.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
 #include "scenes/MenuScene.h"
@@ -22,6 +23,8 @@ constexpr eng::GLAttributes kContextAttributes{8, 8, 8, 8, 24, 8};
 }  // namespace
 
 void AppDelegate::initGLContextAttributes() { eng::View::setGLAttributes(kContextAttributes); }
+
+bool AppDelegate::assetsComplete(std::string& why) { return AssetCheck::checkAssets(why); }
 
 bool AppDelegate::launch() {
     setupView();

@@ -3,6 +3,8 @@
 // to the background only stops the frame loop; coming back restarts it (audio is left alone).
 #pragma once
 
+#include <string>
+
 #include "engine/core/App.h"
 
 class AppDelegate : public eng::App {
@@ -11,6 +13,8 @@ public:
     ~AppDelegate() override = default;
 
     void initGLContextAttributes() override;
+    // Every file the game names, in the asset folder (model/AssetCheck).
+    bool assetsComplete(std::string& why) override;
     bool launch() override;
     void enterBackground() override;
     void enterForeground() override;

@@ -2,6 +2,8 @@
 // The game derives its application delegate from this; the backend calls it.
 #pragma once
 
+#include <string>
+
 namespace eng {
 
 class App {
@@ -12,6 +14,9 @@ public:
 
     // Before the view exists: the backend asks for the context attributes to request.
     virtual void initGLContextAttributes() {}
+    // Before launch, once the asset folder is set: whether every file the app needs is there and
+    // readable; false with the reason in `why`. A backend that can fetch the files again asks twice.
+    virtual bool assetsComplete(std::string& /*why*/) { return true; }
     // After the backend is ready: build the first scene. False stops the program.
     virtual bool launch() = 0;
     virtual void enterBackground() {}

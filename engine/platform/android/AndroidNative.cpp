@@ -1,7 +1,7 @@
 // The native methods of the host's com.hollin.engine.EngineNative, all called on the GL view's render
-// thread in the order an Android host makes them: onCreate, contextAttributes, onSurfaceCreated,
-// onSurfaceChanged, then onDrawFrame once per frame with input, back key, pause and resume between
-// frames. Each hands over to the installed AndroidPlatform.
+// thread in the order an Android host makes them: onCreate, assetsComplete, contextAttributes,
+// onSurfaceCreated, onSurfaceChanged, then onDrawFrame once per frame with input, back key, pause and
+// resume between frames. Each hands over to the installed AndroidPlatform.
 
 #include <jni.h>
 
@@ -28,6 +28,11 @@ JNIEXPORT jboolean JNICALL Java_com_hollin_engine_EngineNative_onCreate(JNIEnv* 
     eng::AndroidPlatform* p = platform("onCreate");
     return p &&
            p->create(eng::AndroidJava::toString(env, filesDir), eng::AndroidJava::toString(env, assetDir));
+}
+
+JNIEXPORT jboolean JNICALL Java_com_hollin_engine_EngineNative_assetsComplete(JNIEnv*, jclass) {
+    eng::AndroidPlatform* p = platform("assetsComplete");
+    return p && p->assetsComplete();
 }
 
 // Red, green, blue, alpha, depth and stencil bits, for the host's config chooser.

@@ -53,6 +53,13 @@ bool AndroidPlatform::create(const std::string& filesDir, const std::string& ass
     return true;
 }
 
+bool AndroidPlatform::assetsComplete() {
+    std::string why;
+    if (!app_ || app_->assetsComplete(why)) return true;
+    log("the game's files are incomplete: %s", why.c_str());
+    return false;
+}
+
 GLAttributes AndroidPlatform::contextAttributes() { return View::glAttributes(); }
 
 std::shared_ptr<View> AndroidPlatform::createView(const std::string& title) {

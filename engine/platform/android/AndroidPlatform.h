@@ -36,8 +36,12 @@ public:
 
     // Before the host makes its view: the writable directory and the folder the host extracted the
     // assets to; the app asks for its context attributes. False (logged) when the writable directory
-    // cannot be used.
+    // cannot be used. No folder lock as on the desktop: Android runs one process per app on its private
+    // files directory, and a lock still held by a process being torn down would only refuse a launch.
     bool create(const std::string& filesDir, const std::string& assetDir);
+    // Whether the app finds every file it needs in the asset folder; the reason is logged when not.
+    // The host unpacks the files again once and asks again before it gives up.
+    bool assetsComplete();
     // The context attributes the app asked for, for the host's config chooser.
     GLAttributes contextAttributes();
     // A new GL context is current: the app launches on the first, later ones rebuild the renderer.

@@ -27,11 +27,12 @@ final class AssetExtractor {
 
     private AssetExtractor() {}
 
-    static File extract(Context context) throws IOException {
+    /** The unpacked folder; {@code again} unpacks it anew even when its stamp says it is current. */
+    static File extract(Context context, boolean again) throws IOException {
         File target = new File(context.getNoBackupFilesDir(), "assets");
         String version = versionOf(context);
         File stamp = new File(target, STAMP);
-        if (stamp.isFile() && version.equals(read(stamp))) return target;
+        if (!again && stamp.isFile() && version.equals(read(stamp))) return target;
 
         File fresh = new File(context.getNoBackupFilesDir(), "assets.new");
         delete(fresh);

@@ -8,8 +8,9 @@ import android.view.WindowManager;
 
 /**
  * The activity that shows the game: portrait (the manifest fixes it), full screen, one GL view. The
- * assets are extracted from the APK before the library loads; the lifecycle and the back key are
- * forwarded to the engine on the view's render thread, where every engine call is made.
+ * assets are extracted from the APK and checked by the game before its view exists (LaunchAssets);
+ * the lifecycle and the back key are forwarded to the engine on the view's render thread, where every
+ * engine call is made.
  */
 public class EngineActivity extends Activity {
     private static final String TAG = "Talvex";
@@ -20,17 +21,18 @@ public class EngineActivity extends Activity {
     protected void onCreate(Bundle saved) {
         super.onCreate(saved);
         getWindow().addFlags(WindowManager.LayoutParams.FLAG_FULLSCREEN);
-        String assets;
+        System.loadLibrary(LIBRARY);
+        // The render thread does not exist yet: these are the only calls made from this thread.
+        boolean created;
         try {
-            assets = AssetExtractor.extract(this).getAbsolutePath();
+            created = LaunchAssets.create(getFilesDir().getAbsolutePath(),
+                    again -> AssetExtractor.extract(this, again).getAbsolutePath());
         } catch (java.io.IOException e) {
             Log.e(TAG, "the game's assets could not be unpacked", e);
-            finish();
-            return;
+            created = false;
         }
-        System.loadLibrary(LIBRARY);
-        // The render thread does not exist yet: these two are the only calls made from this thread.
-        if (!EngineNative.onCreate(getFilesDir().getAbsolutePath(), assets)) {
+        if (!created) {
+            Log.e(TAG, "the game cannot start: see the lines above");
             finish();
             return;
         }

@@ -4,11 +4,11 @@ package com.hollin.engine;
  * The engine's native methods, as the host calls them. Plain Java, so the JVM test of the native
  * library drives exactly these declarations.
  *
- * <p>Order: {@link #onCreate} and {@link #contextAttributes} before the GL view's render thread
- * exists; everything else on that thread: {@link #onSurfaceCreated} whenever a new GL context is
- * current (the first launches the game, each later one means the old context was lost), {@link
- * #onSurfaceChanged}, then {@link #onDrawFrame} once per frame, with touches, the back key, pause and
- * resume queued between frames.
+ * <p>Order: {@link #onCreate}, {@link #assetsComplete} and {@link #contextAttributes} before the GL
+ * view's render thread exists; everything else on that thread: {@link #onSurfaceCreated} whenever a
+ * new GL context is current (the first launches the game, each later one means the old context was
+ * lost), {@link #onSurfaceChanged}, then {@link #onDrawFrame} once per frame, with touches, the back
+ * key, pause and resume queued between frames.
  */
 public final class EngineNative {
     public static final int TOUCH_BEGAN = 0;
@@ -20,6 +20,12 @@ public final class EngineNative {
 
     /** The app's files directory and the folder the assets were extracted to; false if unusable. */
     public static native boolean onCreate(String filesDir, String assetDir);
+
+    /**
+     * After onCreate: whether every file the game names is in the asset folder and readable; when not,
+     * the game has logged which. The host unpacks the assets again and asks once more (LaunchAssets).
+     */
+    public static native boolean assetsComplete();
 
     /** Red, green, blue, alpha, depth and stencil bits the game asks of its GL context. */
     public static native int[] contextAttributes();

@@ -1,6 +1,7 @@
 package com.hollin.enginetest;
 
 import com.hollin.engine.EngineAudio;
+import com.hollin.engine.LaunchAssets;
 import com.hollin.talvex.JavaSideRecord;
 import java.io.File;
 import java.io.IOException;
@@ -15,7 +16,9 @@ import java.util.List;
  *   <li>a first launch: splash, then menu; pause and resume during the splash; the back key on the
  *       menu; a lost context; Start opens the battle;
  *   <li>with a saved run planted in the store the first launch made, a second launch resumes it in
- *       the battle, where a drag merges two equal dice, and the store keeps the merged board.
+ *       the battle, where a drag merges two equal dice, and the store keeps the merged board;
+ *   <li>on assets damaged since their unpacking, a launch unpacks them once more and shows the menu;
+ *       on assets that stay damaged, it stops before the game makes anything.
  * </ol>
  *
  * <p>System properties: talvex.library (the Android library), talvex.testGl (the EGL helper),
@@ -32,6 +35,11 @@ public final class AndroidHostTest {
                 case "all" -> runAll();
                 case "first" -> LaunchChecks.firstLaunch(open());
                 case "second" -> LaunchChecks.secondLaunch(open());
+                case "repaired" -> {
+                    StandInUnpacker unpacker = damaged(1);
+                    LaunchChecks.repairedLaunch(open(unpacker, "files-repaired"), unpacker);
+                }
+                case "damaged" -> LaunchChecks.damagedLaunch(damaged(2));
                 default -> throw new IllegalArgumentException("unknown phase " + phase);
             }
         } catch (AssertionError e) {
@@ -51,12 +59,28 @@ public final class AndroidHostTest {
         return new File(scratch(), "files");
     }
 
-    private static TestHost open() {
+    private static TestHost open() throws IOException {
+        String assets = System.getProperty("talvex.assets");
+        return open(again -> assets, "files");
+    }
+
+    private static TestHost open(LaunchAssets.Unpacker unpacker, String files) throws IOException {
+        loadLibraries();
+        TestHost host = new TestHost();
+        host.launch(new File(scratch(), files).getAbsolutePath(), unpacker);
+        return host;
+    }
+
+    static void loadLibraries() {
         System.load(System.getProperty("talvex.testGl"));
         System.load(System.getProperty("talvex.library"));
-        TestHost host = new TestHost();
-        host.launch(filesDir().getAbsolutePath(), System.getProperty("talvex.assets"));
-        return host;
+    }
+
+    /** The built assets unpacked afresh into the scratch folder, damaged by the first `times` unpackings. */
+    private static StandInUnpacker damaged(int times) {
+        File unpacked = new File(scratch(), "unpacked");
+        StoreFile.delete(unpacked);
+        return new StandInUnpacker(System.getProperty("talvex.assets"), unpacked, times);
     }
 
     private static void runAll() throws IOException, InterruptedException {
@@ -68,6 +92,8 @@ public final class AndroidHostTest {
         launch("second");
         List<String> board = StoreFile.board(new File(files, "UserData.sqlite"));
         Check.that(LaunchChecks.isMergedBoard(board), "the store keeps the merged board: " + board);
+        launch("repaired");
+        launch("damaged");
     }
 
     /** One launch in a JVM of its own, with this one's class path and properties. */

@@ -2,6 +2,7 @@ package com.hollin.enginetest;
 
 import com.hollin.engine.EngineAudio;
 import com.hollin.engine.EngineNative;
+import com.hollin.engine.LaunchAssets;
 import com.hollin.talvex.JavaSideRecord;
 import java.awt.image.BufferedImage;
 import java.io.File;
@@ -205,6 +206,29 @@ final class LaunchChecks {
                         && calls.stream().noneMatch(c -> c.contains("Music")),
                 "pause and resume hold the output and touch nothing else: " + calls);
         Check.that(EngineAudio.isMusicPlaying(), "the jingle is still on the music channel after the pause");
+    }
+
+    /**
+     * A folder damaged since its unpacking (a sound gone, an image emptied): the launch unpacks it once
+     * more, and the game starts whole, with the menu's Start button drawn where it belongs.
+     */
+    static void repairedLaunch(TestHost host, StandInUnpacker unpacker) throws InterruptedException {
+        Check.that(unpacker.asked.equals(List.of(false, true)),
+                "the damaged folder was unpacked again, once: " + unpacker.asked);
+        host.framesUntilForeground(3.0);
+        Frame menu = host.framesUntil(LaunchChecks::isMenu, SCENE_LIMIT);
+        expect(isMenu(menu), menu, "repaired-menu", "after unpacking again the menu shows with its Start button");
+    }
+
+    /** Still damaged after unpacking again: the launch stops before the game makes its view. */
+    static void damagedLaunch(StandInUnpacker unpacker) throws IOException {
+        AndroidHostTest.loadLibraries();
+        File files = new File(AndroidHostTest.scratch(), "files-damaged");
+        Check.that(!LaunchAssets.create(files.getAbsolutePath(), unpacker),
+                "assets still damaged after unpacking again stop the launch");
+        Check.that(unpacker.asked.equals(List.of(false, true)),
+                "unpacked again once, not more: " + unpacker.asked);
+        Check.that(!new File(files, "UserData.sqlite").exists(), "no store was made for a game that cannot start");
     }
 
     /** The stored board after the merge: the other die as it was, and one die of 4 pips on the target. */

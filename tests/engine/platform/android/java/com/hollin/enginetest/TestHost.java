@@ -1,6 +1,8 @@
 package com.hollin.enginetest;
 
 import com.hollin.engine.EngineNative;
+import com.hollin.engine.LaunchAssets;
+import java.io.IOException;
 
 /**
  * Stands in for the Android host: calls the engine's native methods in the order the activity and
@@ -20,9 +22,9 @@ final class TestHost {
     private boolean paused;
     private int[] bits;
 
-    /** onCreate, the GL view's context, its surface: the game launches. */
-    void launch(String filesDir, String assetDir) {
-        Check.that(EngineNative.onCreate(filesDir, assetDir), "onCreate takes the files and asset folders");
+    /** onCreate on checked assets as the activity makes it, the GL view's context, its surface: a launch. */
+    void launch(String filesDir, LaunchAssets.Unpacker unpacker) throws IOException {
+        Check.that(LaunchAssets.create(filesDir, unpacker), "onCreate takes the files folder and the checked assets");
         bits = EngineNative.contextAttributes();
         Check.that(TestGl.makeCurrent(WIDTH, HEIGHT, bits), "an offscreen GL ES 2 context is current");
         resumedAt = System.nanoTime();
