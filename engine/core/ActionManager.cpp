@@ -9,8 +9,9 @@ namespace eng {
 
 namespace {
 
-// Between steps the start order is swept once dead entries are this many and half of it, so a game
-// that stops actions while the clock is paused does not grow it without bound.
+// The start order is swept once dead entries are this many and half of it: a sweep moves every
+// entry after the first dead one, so it waits for several frames' worth of them, and a game that
+// stops actions while the clock is paused does not grow the list without bound.
 constexpr size_t kSweepAtLeast = 64;
 
 }  // namespace
@@ -62,7 +63,10 @@ void ActionManager::retire(uint32_t at, std::vector<ActionPtr>& doomed) {
     assert(!e.dead);
     e.dead = true;
     ++dead_;
-    if (!updating_) doomed.push_back(std::move(e.action));
+    if (updating_)
+        diedInStep_.push_back(at);
+    else
+        doomed.push_back(std::move(e.action));
 }
 
 std::vector<ActionPtr> ActionManager::takeDoomed() {
@@ -140,11 +144,25 @@ void ActionManager::update(float dt) {
         if (!after.dead && action->isDone()) {
             after.dead = true;
             ++dead_;
+            diedInStep_.push_back(static_cast<uint32_t>(i));
             unindex(static_cast<uint32_t>(i));
         }
     }
     updating_ = false;
-    sweep();
+    dropDiedInStep();
+    if (dead_ >= kSweepAtLeast && dead_ * 2 >= order_.size()) sweep();
+}
+
+void ActionManager::dropDiedInStep() {
+    if (diedInStep_.empty()) return;
+    // In start order, as a sweep drops them; moved out first and destroyed once the list is whole.
+    std::sort(diedInStep_.begin(), diedInStep_.end());
+    std::vector<ActionPtr> gone;
+    gone.swap(gone_);
+    for (uint32_t at : diedInStep_) gone.push_back(std::move(order_[at].action));
+    diedInStep_.clear();
+    gone.clear();
+    if (gone.capacity() > gone_.capacity()) gone.swap(gone_);
 }
 
 void ActionManager::sweep() {
@@ -179,6 +197,7 @@ void ActionManager::clear() {
     assert(!updating_ && "cleared from inside a step");
     std::vector<Entry> all;
     all.swap(order_);
+    diedInStep_.clear();
     // Every node still in a slot is alive (a freed node leaves its slot), so its index can be reset;
     // a node that a destroyed action frees below then finds no slot.
     for (Slot& slot : slots_)

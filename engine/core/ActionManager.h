@@ -2,12 +2,13 @@
 // nothing here: the manager keeps each action with the node it moves and drops them when the node is
 // freed.
 //
-// Hits stop and start actions on several nodes at a time, so stopping must not cost a pass over every
-// action in the game: each node's live actions are also listed in a slot of the node's own, which
-// the node names by index (no lookup per start or stop), and a stopped action only leaves the
-// start-ordered list when the next step sweeps it out. An action stopped while actions are
-// being stepped (a callback stopping its own sequence) stays alive until that sweep, so no running
-// action is deleted under itself; one stopped between steps is destroyed at once.
+// Hits stop and start actions on several nodes at a time, so stopping must not cost a pass over
+// every action in the game: each node's live actions are also listed in a slot of the node's own,
+// which the node names by index (no lookup per start or stop), and a stopped entry only leaves the
+// start-ordered list when a sweep, once enough of them gathered, moves it out. An action stopped
+// while actions are being stepped (a callback stopping its own sequence) stays alive until the step
+// is over, so no running action is deleted under itself; one stopped between steps is destroyed at
+// once.
 #pragma once
 
 #include <cstddef>
@@ -53,6 +54,8 @@ private:
     const EntryList* listOf(const Node* node) const;
     // The node's slot, given one on its first action.
     EntryList& slotFor(Node* node);
+    // Destroys the actions of the entries that ended or were stopped during the step.
+    void dropDiedInStep();
     // Removes stopped entries from the start order, keeping the order of the rest.
     void sweep();
 
@@ -62,8 +65,9 @@ private:
     void giveBack(std::vector<ActionPtr>& doomed);
 
     std::vector<Entry> order_;
-    std::vector<ActionPtr> gone_;  // the sweep's, kept for its buffer
-    std::vector<uint32_t> moved_;  // the sweep's: each old position's new one
+    std::vector<ActionPtr> gone_;       // the sweep's, kept for its buffer
+    std::vector<uint32_t> moved_;       // the sweep's: each old position's new one
+    std::vector<uint32_t> diedInStep_;  // positions of the entries that died during the step
     std::vector<ActionPtr> spareDoomed_;
     // The live entries of each node, in start order. A node keeps its slot until it is freed, so the
     // stop-and-restart of a hit reuses the same small vector; a freed node's slot, with its vector's
