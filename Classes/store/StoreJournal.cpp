@@ -11,13 +11,11 @@
 
 namespace {
 
-// The journal's path, empty when journalling is off; read once.
-const std::string& journalPath() {
-    static const std::string path = [] {
-        const char* value = std::getenv(StoreJournal::kVariable);
-        return std::string(value != nullptr ? value : "");
-    }();
-    return path;
+// The journal's path, empty when journalling is off. Read at every commit, not once: a test process
+// turns journalling on after other tests have used the store.
+std::string journalPath() {
+    const char* value = std::getenv(StoreJournal::kVariable);
+    return value != nullptr ? value : "";
 }
 
 // Every row of a query, its columns as text joined by `columnSep`, rows joined by `rowSep` (nothing for

@@ -21,7 +21,7 @@ class StoreJournal {
 public:
     static constexpr const char* kVariable = "TALVEX_STORE_JOURNAL";
 
-    // True when the journal's file is set (read from the environment at the first call).
+    // True when the journal's file is set in the environment now.
     static bool enabled();
     // Appends the state seen through `db`, which has just committed a write.
     static void recordCommit(sqlite3* db);

@@ -6,6 +6,7 @@
 
 #include "EngineFixture.h"
 #include "engine/core/NullPlatform.h"
+#include "support/Subprocess.h"
 
 namespace {
 
@@ -122,7 +123,10 @@ TEST(PlatformTest, TheBuiltInPlatformLaunchesAppsAndCapturesInSoftware) {
     EXPECT_EQ(platform.run(app), 1);
     EXPECT_EQ(app.launches, 2);
 
-    const auto file = std::filesystem::temp_directory_path() / "talvex-null-capture.png";
+    // A window of its own, since tests before this one in the process set the design size of theirs.
+    eng::Director::get().setView(view);
+    TempDir dir;
+    const std::filesystem::path file = dir.file("capture.png");
     eng::DrawList empty;
     // The engine has no design size of its own: until the game sets one there is no frame.
     EXPECT_FALSE(platform.captureFrame(empty, file.string()));
@@ -134,7 +138,6 @@ TEST(PlatformTest, TheBuiltInPlatformLaunchesAppsAndCapturesInSoftware) {
     ASSERT_NE(img, nullptr);
     EXPECT_EQ(img->width, 1242);
     EXPECT_EQ(img->rgba[3], 255) << "an opaque frame";
-    std::filesystem::remove(file);
     eng::Images::clearCache();
 }
 
