@@ -20,11 +20,14 @@ bool holdsAssets(const fs::path& dir) {
 }  // namespace
 
 std::string AssetFolder::locate() {
+    const std::string exe = runningExecutable();
+    return exe.empty() ? std::string() : locateFor(exe);
+}
+
+std::string AssetFolder::runningExecutable() {
     std::error_code ec;
-    // The kernel's link names the binary however it was started (a menu entry, PATH, a relative path).
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return locateFor(exe.string());
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.string();
 }
 
 std::string AssetFolder::locateFor(const std::string& exe) {

@@ -11,4 +11,7 @@ public:
     static std::string locate();
     // The same, for an executable at `exe` (a test names one).
     static std::string locateFor(const std::string& exe);
+    // The running executable's own path, however it was started (a menu entry, PATH, a relative
+    // path); empty when the kernel does not say.
+    static std::string runningExecutable();
 };

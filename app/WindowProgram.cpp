@@ -8,6 +8,8 @@
 #include <system_error>
 #include <vector>
 
+#include "AssetFolder.h"
+
 #ifndef TALVEX_INSTALLED_WINDOW_PROGRAM
 #define TALVEX_INSTALLED_WINDOW_PROGRAM "../libexec/talvex/talvex-window"
 #endif
@@ -26,10 +28,8 @@ bool isProgram(const fs::path& file) {
 }  // namespace
 
 std::string WindowProgram::locate() {
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return locateFor(exe.string());
+    const std::string exe = AssetFolder::runningExecutable();
+    return exe.empty() ? std::string() : locateFor(exe);
 }
 
 std::string WindowProgram::locateFor(const std::string& exe) {
