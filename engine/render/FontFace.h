@@ -44,6 +44,9 @@ public:
     // Coverage bitmap of a code point drawn at `pixelScale` pixels per font unit, made once per code
     // point and scale: screenshots draw the same text frame after frame.
     std::shared_ptr<const Bitmap> glyph(int cp, float pixelScale) const;
+    // The font file's bytes, for a renderer that rasterises with a library of its own: one copy of
+    // the face in memory for both.
+    const std::vector<unsigned char>& bytes() const { return data_; }
 
 private:
     FontFace() = default;

@@ -4,11 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
-#include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/render/FontFace.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
@@ -34,7 +32,7 @@ float rasterStep(float pixelsPerUnit) {
 struct GlGlyphs::Font {
     static constexpr int kCached = 128;
     static constexpr int16_t kUnknown = INT16_MIN;
-    std::vector<unsigned char> data;
+    std::shared_ptr<const FontFace> face;  // holds the bytes `info` reads
     stbtt_fontinfo info{};
     bool ok = false;
     int id = 0;
@@ -86,11 +84,12 @@ GlGlyphs::Font* GlGlyphs::font(AssetId id) {
         const std::string& path = AssetIds::path(id);
         slot = std::make_unique<Font>();
         slot->id = ++fontsMade_;
-        std::ifstream in(Files::assetPath(path), std::ios::binary);
-        slot->data.assign(std::istreambuf_iterator<char>(in), {});
-        slot->ok = !slot->data.empty() && stbtt_InitFont(&slot->info, slot->data.data(),
-                                                         stbtt_GetFontOffsetForIndex(slot->data.data(), 0));
-        if (!slot->ok) log("font %s could not be read", path.c_str());
+        // The layout's own face (cached, and logged there when unreadable) lends its bytes.
+        slot->face = FontFace::load(path);
+        const unsigned char* bytes = slot->face ? slot->face->bytes().data() : nullptr;
+        slot->ok = bytes != nullptr &&
+                   stbtt_InitFont(&slot->info, bytes, stbtt_GetFontOffsetForIndex(bytes, 0)) != 0;
+        if (slot->face && !slot->ok) log("font %s could not be read", path.c_str());
     }
     return slot->ok ? slot.get() : nullptr;
 }
