@@ -2,7 +2,7 @@
 
 #include "GameStateDump.h"
 #include "engine/Engine.h"
-#include "engine/core/AtomicFile.h"
+#include "engine/base/AtomicFile.h"
 #include "engine/platform/headless/JsonWriter.h"
 
 namespace {

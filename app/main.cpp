@@ -18,7 +18,7 @@
 #include "WindowProgram.h"
 #include "bridge/native/UrlOpener.h"
 #include "engine/Engine.h"
-#include "engine/core/FolderLock.h"
+#include "engine/base/FolderLock.h"
 #include "engine/platform/headless/HeadlessScript.h"
 #include "model/AssetCheck.h"
 #include "scenes/AppDelegate.h"

@@ -9,7 +9,7 @@
 # fails the build.
 #
 # The stacks, each layer using only those before it:
-#   engine: base (core's value types, log and files) -> render -> core -> audio -> platform backends
+#   engine: base (value types, log, files, the folder lock) -> render -> core -> audio -> platform backends
 #   game:   model -> store -> bridge -> battle -> game -> scenes
 # Variants are targets of their own, chosen by name: the PNG codec (libpng, stb) under render, and the
 # Java side of the bridge (native stand-in, web, jni). tests/layers/IncludeLayers.cmake checks the same
@@ -102,10 +102,8 @@ function(talvex_declare_engine)
 
   # Core's value types, log, asset paths and safe file writes: what render needs of core, kept out of
   # core's scene graph so that core's nodes can draw with render without the two including each other.
-  talvex_module(talvex_engine_base FOLDER engine/core
-    EXPOSE engine/core/Types.h=engine/core/Types.h engine/core/Log.h=engine/core/Log.h
-           engine/core/Files.h=engine/core/Files.h engine/core/AtomicFile.h=engine/core/AtomicFile.h
-    SOURCES AtomicFile.cpp Files.cpp Log.cpp)
+  talvex_module(talvex_engine_base FOLDER engine/base EXPOSE engine/base=engine/base
+    SOURCES AtomicFile.cpp Files.cpp FolderLock.cpp Log.cpp)
 
   # The PNG codec that render's images decode with and screenshots are written with: libpng where the
   # system has it, stb in the browser, which has no libpng. Each implements render/PngCodec.h.
@@ -129,7 +127,7 @@ function(talvex_declare_engine)
 
   talvex_module(talvex_engine_core FOLDER engine/core
     SOURCES Action.cpp ActionManager.cpp App.cpp BlockPool.cpp ButtonMenu.cpp CompositeActions.cpp Director.cpp
-            DrawListBuilder.cpp FolderLock.cpp ImageButton.cpp Input.cpp InstantActions.cpp IntervalActions.cpp
+            DrawListBuilder.cpp ImageButton.cpp Input.cpp InstantActions.cpp IntervalActions.cpp
             Label.cpp Node.cpp
             NullPlatform.cpp Platform.cpp Random.cpp Ref.cpp Scene.cpp Scheduler.cpp Sprite.cpp View.cpp
     LINKS talvex_engine_render m)

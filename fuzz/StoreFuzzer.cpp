@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/Files.h"
+#include "engine/base/Files.h"
 #include "model/GameRecordData.h"
 #include "store/UserData.h"
 

@@ -33,8 +33,6 @@ VARIANTS = {
     "Classes/bridge/web": ["Classes/bridge/native"],
     "Classes/bridge/jni": [],
 }
-# Files of engine/core that form the base target (what render may use of core).
-BASE_FILES = {"Types.h", "Log.h", "Log.cpp", "Files.h", "Files.cpp", "AtomicFile.h", "AtomicFile.cpp"}
 JSON_FILES = {"JsonWriter.h", "JsonWriter.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
@@ -43,9 +41,7 @@ def module_of(rel):
     parts = rel.split("/")
     if rel == "engine/Engine.h":
         return "engine"
-    if parts[:2] == ["engine", "core"]:
-        return "engine/base" if parts[-1] in BASE_FILES else "engine/core"
-    if parts[:2] in (["engine", "render"], ["engine", "audio"]):
+    if parts[:2] in (["engine", "base"], ["engine", "core"], ["engine", "render"], ["engine", "audio"]):
         return "/".join(parts[:2])
     if parts[:2] == ["engine", "platform"] and len(parts) > 3:
         if parts[2] == "headless" and parts[-1] in JSON_FILES:
@@ -157,7 +153,7 @@ def self_test():
         ("cycle", {"Classes/model/A.h": '#include "model/B.h"\n', "Classes/model/B.h": '#include "A.h"\n'}, 1),
         ("engine into game", {**clean, "engine/core/N.cpp": '#include "model/A.h"\n'}, 1),
         ("render into core", {"engine/core/Node.h": "", "engine/render/D.cpp": '#include "engine/core/Node.h"\n'}, 1),
-        ("render into base", {"engine/core/Log.h": "", "engine/render/D.cpp": '#include "engine/core/Log.h"\n'}, 0),
+        ("render into base", {"engine/base/Log.h": "", "engine/render/D.cpp": '#include "engine/base/Log.h"\n'}, 0),
         ("missing", {"Classes/model/A.cpp": '#include "model/Gone.h"\n'}, 1),
         ("unlisted", {"cmake/TalvexTargets.cmake": "SOURCES B.cpp", "Classes/model/A.cpp": ""}, 1),
         ("listed", {"cmake/TalvexTargets.cmake": "SOURCES A.cpp", "Classes/model/A.cpp": ""}, 0),

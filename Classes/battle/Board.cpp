@@ -7,7 +7,7 @@
 #include "battle/DiceTower.h"
 #include "bridge/SoundManager.h"
 #include "bridge/UpjuckCheck.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "model/GameData.h"
 #include "model/TransUtils.h"
 #include "store/UserData.h"

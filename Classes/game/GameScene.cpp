@@ -6,7 +6,7 @@
 #include "battle/LinkControl.h"
 #include "bridge/SoundManager.h"
 #include "bridge/UpjuckCheck.h"
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "game/GameBg.h"
 #include "game/GameUiLayer.h"
 #include "game/SaveNotice.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/Files.h"
+#include "engine/base/Files.h"
 #include "model/AssetCatalogue.h"
 
 bool AssetCheck::checkAssets(std::string& why) {

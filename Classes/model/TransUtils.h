@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Types.h"
+#include "engine/base/Types.h"
 
 namespace eng {
 class Node;

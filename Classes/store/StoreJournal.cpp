@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/core/AtomicFile.h"
+#include "engine/base/AtomicFile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/core/Files.h"
+#include "engine/base/Files.h"
 #include "engine/core/Random.h"
 #include "model/GameData.h"
 #include "store/StoreJournal.h"

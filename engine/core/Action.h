@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Types.h"
 #include "engine/core/BlockPool.h"
-#include "engine/core/Types.h"
 
 namespace eng {
 

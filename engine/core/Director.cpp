@@ -4,9 +4,9 @@
 #include <cassert>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/DrawListBuilder.h"
-#include "engine/core/Log.h"
 #include "engine/core/Node.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Scene.h"

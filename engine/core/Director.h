@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Types.h"
 #include "engine/core/Input.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Types.h"
 
 namespace eng {
 

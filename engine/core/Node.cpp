@@ -4,10 +4,10 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/Input.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
 
 namespace eng {

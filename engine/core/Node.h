@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Types.h"
 #include "engine/core/BlockPool.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Types.h"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
 #include "engine/core/NullPlatform.h"
 
+#include "engine/base/Log.h"
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
 #include "engine/core/View.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Images.h"

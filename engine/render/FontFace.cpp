@@ -5,8 +5,8 @@
 #include <fstream>
 #include <map>
 
-#include "engine/core/Files.h"
-#include "engine/core/Log.h"
+#include "engine/base/Files.h"
+#include "engine/base/Log.h"
 
 // Static, so the desktop backend's own copy of the library does not clash with this one.
 #define STB_TRUETYPE_IMPLEMENTATION

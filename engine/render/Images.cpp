@@ -3,8 +3,8 @@
 #include <array>
 #include <fstream>
 
-#include "engine/core/Files.h"
-#include "engine/core/Log.h"
+#include "engine/base/Files.h"
+#include "engine/base/Log.h"
 #include "engine/render/FontFace.h"
 #include "engine/render/PngCodec.h"
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/Types.h"
+#include "engine/base/Types.h"
 #include "engine/render/AssetIds.h"
 
 namespace eng {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/AtomicFile.h"
-#include "engine/core/Log.h"
+#include "engine/base/AtomicFile.h"
+#include "engine/base/Log.h"
 #include "engine/render/PngCodec.h"
 
 namespace eng {

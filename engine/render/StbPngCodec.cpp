@@ -14,8 +14,8 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/AtomicFile.h"
-#include "engine/core/Log.h"
+#include "engine/base/AtomicFile.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 

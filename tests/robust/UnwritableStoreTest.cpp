@@ -12,7 +12,7 @@
 #include <string>
 
 #include "StoreState.h"
-#include "engine/core/Files.h"
+#include "engine/base/Files.h"
 #include "model/GameData.h"
 #include "store/UserData.h"
 #include "support/JsonReader.h"

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/core/Files.h"
+#include "engine/base/Files.h"
 
 class TempWritableDir {
 public:

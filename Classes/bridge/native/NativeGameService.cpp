@@ -6,7 +6,7 @@
 
 #include "bridge/native/NativeJavaSide.h"
 #include "engine/Engine.h"
-#include "engine/core/AtomicFile.h"
+#include "engine/base/AtomicFile.h"
 
 namespace {
 

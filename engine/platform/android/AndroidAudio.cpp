@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "engine/core/Files.h"
-#include "engine/core/Log.h"
+#include "engine/base/Files.h"
+#include "engine/base/Log.h"
 #include "engine/platform/android/AndroidJava.h"
 
 namespace eng {

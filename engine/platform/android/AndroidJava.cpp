@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 

@@ -2,7 +2,7 @@
 
 #include <android/log.h>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 

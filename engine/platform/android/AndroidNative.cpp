@@ -5,8 +5,8 @@
 
 #include <jni.h>
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
 #include "engine/core/View.h"
 #include "engine/platform/android/AndroidJava.h"
 #include "engine/platform/android/AndroidPlatform.h"

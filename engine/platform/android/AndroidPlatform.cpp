@@ -1,11 +1,11 @@
 #include "engine/platform/android/AndroidPlatform.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/base/Files.h"
+#include "engine/base/Log.h"
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
-#include "engine/core/Files.h"
 #include "engine/core/Input.h"
-#include "engine/core/Log.h"
 #include "engine/platform/android/AndroidAudio.h"
 #include "engine/platform/gl/GlRenderer.h"
 #include "engine/render/DrawList.h"

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/base/Types.h"
 #include "engine/core/Platform.h"
-#include "engine/core/Types.h"
 #include "engine/core/View.h"
 
 namespace eng {

@@ -9,10 +9,10 @@
 #include <optional>
 
 #include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
 #include "engine/core/Input.h"
-#include "engine/core/Log.h"
 #include "engine/core/View.h"
 #include "engine/platform/desktop/SdlAudio.h"
 #include "engine/platform/desktop/WindowPlacement.h"

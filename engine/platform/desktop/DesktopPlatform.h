@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Types.h"
 #include "engine/core/Platform.h"
-#include "engine/core/Types.h"
 #include "engine/platform/headless/HeadlessScript.h"
 
 namespace eng {

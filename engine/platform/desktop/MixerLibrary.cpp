@@ -4,7 +4,7 @@
 
 #include <type_traits>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/core/Files.h"
-#include "engine/core/Log.h"
+#include "engine/base/Files.h"
+#include "engine/base/Log.h"
 #include "engine/platform/desktop/MixerLibrary.h"
 
 namespace eng {

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "engine/core/AtomicFile.h"
-#include "engine/core/Log.h"
+#include "engine/base/AtomicFile.h"
+#include "engine/base/Log.h"
 
 namespace eng {
 

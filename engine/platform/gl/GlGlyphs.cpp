@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/render/FontFace.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/core/Types.h"
+#include "engine/base/Types.h"
 #include "engine/platform/gl/GlAtlas.h"
 #include "engine/render/AssetIds.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <memory>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 #include "engine/core/View.h"
 #include "engine/render/Images.h"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/base/Log.h"
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
-#include "engine/core/Log.h"
 #include "engine/core/View.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Images.h"

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/Input.h"
-#include "engine/core/Log.h"
 
 namespace eng {
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 // clang-format off
 EM_JS(int, talvex_audio_open, (const char* assetDir), {

@@ -7,10 +7,10 @@
 #include <cmath>
 
 #include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
 #include "engine/core/Input.h"
-#include "engine/core/Log.h"
 #include "engine/core/View.h"
 #include "engine/platform/gl/GlRenderer.h"
 #include "engine/platform/web/WebAudio.h"

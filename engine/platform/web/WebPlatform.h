@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/Types.h"
 #include "engine/core/Platform.h"
-#include "engine/core/Types.h"
 #include "engine/platform/web/WebScreenLock.h"
 
 namespace eng {

@@ -2,7 +2,7 @@
 
 #include <emscripten/emscripten.h>
 
-#include "engine/core/Log.h"
+#include "engine/base/Log.h"
 
 // Each save numbers the folder's state: the next generation goes into ".generation" inside the folder,
 // so IndexedDB knows the number of what it holds, and into the localStorage copy. The copy counts

@@ -1,4 +1,4 @@
-#include "engine/core/FolderLock.h"
+#include "engine/base/FolderLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "engine/core/FolderLock.h"
+#include "engine/base/FolderLock.h"
 #include "support/Subprocess.h"
 
 namespace {

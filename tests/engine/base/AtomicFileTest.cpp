@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/core/AtomicFile.h"
+#include "engine/base/AtomicFile.h"
 #include "support/CaseName.h"
 #include "support/Subprocess.h"
 
