@@ -21,9 +21,11 @@
 
 namespace {
 
+#ifdef TALVEX_COUNTS_ALLOCATIONS
 constexpr int kWarmUpFrames = 240;
 constexpr int kCountedFrames = 120;
 constexpr int kRecycleEvery = 8;
+#endif
 
 TEST(SteadyFrameAllocation, TheWorstBattleFlattensIntoItsDrawListWithoutAllocating) {
 #ifndef TALVEX_COUNTS_ALLOCATIONS
