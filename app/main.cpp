@@ -155,6 +155,11 @@ int main(int argc, char** argv) {
 
     AppDelegate app;
     int status = eng::Platform::get().run(app);
+    // The game stopped on a fault it cannot play on (its store cannot be opened): no dump, no picture.
+    if (const std::string why = app.failure(); !why.empty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return kFailure;
+    }
     if (headless && !headless->launched()) return status;
 
     if (!opt.dump.empty() && !StateDump::write(opt.dump)) status = kFailure;

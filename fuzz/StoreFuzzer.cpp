@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/base/Files.h"
+#include "engine/base/Log.h"
 #include "model/GameRecordData.h"
 #include "store/UserData.h"
 
@@ -42,6 +43,9 @@ const char* const kNames[] = {UserData::kMute,        UserData::kNightMode, User
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The store logs every statement ("sql successfully"): printed, the lines only slow the fuzzer down.
+    static const bool quiet = (eng::setLogSink([](const char*) {}), true);
+    (void)quiet;
     const std::string& dir = scratch();
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec)) fs::remove(entry.path(), ec);

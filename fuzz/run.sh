@@ -31,7 +31,7 @@ for target in "${targets[@]}"; do
   echo "fuzz: $target for $seconds s"
   # libFuzzer's jobs write their logs into the current folder: keep them in the build folder.
   mkdir -p "$build/jobs-$name" && cd "$build/jobs-$name"
-  # stdout carries the store's "sql successfully" lines: closed, it would only slow the fuzzer down.
+  # stdout is closed: nothing of the targets' own output is needed (the store's log goes to no stream).
   if ! "$build/$target" "$work" "$here/corpus/$name" -max_total_time="$seconds" -max_len=65536 -timeout=10 \
        -rss_limit_mb=2048 -close_fd_mask=1 -jobs="$jobs" -workers="$jobs" -artifact_prefix="$findings/" \
        -print_final_stats=1 > "$build/$target.log" 2>&1; then

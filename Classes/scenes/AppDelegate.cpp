@@ -1,6 +1,5 @@
 #include "scenes/AppDelegate.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/core/Director.h"
@@ -28,11 +27,15 @@ bool AppDelegate::assetsComplete(std::string& why) { return AssetCheck::checkAss
 
 bool AppDelegate::launch() {
     setupView();
+    UserData* store = UserData::getInstance();
+    // Later in the run, a store that cannot be opened ends the frame loop; failure() says why.
+    store->setOpenFailureHandler([](const std::string&) { eng::Director::get().end(); });
     prepareStore();
     std::string why;
-    if (!UserData::getInstance()->isReady(why)) {
+    if (!store->openFailure().empty()) return false;
+    if (!store->isReady(why)) {
         // No battle or menu from reads that returned 0: the same end as a file that cannot open.
-        std::fprintf(stderr, "Can't open database: %s\n", why.c_str());
+        launchFailure = "Can't open database: " + why;
         return false;
     }
     installSceneRoutes();
@@ -40,6 +43,11 @@ bool AppDelegate::launch() {
     GameData::getInstance()->isSplash = true;
     runFirstScene();
     return true;
+}
+
+std::string AppDelegate::failure() const {
+    const std::string& store = UserData::getInstance()->openFailure();
+    return store.empty() ? launchFailure : store;
 }
 
 void AppDelegate::enterBackground() { eng::Director::get().stopAnimation(); }

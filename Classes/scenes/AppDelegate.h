@@ -16,6 +16,9 @@ public:
     // Every file the game names, in the asset folder (model/AssetCheck).
     bool assetsComplete(std::string& why) override;
     bool launch() override;
+    // The store's "Can't open database: ..." when it could not be opened or made, at launch or later
+    // (the frame loop ends then); empty otherwise.
+    std::string failure() const override;
     void enterBackground() override;
     void enterForeground() override;
     // Tells the battle how to make the scenes it leaves for and its splash (game/SceneRoutes.h).
@@ -27,6 +30,7 @@ public:
 private:
     void setupView();
     static void prepareStore();
+    std::string launchFailure;
     // The menu, or the battle when a saved run is in progress.
     static void runFirstScene();
 };

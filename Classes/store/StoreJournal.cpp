@@ -2,12 +2,12 @@
 
 #include <sqlite3.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "engine/base/AtomicFile.h"
+#include "engine/base/Log.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void StoreJournal::recordCommit(sqlite3* db) {
     }
     std::string error;
     if (!eng::AtomicFile::write(journalPath(), text + stateLine(db) + "\n", error))
-        std::fprintf(stderr, "store journal: %s\n", error.c_str());
+        eng::log("store journal: %s", error.c_str());
 }
 
 void StoreJournal::recordState(const std::string& path) {

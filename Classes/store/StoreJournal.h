@@ -5,8 +5,9 @@
 // and synced before the game goes on. A killed run's journal therefore ends with the last write that
 // surely reached the file; the only other state the file may hold is that of the write in flight.
 //
-// Without the variable nothing is written and each call costs one flag test (the variable is read
-// once). The line format, which the tests rebuild from the file on their own:
+// Without the variable nothing is written and each call costs one look at the environment (the
+// variable is read at each commit, so a test can turn it on mid-process). The line format, which the
+// tests rebuild from the file on their own:
 //
 //     S 1:BBAGGGG=0 2:NIDASDWE=0 ... | R 0,1,0,0,...      (S -, R -: no such table or row)
 //

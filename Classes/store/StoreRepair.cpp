@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/Log.h"
 #include "engine/core/Random.h"
 #include "model/TransUtils.h"
 #include "store/StoreJournal.h"
@@ -65,7 +65,7 @@ struct Salvage {
 bool exec(sqlite3* db, const std::string& sql) {
     char* error = nullptr;
     const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK;
-    if (!ok) std::fprintf(stderr, "SQL error: %s\n", error != nullptr ? error : sqlite3_errmsg(db));
+    if (!ok) eng::log("SQL error: %s", error != nullptr ? error : sqlite3_errmsg(db));
     sqlite3_free(error);
     return ok;
 }
@@ -260,8 +260,8 @@ bool StoreRepair::setAsideIfDamaged(const std::string& path) {
     const std::string salvaged = path + kSalvagedSuffix;
     step();
     if (!writeSalvaged(salvaged, found)) {
-        std::fprintf(stderr, "store: %s is damaged (%s) and no store can be written beside it\n",
-                     path.c_str(), why.c_str());
+        eng::log("store: %s is damaged (%s) and no store can be written beside it", path.c_str(),
+                 why.c_str());
         cleanLeftovers(path);
         return false;
     }
@@ -275,8 +275,8 @@ bool StoreRepair::setAsideIfDamaged(const std::string& path) {
         fs::copy_file(path, aside, ec);
     }
     if (ec) {
-        std::fprintf(stderr, "store: %s is damaged (%s) and cannot be kept aside: %s\n", path.c_str(),
-                     why.c_str(), ec.message().c_str());
+        eng::log("store: %s is damaged (%s) and cannot be kept aside: %s", path.c_str(), why.c_str(),
+                 ec.message().c_str());
         cleanLeftovers(path);
         return false;
     }
@@ -288,16 +288,15 @@ bool StoreRepair::setAsideIfDamaged(const std::string& path) {
     step();
     fs::rename(salvaged, path, ec);
     if (ec) {
-        std::fprintf(stderr, "store: %s is damaged (%s) and the salvaged store cannot replace it: %s\n",
-                     path.c_str(), why.c_str(), ec.message().c_str());
+        eng::log("store: %s is damaged (%s) and the salvaged store cannot replace it: %s", path.c_str(),
+                 why.c_str(), ec.message().c_str());
         cleanLeftovers(path);
         return false;
     }
     syncFolderOf(path);
     StoreJournal::recordState(path);
-    std::fprintf(
-        stderr, "store: %s is damaged (%s); kept as %s; %zu settings and %zu saved-run values carried over\n",
-        path.c_str(), why.c_str(), aside.c_str(), found.settings.size(), found.record.size());
+    eng::log("store: %s is damaged (%s); kept as %s; %zu settings and %zu saved-run values carried over",
+             path.c_str(), why.c_str(), aside.c_str(), found.settings.size(), found.record.size());
     return true;
 }
 
@@ -342,7 +341,8 @@ void StoreRepair::restoreMissing(const std::string& path) {
     sqlite3_finalize(stmt);
     columns = columnsOf(db, UserData::kGameRecordTable);
 
-    std::string sql, restored;
+    std::string sql;
+    std::vector<std::string> restored;
     int count = 0;
     const StoreSql::SystemRow* rows = StoreSql::systemRows(count);
     for (int i = 0; i < count; ++i) {
@@ -351,18 +351,18 @@ void StoreRepair::restoreMissing(const std::string& path) {
         if (std::strcmp(row.name, UserData::kHidden) == 0)
             row.initial = eng::Random::intIn(0, UserData::kHiddenMax);
         sql += StoreSql::systemRowInsert(row);
-        restored += std::string("store: setting ") + row.name + " was missing; it starts again at " +
-                    std::to_string(row.initial) + "\n";
+        restored.push_back(std::string("store: setting ") + row.name + " was missing; it starts again at " +
+                           std::to_string(row.initial));
     }
     for (const std::string& column : recordColumns()) {
         if (columns.empty() || columns.count(column) != 0) continue;
         sql += std::string("ALTER TABLE ") + UserData::kGameRecordTable + " ADD COLUMN " + column +
                " INT NOT NULL DEFAULT 0;";
-        restored += "store: column " + column + " of the saved run was missing; it holds 0\n";
+        restored.push_back("store: column " + column + " of the saved run was missing; it holds 0");
     }
     if (!sql.empty()) {
         if (exec(db, "BEGIN;" + sql + "\n;COMMIT;")) {
-            std::fputs(restored.c_str(), stderr);
+            for (const std::string& line : restored) eng::log("%s", line.c_str());
             StoreJournal::recordCommit(db);
         } else if (sqlite3_get_autocommit(db) == 0) {
             exec(db, "ROLLBACK;");

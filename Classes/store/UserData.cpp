@@ -4,11 +4,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "engine/base/Files.h"
+#include "engine/base/Log.h"
 #include "engine/core/Random.h"
 #include "model/GameData.h"
 #include "store/StoreJournal.h"
@@ -16,9 +15,6 @@
 #include "store/StoreSql.h"
 
 namespace {
-
-// The file cannot be opened: the game cannot run without its store.
-constexpr int kOpenFailureStatus = 1;
 
 // Contents versions of the system table; each step adds the rows of one version.
 constexpr int64_t kVersionFirst = 1;
@@ -47,7 +43,7 @@ std::string& lastWriteError() {
 }
 
 void logSqlError(const char* message) {
-    std::fprintf(stderr, "SQL error: %s\n", message);
+    eng::log("SQL error: %s", message);
     lastSqlError() = message;
 }
 
@@ -57,6 +53,7 @@ bool isLostWrite(int rc) { return (rc & 0xff) != SQLITE_CONSTRAINT; }
 
 // Runs a control statement (BEGIN, COMMIT, ROLLBACK) and logs only its failure.
 bool execControl(sqlite3* db, const char* sql) {
+    if (db == nullptr) return false;
     char* error = nullptr;
     if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK) return true;
     logSqlError(error != nullptr ? error : sqlite3_errmsg(db));
@@ -65,13 +62,14 @@ bool execControl(sqlite3* db, const char* sql) {
 }
 
 void rollbackIfOpen(sqlite3* db) {
-    if (sqlite3_get_autocommit(db) == 0) execControl(db, "ROLLBACK;");
+    if (db != nullptr && sqlite3_get_autocommit(db) == 0) execControl(db, "ROLLBACK;");
 }
 
 // Steps through the rows of a one-column query keeping the last value; false when there was none.
 // `failed`, when given, tells a query that could not run (locked, unreadable) from one without a row.
 bool selectLast(sqlite3* db, const std::string& sql, int64_t& value, bool* failed = nullptr) {
-    if (failed != nullptr) *failed = false;
+    if (failed != nullptr) *failed = db == nullptr;
+    if (db == nullptr) return false;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         logSqlError(sqlite3_errmsg(db));
@@ -182,14 +180,25 @@ sqlite3* UserData::sqlistOpen() {
     if (batchDb != nullptr) return batchDb;
     sqlite3* db = nullptr;
     if (sqlite3_open(databasePath().c_str(), &db) != SQLITE_OK) {
-        std::fprintf(stderr, "Can't open database: %s\n",
-                     db != nullptr ? sqlite3_errmsg(db) : "out of memory");
+        reportOpenFailure(db != nullptr ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
-        std::exit(kOpenFailureStatus);
+        return nullptr;
     }
-    std::fputs("Opened database successfully\n", stdout);
+    eng::log("Opened database successfully");
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     return db;
+}
+
+void UserData::setOpenFailureHandler(std::function<void(const std::string&)> handler) {
+    openFailureHandler = std::move(handler);
+}
+
+void UserData::reportOpenFailure(const char* cause) {
+    lastSqlError() = cause;
+    lastWriteError() = cause;
+    if (!openFailureText.empty()) return;
+    openFailureText = std::string("Can't open database: ") + cause;
+    if (openFailureHandler) openFailureHandler(openFailureText);
 }
 
 void UserData::sqlistClose(sqlite3* db) {
@@ -208,12 +217,17 @@ bool UserData::sqliteDataExec(sqlite3* db, const std::string& sql,
         logSqlError("skipped: an earlier write of this batch failed");
         return false;
     }
+    if (db == nullptr) {
+        // The file could not be opened (reported already): the write is lost.
+        writeOutcome(false);
+        return false;
+    }
     // Outside a batch the text is its own transaction; the line break ends a trailing comment.
     const std::string text = inBatch ? sql : "BEGIN;" + sql + "\n;COMMIT;";
     char* error = nullptr;
     const int rc = sqlite3_exec(db, text.c_str(), callback, argument, &error);
     if (rc == SQLITE_OK) {
-        std::fputs("sql successfully\n", stdout);
+        eng::log("sql successfully");
         if (!inBatch) {
             StoreJournal::recordCommit(db);
             writeOutcome(true);
@@ -244,6 +258,8 @@ void UserData::execAndClose(const std::string& sql) {
 
 void UserData::generateSystemData() {
     freshStorePath.clear();
+    // Each launch reports its own failure to open.
+    openFailureText.clear();
     const std::string path = databasePath();
     StoreRepair::cleanLeftovers(path);
     if (!isInBatch() && isBrandNew(path) && createFreshStore()) {
@@ -284,7 +300,7 @@ bool UserData::createFreshStore() {
                 logSqlError(error != nullptr ? error : sqlite3_errmsg(db));
             } else if (execControl(db, "COMMIT;")) {
                 created = true;
-                std::fputs("sql successfully\n", stdout);
+                eng::log("sql successfully");
                 StoreJournal::recordCommit(db);
             }
             if (!created) lastWriteError() = lastSqlError();
@@ -351,7 +367,7 @@ void UserData::generateGameRecordDataTable() {
     // all, and keeps its values) cannot be resumed: it would be an empty board without coins. The next
     // battle starts a new run instead.
     if (rowCreated && tables > 0 && getSystemData(kNewGame) == 0) {
-        std::fputs("store: the saved run is missing; the next battle starts a new run\n", stderr);
+        eng::log("store: the saved run is missing; the next battle starts a new run");
         setSystemDataTable(kNewGame, 1);
     }
 }

@@ -12,7 +12,8 @@
 //
 // Each operation opens its own connection and closes it before returning. A failed statement is logged
 // ("SQL error: ...") and the game carries on; reads of a missing table, row or name yield 0, or the
-// record's initial values. A file that cannot be opened at all ends the process with a non-zero status.
+// record's initial values. A file that cannot be opened at all is reported once to the app
+// (openFailure() and its handler), which stops the game; until then reads give 0 and writes are lost.
 // A connection waits a while for a file another connection has locked instead of failing at once. A
 // write that is lost makes the store "failing" until one succeeds, which the game shows the player.
 //
@@ -34,6 +35,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "model/SingleTon.h"
@@ -88,8 +90,13 @@ public:
     void generateGameRecordDataTable();
 
     // --- connection and execution ---
-    // An open connection (the batch's while a batch runs). Ends the process when the file cannot open.
+    // An open connection (the batch's while a batch runs); null when the file cannot be opened.
     sqlite3* sqlistOpen();
+    // "Can't open database: CAUSE" from the first connection that could not be opened; empty before.
+    const std::string& openFailure() const { return openFailureText; }
+    // Called once, with openFailure(), when a connection first cannot be opened: the app stops then,
+    // since the game cannot run without its store.
+    void setOpenFailureHandler(std::function<void(const std::string&)> handler);
     // Closes a connection from sqlistOpen (the batch's stays open until the batch ends).
     void sqlistClose(sqlite3* db);
     // Runs SQL text of one or more statements as one transaction; logs the outcome. True on success.
@@ -152,6 +159,7 @@ private:
     // Counts a write that reached the file or was lost.
     void writeOutcome(bool saved);
     static std::string databasePath();
+    void reportOpenFailure(const char* cause);
 
     // Only set while a batch runs; otherwise every operation has its own connection.
     sqlite3* batchDb = nullptr;
@@ -165,4 +173,6 @@ private:
     // The file generateSystemData() has just created whole, so that generateGameRecordDataTable()
     // right after it has nothing to do; empty otherwise.
     std::string freshStorePath;
+    std::string openFailureText;
+    std::function<void(const std::string&)> openFailureHandler;
 };

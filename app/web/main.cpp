@@ -47,8 +47,11 @@ void start(bool /*storageLoaded*/) {
         return game->isWave || game->isWaveClear;
     });
     eng::Platform::install(std::move(platform));
-    if (eng::Platform::get().run(app()) != 0)
-        eng::WebPage::showFailure("this browser cannot show the game (no WebGL)");
+    if (eng::Platform::get().run(app()) != 0) {
+        const std::string why = app().failure();
+        if (!why.empty()) eng::log("%s", why.c_str());
+        eng::WebPage::showFailure(why.empty() ? "this browser cannot show the game (no WebGL)" : why);
+    }
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ public:
     virtual bool assetsComplete(std::string& /*why*/) { return true; }
     // After the backend is ready: build the first scene. False stops the program.
     virtual bool launch() = 0;
+    // Why the app stopped itself (a launch refused, or a frame loop it ended on a fault it cannot
+    // play on), for the entry point to report; empty while it has not. Nothing in the app exits the
+    // process: the entry point prints this and exits, or the host closes its activity.
+    virtual std::string failure() const { return {}; }
     virtual void enterBackground() {}
     virtual void enterForeground() {}
 };

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -92,6 +95,26 @@ TEST_F(LaunchTest, AStoreThatCannotBeMadeStopsTheLaunch) {
     FaultyVfs vfs(FaultyVfs::Mode::Fail, 0);
     EXPECT_FALSE(app.launch());
     EXPECT_EQ(eng::Director::get().runningScene(), nullptr) << "no scene from a store that is not there";
+    EXPECT_EQ(app.failure().rfind("Can't open database: the store ", 0), 0u) << app.failure();
+}
+
+// Neither at launch nor later does the game end the process: it says why, and the frame loop ends.
+TEST_F(LaunchTest, AStoreThatCannotBeOpenedIsTheAppsFailureAtLaunchAndLater) {
+    std::remove(dir.databaseFile().c_str());
+    ASSERT_EQ(mkdir(dir.databaseFile().c_str(), 0700), 0);
+    EXPECT_FALSE(app.launch());
+    EXPECT_EQ(app.failure().rfind("Can't open database: ", 0), 0u) << app.failure();
+    ASSERT_EQ(rmdir(dir.databaseFile().c_str()), 0);
+    eng::Director::get().reset();
+
+    ASSERT_TRUE(app.launch()) << "a launch reports its own failure, not an earlier one's";
+    EXPECT_EQ(app.failure(), "");
+    EXPECT_FALSE(eng::Director::get().isEnding());
+    ASSERT_EQ(std::remove(dir.databaseFile().c_str()), 0);
+    ASSERT_EQ(mkdir(dir.databaseFile().c_str(), 0700), 0);
+    UserData::getInstance()->getSystemData(UserData::kBestStage);
+    EXPECT_TRUE(eng::Director::get().isEnding()) << "the frame loop ends";
+    EXPECT_EQ(app.failure().rfind("Can't open database: ", 0), 0u) << app.failure();
 }
 
 TEST_F(LaunchTest, RequestsTheContextAttributes) {

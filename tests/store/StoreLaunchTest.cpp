@@ -248,11 +248,26 @@ TEST_F(StoreTest, MissingTablesAndRowsReadAsTheInitialRecord) {
     delete record;
 }
 
-TEST_F(StoreTest, AFileThatCannotBeOpenedEndsTheProcessWithAFailure) {
+TEST_F(StoreTest, AFileThatCannotBeOpenedIsReportedOnceToTheAppAndNothingExits) {
+    launch();
+    store->setSystemDataTable(UserData::kBestStage, 9);
+    std::vector<std::string> reports;
+    store->setOpenFailureHandler([&reports](const std::string& why) { reports.push_back(why); });
     // A directory where the file should be cannot be opened as a database.
+    ASSERT_EQ(std::remove(dir.databaseFile().c_str()), 0);
     ASSERT_EQ(mkdir(dir.databaseFile().c_str(), 0700), 0);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(store->getSystemData("BBAGGGG"), testing::ExitedWithCode(1), "Can't open database: ");
+
+    EXPECT_EQ(store->getSystemData(UserData::kBestStage), 0) << "a read that cannot run gives 0";
+    store->setSystemDataTable(UserData::kBestStage, 10);
+    {
+        UserData::Transaction batch;
+        store->coinDataRecord(UserData::kRecordSlot);
+    }
+    EXPECT_TRUE(store->isSaveFailing());
+    ASSERT_EQ(reports.size(), 1u) << "the app hears of it once";
+    EXPECT_EQ(reports[0].rfind("Can't open database: ", 0), 0u) << reports[0];
+    EXPECT_EQ(store->openFailure(), reports[0]);
+    store->setOpenFailureHandler(nullptr);
 }
 
 }  // namespace

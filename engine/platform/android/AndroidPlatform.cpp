@@ -93,6 +93,7 @@ bool AndroidPlatform::surfaceCreated() {
     lastFrame_.reset();
     if (!launched_) {
         if (!app_->launch()) {
+            logFailure();
             log("the game refused to launch");
             return false;
         }
@@ -113,7 +114,10 @@ void AndroidPlatform::surfaceChanged(int width, int height, float density) {
 bool AndroidPlatform::drawFrame() {
     Director& d = Director::get();
     if (!launched_ || !renderer_) return true;
-    if (d.isEnding()) return false;
+    if (d.isEnding()) {
+        logFailure();
+        return false;
+    }
     if (paused_ || !d.isAnimating()) {
         // The view still swaps what it is handed: the last frame again, with no time passing.
         lastFrame_.reset();
@@ -127,7 +131,19 @@ bool AndroidPlatform::drawFrame() {
     lastFrame_ = now;
     d.mainLoop(step);
     renderer_->drawToWindow(d.drawList(), int(surface_.width), int(surface_.height));
-    return !d.isEnding();
+    if (!d.isEnding()) return true;
+    logFailure();
+    return false;
+}
+
+// The process lives on (an activity made later finds the same game), so the reason goes to the log
+// once, as the activity closes, instead of the game killing the process.
+void AndroidPlatform::logFailure() {
+    if (failureLogged_ || app_ == nullptr) return;
+    const std::string why = app_->failure();
+    if (why.empty()) return;
+    failureLogged_ = true;
+    log("%s", why.c_str());
 }
 
 void AndroidPlatform::touch(TouchPhase phase, int pointerId, float x, float y) {

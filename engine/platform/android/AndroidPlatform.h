@@ -62,6 +62,8 @@ public:
 private:
     using Clock = std::chrono::steady_clock;
     bool makeRenderer();
+    // Logs the app's failure(), once, when it has one.
+    void logFailure();
 
     App* app_ = nullptr;
     std::shared_ptr<AndroidView> view_;
@@ -70,6 +72,7 @@ private:
     float density_ = 1;
     bool launched_ = false;
     bool paused_ = false;
+    bool failureLogged_ = false;
     // The previous frame's time; none after a pause, so the time away is never handed to the game.
     std::optional<Clock::time_point> lastFrame_;
 };

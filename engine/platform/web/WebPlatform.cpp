@@ -186,7 +186,13 @@ void WebPlatform::frame() {
     }
     if (d.isEnding()) {
         stopLoop();
-        WebPage::showEnded();
+        // The game ended itself on a fault (its store): the page says why instead of a plain end.
+        if (const std::string why = app_ != nullptr ? app_->failure() : ""; !why.empty()) {
+            log("%s", why.c_str());
+            WebPage::showFailure(why);
+        } else {
+            WebPage::showEnded();
+        }
         return;
     }
     double now = emscripten_get_now();
