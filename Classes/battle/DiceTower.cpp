@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 
 #include "battle/DiceDot.h"
 #include "model/GameData.h"
@@ -51,16 +52,28 @@ DiceTower::DiceTower(int colour, int pips)
     generateDot();
     renewMark();
     spawnAction();
-    countDots(+1);
+    countDots();
 }
 
-DiceTower::~DiceTower() { countDots(-1); }
+DiceTower::~DiceTower() { uncountDots(); }
 
-void DiceTower::countDots(int sign) {
+void DiceTower::countDots() {
     GameData* gd = GameData::getInstance();
     // A colour outside the six (a damaged save) has no entry to count in.
     if (isTalvex() || !gd->isCountDot || colorIndex < 0 || colorIndex >= TransUtils::kColorCount) return;
-    gd->colorDotCnt[static_cast<size_t>(colorIndex)] += sign * diceDotNum;
+    countedBattle = gd->getCountDotBattle();
+    countedColour = colorIndex;
+    countedPips = diceDotNum;
+    gd->colorDotCnt[static_cast<size_t>(countedColour)] += countedPips;
+}
+
+void DiceTower::uncountDots() {
+    GameData* gd = GameData::getInstance();
+    if (countedBattle == 0 || countedBattle != gd->getCountDotBattle()) return;
+    int32_t& total = gd->colorDotCnt[static_cast<size_t>(countedColour)];
+    total -= countedPips;
+    assert(total >= 0 && "a pip total below zero: a die took off pips it never added");
+    countedBattle = 0;
 }
 
 void DiceTower::dataInit() {

@@ -12,6 +12,7 @@
 // colours apart still see which dice may merge. It follows the die's colour.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -96,8 +97,10 @@ private:
     void generateDot();
     void renewAttackDelay();
     size_t missilesInFlight() const;
-    // Adds `sign` times the pip count to the colour's pip total while the scene counts pips.
-    void countDots(int sign);
+    // Adds the pips to the colour's total while the battle counts pips, remembering what it added.
+    void countDots();
+    // Takes off what countDots added, if that battle still owns the totals.
+    void uncountDots();
 
     std::vector<DiceDot*> diceDots;
     eng::Sprite* bodySpr = nullptr;
@@ -114,4 +117,8 @@ private:
     bool isCanAttack = false;
     float attackTimer = 0;
     float attackDelay = 1.0f;
+    // What this die added to the pip totals, and in which battle (0: nothing).
+    uint32_t countedBattle = 0;
+    int countedColour = 0;
+    int countedPips = 0;
 };

@@ -75,6 +75,8 @@ void GameScene::buildBattle() {
     isBuilt = true;
     GameData* gd = gameData();
     gd->dataInit();
+    // This battle's dice count their pips from here. The dice of the scene this one replaces are
+    // freed with the next frame: they belong to an earlier battle (or to none) and change nothing.
     gd->isCountDot = true;
     const bool isNewRun = checkNewGame();
     if (isNewRun) {
@@ -96,9 +98,6 @@ void GameScene::buildBattle() {
         gameUiLayer->showHowTo();
     }
     generateBackKey();
-    // Dice built from here to the first timer tick (scene change) do not count their pips.
-    gd->isCountDot = false;
-    scheduleOnce(kCountDotTimer, 0, [] { GameData::getInstance()->isCountDot = true; });
 }
 
 void GameScene::generateGameNode() {

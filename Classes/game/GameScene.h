@@ -47,7 +47,6 @@ public:
 
     // One-shot timer names.
     static constexpr const char* kAllRecordTimer = "all record";
-    static constexpr const char* kCountDotTimer = "yame";
     static constexpr const char* kOneMoreUiTimer = "statsad";
     static constexpr const char* kOneMorePlayTimer = "statad";
     static constexpr const char* kResultTimer = "result";

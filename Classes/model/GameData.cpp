@@ -46,6 +46,7 @@ void GameData::dataInit() {
     gameSpeed = kNormalSpeed;
     isWaveClear = false;
     isCountDot = false;
+    ++countDotBattle;
 
     const StoredSwitches stored = storedSwitchesReader() ? storedSwitchesReader()() : StoredSwitches{};
     isMute = stored.mute;

@@ -40,6 +40,10 @@ public:
     void setGameRecordData(GameRecordData* record);
     // The instance lives until the process ends; this does nothing.
     void release() {}
+    // The battle the pip totals belong to; dataInit starts a new one. A die remembers the battle it
+    // counted in, so a die of an earlier battle freed after this one began (the old scene goes with
+    // the frame after the new one is made) takes nothing off these totals.
+    uint32_t getCountDotBattle() const { return countDotBattle; }
 
     // Read freely; changed only through changePlayState (model/PlayState.h has the moves).
     PlayState playState = PlayState::Waiting;
@@ -47,7 +51,8 @@ public:
     int32_t waveCleanCnt = 0;
     // Hit sounds started in the last 0.1 s; a hit sound plays only while it is 0 or less.
     int32_t hitSoundCnt = 0;
-    // Per colour, the pips of the dice on the board that have at most 6 pips.
+    // Per colour, the pips of the dice on the board that have at most 6 pips. Each die adds its own
+    // when it is made while isCountDot holds, and takes them off when it is freed, in the same battle.
     std::array<int32_t, TransUtils::kColorCount> colorDotCnt{};
     bool isWave = false;
     // The 0.6 s after a cleared wave, while its save is pending.
@@ -56,6 +61,7 @@ public:
     // Every die shows a mark of its element (the options' switch; dice read it when they are built).
     bool isElementMark = false;
     bool isHiddenStart = false;
+    // Dice made while this holds count their pips (the battle's); the menu's and result's do not.
     bool isCountDot = false;
     float gameSpeed = 1.0f;
     bool isSplash = false;
@@ -69,6 +75,7 @@ public:
 
 private:
     friend class SingleTon<GameData>;
+    uint32_t countDotBattle = 0;
     GameData();
     ~GameData() = default;
 };

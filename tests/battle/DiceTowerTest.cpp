@@ -239,6 +239,8 @@ struct CountCase {
     int pips;
     bool countAtBirth;
     bool countAtDeath;
+    // A new battle begins while the die lives (its scene is freed a frame after the next one is made).
+    bool newBattle;
     int32_t afterBirth;
     int32_t afterDeath;
 };
@@ -247,13 +249,15 @@ void PrintTo(const CountCase& c, std::ostream* os) { *os << c.name; }
 
 class DiceCountTest : public DiceTowerTest, public ::testing::WithParamInterface<CountCase> {};
 
-TEST_P(DiceCountTest, PipTotalsChangeOnlyWhileCounting) {
+// A die takes off exactly what it added, and only from the battle it added to.
+TEST_P(DiceCountTest, ADieTakesOffWhatItAddedInItsOwnBattle) {
     const CountCase& c = GetParam();
     gd->isCountDot = c.countAtBirth;
     {
         eng::RefPtr<DiceTower> die(eng::create<DiceTower>(c.colour, c.pips));
         eng::ReleasePool::drain();
         EXPECT_EQ(gd->colorDotCnt[2], c.afterBirth);
+        if (c.newBattle) gd->dataInit();
         gd->isCountDot = c.countAtDeath;
     }
     eng::ReleasePool::drain();
@@ -265,13 +269,16 @@ TEST_P(DiceCountTest, PipTotalsChangeOnlyWhileCounting) {
     EXPECT_EQ(others, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Dice, DiceCountTest,
-                         ::testing::Values(CountCase{"Counting", 2, 4, true, true, 4, 0},
-                                           CountCase{"NeverCounting", 2, 4, false, false, 0, 0},
-                                           CountCase{"StoppedCounting", 2, 4, true, false, 4, 4},
-                                           CountCase{"LogoDie", 2, 7, true, true, 0, 0},
-                                           CountCase{"ColourOutsideTheSix", 17, 3, true, true, 0, 0}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Dice, DiceCountTest,
+    ::testing::Values(CountCase{"Counting", 2, 4, true, true, false, 4, 0},
+                      CountCase{"NeverCounting", 2, 4, false, false, false, 0, 0},
+                      CountCase{"CountingStoppedBeforeItWasFreed", 2, 4, true, false, false, 4, 0},
+                      CountCase{"UncountedFreedWhileCounting", 2, 4, false, true, false, 0, 0},
+                      CountCase{"FreedAfterANewBattleBegan", 2, 4, true, true, true, 4, 0},
+                      CountCase{"LogoDie", 2, 7, true, true, false, 0, 0},
+                      CountCase{"ColourOutsideTheSix", 17, 3, true, true, false, 0, 0}),
+    CaseName());
 
 TEST_F(DiceTowerTest, ColourOutsideTheSixIsABlackDieThatFiresFire) {
     addEnemy({600, 1800});

@@ -54,8 +54,10 @@ TEST_F(GameSceneTest, ANewRunBuildsTheBattleTreeAndGrantsTheExtraChanceAgain) {
     EXPECT_EQ(gd->playState, PlayState::Playing);
     EXPECT_EQ(gd->stageNum->getNum(), 1);
     EXPECT_EQ(game->getBoard()->getDices()->size(), 1u);
-    frames(kFrame);
-    EXPECT_TRUE(gd->isCountDot) << "pip counting resumes on the first timer tick";
+    EXPECT_TRUE(gd->isCountDot) << "the battle counts its pips from its start";
+    std::array<int32_t, TransUtils::kColorCount> expected{};
+    expected[static_cast<size_t>(game->getBoard()->getDices()->front()->getColorIndex())] = 1;
+    EXPECT_EQ(gd->colorDotCnt, expected) << "the first die is counted from the battle's start";
 }
 
 TEST_F(GameSceneTest, TheBackgroundFillsTheScreenInTheInstallationsTint) {
