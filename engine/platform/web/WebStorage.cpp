@@ -43,7 +43,7 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
         return out;
     };
     var toBase64 = function(bytes) {
-        var text = '';
+        var text = "";
         for (var i = 0; i < bytes.length; i += 0x8000)
             text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
         return btoa(text);
@@ -85,7 +85,7 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
                 !copy.files || typeof copy.files !== 'object') throw new Error('no generation or no files');
             var out = {};
             Object.keys(copy.files).forEach(function(name) {
-                if (name === '' || name[0] === '/' || name.split('/').indexOf('..') >= 0) throw new Error('file name ' + name);
+                if (name === "" || name[0] === '/' || name.split('/').indexOf('..') >= 0) throw new Error('file name ' + name);
                 out[name] = fromBase64(copy.files[name].data, copy.files[name].size);
             });
             return { generation: copy.generation, files: out };
