@@ -17,6 +17,7 @@
 #
 # Settings read by the functions (set them before calling):
 #   TALVEX_WARNINGS   compile options for our own sources (default -Wall -Wextra)
+#   TALVEX_WERROR     ON adds -Werror to them (an option; CI's builds and the builds they start pass it)
 #   TALVEX_STB_DIR    where stb's headers are (default /usr/include/stb)
 #
 # Adding a platform backend (engine/platform/NAME):
@@ -29,6 +30,11 @@ include_guard(GLOBAL)
 get_filename_component(TALVEX_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 if(NOT DEFINED TALVEX_WARNINGS)
   set(TALVEX_WARNINGS -Wall -Wextra)
+endif()
+# Off by default, so that a player's newer compiler with a new warning still builds the game.
+option(TALVEX_WERROR "Make warnings in our own sources errors" OFF)
+if(TALVEX_WERROR)
+  list(APPEND TALVEX_WARNINGS -Werror)
 endif()
 if(NOT DEFINED TALVEX_STB_DIR)
   set(TALVEX_STB_DIR /usr/include/stb)
