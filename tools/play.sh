@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build -j "$(nproc)"
+# The game alone (its window program and assets come with it); the test command builds the rest.
+cmake --build build --target talvex -j "$(nproc)"
 exec ./build/talvex "$@"
