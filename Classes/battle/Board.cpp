@@ -1,6 +1,7 @@
 #include "battle/Board.h"
 
 #include <algorithm>
+#include <cassert>
 #include <optional>
 
 #include "battle/BoardBg.h"
@@ -38,8 +39,6 @@ constexpr float kFingerFadeTime = 0.5f;
 constexpr float kFingerMoveTime = 1.5f;
 constexpr float kFingerWaitTime = 0.5f;
 constexpr float kFingerRestartTime = 0.15f;
-
-bool isColor(int colour) { return colour >= 0 && colour < TransUtils::kColorCount; }
 
 int randomColor() { return eng::Random::intIn(0, TransUtils::kColorCount - 1); }
 
@@ -103,7 +102,7 @@ void Board::generateSavedDice() {
         // its pips and takes a colour as a merge gives one. Pip counts out of range are brought into
         // range by the die itself.
         int colour = data->colorType;
-        if (!isColor(colour)) {
+        if (!TransUtils::isColor(colour)) {
             colour = randomColor();
             eng::log("saved run: the die on cell %d has colour %d, which no die has; it takes colour %d",
                      cell, static_cast<int>(data->colorType), colour);
@@ -119,7 +118,7 @@ void Board::generateSavedDice() {
 }
 
 bool Board::getIsNeedInfo(int colour) const {
-    return isColor(colour) && isNeedInfo[static_cast<size_t>(colour)];
+    return TransUtils::isColor(colour) && isNeedInfo[static_cast<size_t>(colour)];
 }
 
 void Board::update(float dt) {
@@ -151,6 +150,9 @@ bool Board::spawnDice() {
 }
 
 void Board::generateDice(int cell, int colour, int pips) {
+    // Saved dice are checked before they come here; a die on no cell or of no colour is a bug.
+    assert(TransUtils::isCell(cell) && "a die on a cell outside the board");
+    assert(TransUtils::isColor(colour) && "a die of a colour outside the six");
     auto* die = eng::create<DiceTower>(colour, pips);
     die->setPosition(TransUtils::diceIndexToWorldPos(cell));
     die->setPosIndex(cell);
@@ -176,6 +178,10 @@ std::array<int, TransUtils::kColorCount> Board::colourCounts() const {
 
 void Board::diceDataRecord(int cell, bool isExist, int colour, int pips) {
     // During a wave the scene saves the whole board after it; restored dice are already stored.
+    assert(TransUtils::isCell(cell) && "a saved cell outside the board");
+    assert((!isExist ||
+            (TransUtils::isColor(colour) && pips >= DiceTower::kMinDots && pips <= DiceTower::kMaxDots)) &&
+           "a saved die of no colour or with pips outside 1..7");
     if (GameData::getInstance()->isWave || isRestoring) return;
     DiceData data(isExist, colour, pips);
     UserData::getInstance()->setGameRecrodDiceData(UserData::kRecordSlot, cell, &data);

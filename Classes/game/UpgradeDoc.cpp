@@ -1,5 +1,7 @@
 #include "game/UpgradeDoc.h"
 
+#include <cassert>
+
 #include "bridge/SoundManager.h"
 #include "game/InfoBalloon.h"
 #include "model/GameData.h"
@@ -260,6 +262,7 @@ void UpgradeDoc::updateInfoBalloon() {
 }
 
 void UpgradeDoc::upgradeComplete(int c) {
+    assert(TransUtils::isColor(c) && "an upgrade of a colour outside the six");
     GameData* gd = game();
     if (gd->playState != PlayState::Playing || gd->isWaveClear) return;
     SoundManager::effectSound(SoundManager::kBtnSound, false);

@@ -1,5 +1,7 @@
 #include "model/GameRecordData.h"
 
+#include <cassert>
+
 #include "model/TransUtils.h"
 
 namespace {
@@ -22,6 +24,8 @@ GameRecordData::~GameRecordData() {
 std::vector<DiceData*>* GameRecordData::getDiceDatas() { return diceDatas; }
 
 void GameRecordData::setDiceDatas(std::vector<DiceData*>* list) {
+    assert((list == nullptr || list->size() == static_cast<size_t>(TransUtils::kCellCount)) &&
+           "a record holds the board's 25 cells");
     if (list == diceDatas) return;
     freeDiceDatas();
     diceDatas = list;
@@ -30,6 +34,8 @@ void GameRecordData::setDiceDatas(std::vector<DiceData*>* list) {
 std::vector<int64_t>* GameRecordData::getUpgrade() { return upgrade; }
 
 void GameRecordData::setUpgrade(std::vector<int64_t>* list) {
+    assert((list == nullptr || list->size() == static_cast<size_t>(TransUtils::kColorCount)) &&
+           "a record holds the six colours' levels");
     if (list == upgrade) return;
     delete upgrade;
     upgrade = list;

@@ -1,5 +1,6 @@
 #include "model/TransUtils.h"
 
+#include <cassert>
 #include <limits>
 
 #include "engine/core/Node.h"
@@ -158,6 +159,9 @@ std::string TransUtils::NumCovertDotString(float value) { return NumCovertDotStr
 
 std::string TransUtils::NumCovertDotString(double value) { return NumCovertDotString(truncate<int>(value)); }
 
-int64_t TransUtils::levelOf(int type) { return GameData::getInstance()->upgradeLevel[type]->getNum(); }
+int64_t TransUtils::levelOf(int type) {
+    assert(isColor(type) && "an upgrade level of a colour outside the six");
+    return GameData::getInstance()->upgradeLevel[static_cast<size_t>(type)]->getNum();
+}
 
 bool TransUtils::isBossWave() { return GameData::getInstance()->isBossWave->getNum() != 0; }

@@ -101,6 +101,10 @@ public:
     // The stored "HIDDEN" value -> the background tint (white for all but six values).
     static eng::Color3 hiddenColor(int hidden);
 
+    // A board cell 0..24 and a colour index 0..5.
+    static constexpr bool isCell(int cell) { return cell >= 0 && cell < kCellCount; }
+    static constexpr bool isColor(int type) { return type >= 0 && type < kColorCount; }
+
     // Decimal text with "," between groups of three digits; floats are truncated toward zero first.
     static std::string NumCovertDotString(int value);
     static std::string NumCovertDotString(int64_t value);
@@ -110,6 +114,5 @@ public:
 private:
     // Upgrade level of a colour, read through its guard-free getNum().
     static int64_t levelOf(int type);
-    static bool isColor(int type) { return type >= 0 && type < kColorCount; }
     static bool isBossWave();
 };

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 
@@ -462,6 +463,7 @@ void UserData::setGameRecrodData(int slot, GameRecordData* record) {
 }
 
 void UserData::setGameRecrodDiceData(int slot, int cell, const DiceData* data) {
+    assert(TransUtils::isCell(cell) && "a saved cell outside the board");
     if (data == nullptr) return;
     execAndClose(StoreSql::recordDiceUpdate(slot, cell, *data));
 }
@@ -472,7 +474,7 @@ void UserData::setGameRecrodProgressData(int slot, const ProgressData* data) {
 }
 
 void UserData::setGameRecrodUpgradeData(int slot, int colour) {
-    if (colour < 0 || colour >= TransUtils::kColorCount) return;
+    if (!TransUtils::isColor(colour)) return;
     const int64_t level = GameData::getInstance()->upgradeLevel[colour]->getNum();
     execAndClose(StoreSql::recordUpdate(StoreSql::upgradeColumn(colour), level, slot));
 }
