@@ -12,8 +12,9 @@
 #   engine: base (value types, log, files, the folder lock) -> render -> core -> audio -> platform backends
 #   game:   model -> store -> bridge -> battle -> game -> scenes
 # Variants are targets of their own, chosen by name: the PNG codec (libpng, stb) under render, and the
-# Java side of the bridge (native stand-in, web, jni). tests/layers/IncludeLayers.cmake checks the same
-# stacks over the #include lines.
+# Java side of the bridge (native stand-in, web, jni). Every module is also recorded as it is declared,
+# and talvex_write_layers() writes the records out at configure time: tools/check-layers.py checks the
+# same stacks over the #include lines from that file, with no list of its own.
 #
 # Settings read by the functions (set them before calling):
 #   TALVEX_WARNINGS   compile options for our own sources (default -Wall -Wextra)
@@ -73,6 +74,15 @@ endfunction()
 function(talvex_module target)
   cmake_parse_arguments(ARG "NO_INCLUDE_ROOT;OBJECT" "FOLDER" "EXPOSE;SOURCES;LINKS;PRIVATE_LINKS;SYSTEM_INCLUDES"
                         ${ARGN})
+  if(NOT ARG_NO_INCLUDE_ROOT AND NOT ARG_EXPOSE)
+    string(REGEX REPLACE "^Classes/" "" spelling ${ARG_FOLDER})
+    set(ARG_EXPOSE "${spelling}=${ARG_FOLDER}")
+  endif()
+  _talvex_record_layer(${target} FOLDER ${ARG_FOLDER} SOURCES ${ARG_SOURCES} LINKS ${ARG_LINKS} ${ARG_PRIVATE_LINKS}
+                       EXPOSE ${ARG_EXPOSE})
+  if(TALVEX_LAYERS_ONLY)
+    return()
+  endif()
   set(sources "")
   foreach(s ${ARG_SOURCES})
     list(APPEND sources ${TALVEX_ROOT}/${ARG_FOLDER}/${s})
@@ -83,10 +93,6 @@ function(talvex_module target)
     add_library(${target} STATIC ${sources})
   endif()
   if(NOT ARG_NO_INCLUDE_ROOT)
-    if(NOT ARG_EXPOSE)
-      string(REGEX REPLACE "^Classes/" "" spelling ${ARG_FOLDER})
-      set(ARG_EXPOSE "${spelling}=${ARG_FOLDER}")
-    endif()
     _talvex_include_root(${target} root ${ARG_EXPOSE})
     target_include_directories(${target} PUBLIC ${root})
   endif()
@@ -111,18 +117,7 @@ function(talvex_declare_engine)
   talvex_module(talvex_engine_base FOLDER engine/base EXPOSE engine/base=engine/base
     SOURCES AtomicFile.cpp Files.cpp FolderLock.cpp Log.cpp)
 
-  # The PNG codec that render's images decode with and screenshots are written with: libpng where the
-  # system has it, stb in the browser, which has no libpng. Each implements render/PngCodec.h.
-  if(ARG_CODEC STREQUAL "libpng")
-    find_package(PNG REQUIRED)
-    talvex_module(talvex_png_libpng FOLDER engine/render NO_INCLUDE_ROOT SOURCES LibPngCodec.cpp
-      LINKS talvex_engine_base PNG::PNG)
-  elseif(ARG_CODEC STREQUAL "stb")
-    talvex_module(talvex_png_stb FOLDER engine/render NO_INCLUDE_ROOT SOURCES StbPngCodec.cpp
-      LINKS talvex_engine_base SYSTEM_INCLUDES ${TALVEX_STB_DIR})
-  else()
-    message(FATAL_ERROR "talvex_declare_engine: CODEC is libpng or stb, not '${ARG_CODEC}'")
-  endif()
+  _talvex_codec(${ARG_CODEC})
 
   talvex_module(talvex_engine_render FOLDER engine/render
     SOURCES AssetIds.cpp DrawList.cpp FontFace.cpp Fonts.cpp Images.cpp Rasteriser.cpp
@@ -130,6 +125,7 @@ function(talvex_declare_engine)
     SYSTEM_INCLUDES ${TALVEX_STB_DIR})
   # The codec includes render's PngCodec.h and Images.h for the declarations it implements.
   target_include_directories(talvex_png_${ARG_CODEC} PRIVATE ${CMAKE_BINARY_DIR}/include/talvex_engine_render)
+  _talvex_record_uses(talvex_png_${ARG_CODEC} talvex_engine_render)
 
   talvex_module(talvex_engine_core FOLDER engine/core
     SOURCES Action.cpp ActionManager.cpp App.cpp BlockPool.cpp ButtonMenu.cpp CompositeActions.cpp Director.cpp
@@ -142,6 +138,8 @@ function(talvex_declare_engine)
     LINKS talvex_engine_core)
 
   # engine/Engine.h: everything a game needs from the engine, in one include.
+  _talvex_record_layer(talvex_engine FOLDER engine EXPOSE engine/Engine.h=engine/Engine.h
+    LINKS talvex_engine_core talvex_engine_audio talvex_engine_render)
   add_library(talvex_engine INTERFACE)
   _talvex_include_root(talvex_engine root engine/Engine.h=engine/Engine.h)
   target_include_directories(talvex_engine INTERFACE ${root})
@@ -153,6 +151,23 @@ function(talvex_declare_engine)
     endif()
     cmake_language(CALL _talvex_backend_${backend})
   endforeach()
+endfunction()
+
+# The PNG codec that render's images decode with and screenshots are written with: libpng where the
+# system has it, stb in the browser, which has no libpng. Each implements render/PngCodec.h.
+function(_talvex_codec codec)
+  if(codec STREQUAL "libpng")
+    if(NOT TALVEX_LAYERS_ONLY)
+      find_package(PNG REQUIRED)
+    endif()
+    talvex_module(talvex_png_libpng FOLDER engine/render NO_INCLUDE_ROOT SOURCES LibPngCodec.cpp
+      LINKS talvex_engine_base PNG::PNG)
+  elseif(codec STREQUAL "stb")
+    talvex_module(talvex_png_stb FOLDER engine/render NO_INCLUDE_ROOT SOURCES StbPngCodec.cpp
+      LINKS talvex_engine_base SYSTEM_INCLUDES ${TALVEX_STB_DIR})
+  else()
+    message(FATAL_ERROR "talvex_declare_engine: CODEC is libpng or stb, not '${codec}'")
+  endif()
 endfunction()
 
 # The JSON writer of the state dump, which the browser's page writes too: a target of its own, since
@@ -188,6 +203,9 @@ function(_talvex_backend_desktop)
   talvex_module(talvex_engine_desktop FOLDER engine/platform/desktop
     SOURCES DesktopPlatform.cpp MixerLibrary.cpp SdlAudio.cpp WindowPlacement.cpp WindowRaiseRequest.cpp
     LINKS talvex_engine_gl talvex_engine_headless talvex_engine_audio ${TALVEX_SDL_LIBRARIES})
+  if(TALVEX_LAYERS_ONLY)
+    return()
+  endif()
   target_include_directories(talvex_engine_desktop PRIVATE ${TALVEX_MIXER_INCLUDE_DIRS})
   # Headers only: the library is loaded when the sound device opens (MixerLibrary). This is
   # SDL2_mixer's soname since its 2.0 release.
@@ -285,5 +303,92 @@ function(talvex_declare_bridge variant)
   talvex_module(talvex_bridge_${variant} FOLDER Classes/bridge EXPOSE bridge=Classes/bridge
     SOURCES ${common} ${own}
     LINKS talvex_store talvex_engine ${ARG_LINKS})
+  # The layers above link talvex_bridge, which is one of these in each build.
+  set_property(GLOBAL APPEND PROPERTY TALVEX_LAYER_BRIDGES talvex_bridge_${variant})
+  if(TALVEX_LAYERS_ONLY)
+    return()
+  endif()
   talvex_bridge_settings()
+endfunction()
+
+# ---------------------------------------------------------------------------------------------------
+# The layer map for tools/check-layers.py.
+#
+# _talvex_record_layer(TARGET FOLDER dir [SOURCES file ...] [LINKS target ...] [EXPOSE spelling=source ...])
+# Records a module as declared (once; a second declaration of the same name changes nothing).
+function(_talvex_record_layer target)
+  cmake_parse_arguments(ARG "" "FOLDER" "SOURCES;LINKS;EXPOSE" ${ARGN})
+  get_property(known GLOBAL PROPERTY TALVEX_LAYER_MODULES)
+  if(target IN_LIST known)
+    return()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TALVEX_LAYER_MODULES ${target})
+  set(sources "")
+  foreach(s ${ARG_SOURCES})
+    list(APPEND sources ${ARG_FOLDER}/${s})
+  endforeach()
+  set_property(GLOBAL PROPERTY TALVEX_LAYER_${target}_FOLDER ${ARG_FOLDER})
+  set_property(GLOBAL PROPERTY TALVEX_LAYER_${target}_SOURCES ${sources})
+  set_property(GLOBAL PROPERTY TALVEX_LAYER_${target}_LINKS ${ARG_LINKS})
+  set_property(GLOBAL PROPERTY TALVEX_LAYER_${target}_EXPOSE ${ARG_EXPOSE})
+endfunction()
+
+# A module that includes another's headers without linking it (a codec and the render module it
+# implements a part of).
+function(_talvex_record_uses target other)
+  set_property(GLOBAL APPEND PROPERTY TALVEX_LAYER_${target}_USES ${other})
+endfunction()
+
+function(_talvex_json_list out)
+  set(items "")
+  foreach(item ${ARGN})
+    list(APPEND items "\"${item}\"")
+  endforeach()
+  list(JOIN items ", " joined)
+  set(${out} "[${joined}]" PARENT_SCOPE)
+endfunction()
+
+# talvex_write_layers(FILE)
+# Writes every module of every build as JSON: its folder, sources, include root, links and uses. The
+# backends, codecs and bridge variants this build does not make are recorded too (without targets),
+# so the map covers every file under engine/ and Classes/.
+function(talvex_write_layers file)
+  set(TALVEX_LAYERS_ONLY ON)
+  get_property(known GLOBAL PROPERTY TALVEX_LAYER_MODULES)
+  foreach(codec libpng stb)
+    if(NOT talvex_png_${codec} IN_LIST known)
+      _talvex_codec(${codec})
+      _talvex_record_uses(talvex_png_${codec} talvex_engine_render)
+    endif()
+  endforeach()
+  foreach(backend json headless gl desktop web android)
+    if(NOT talvex_engine_${backend} IN_LIST known)
+      cmake_language(CALL _talvex_backend_${backend})
+    endif()
+  endforeach()
+  foreach(variant native web jni)
+    if(NOT talvex_bridge_${variant} IN_LIST known)
+      talvex_declare_bridge(${variant})
+    endif()
+  endforeach()
+
+  get_property(modules GLOBAL PROPERTY TALVEX_LAYER_MODULES)
+  set(entries "")
+  foreach(m ${modules})
+    get_property(folder GLOBAL PROPERTY TALVEX_LAYER_${m}_FOLDER)
+    set(fields "\"folder\": \"${folder}\"")
+    foreach(key SOURCES LINKS EXPOSE USES)
+      get_property(values GLOBAL PROPERTY TALVEX_LAYER_${m}_${key})
+      _talvex_json_list(json ${values})
+      string(TOLOWER ${key} name)
+      string(APPEND fields ", \"${name}\": ${json}")
+    endforeach()
+    list(APPEND entries "    \"${m}\": {${fields}}")
+  endforeach()
+  list(JOIN entries ",\n" body)
+  get_property(bridges GLOBAL PROPERTY TALVEX_LAYER_BRIDGES)
+  list(REMOVE_DUPLICATES bridges)
+  _talvex_json_list(alternatives ${bridges})
+  file(CONFIGURE OUTPUT ${file} CONTENT
+    "{\n  \"modules\": {\n${body}\n  },\n  \"alternatives\": {\"talvex_bridge\": ${alternatives}}\n}\n" @ONLY)
 endfunction()

@@ -1,69 +1,88 @@
 #!/usr/bin/env python3
-"""Checks the #include lines of engine/ and Classes/ against the layers of cmake/TalvexTargets.cmake.
+"""Checks the #include lines of engine/ and Classes/ against the modules of cmake/TalvexTargets.cmake.
 
-Fails (exit 1, one line per fault) when a file includes a module it may not use, when a quoted include
-names no file of the tree, when files reach each other through a chain of includes, or when a source
-file is in no module's list. The build's per-module include folders refuse most of this already; this
-also sees relative paths ("../x.h"), cycles inside one module, and runs without compiling anything.
+The modules come from the layer map that the configure writes (talvex_write_layers): each module's
+folder, source list, include root, links and the headers it uses without linking. No layer order is
+kept here. Fails (exit 1, one line per fault) when a file includes a module it may not use, when a
+quoted include names no file of the tree, when files reach each other through a chain of includes, or
+when a source file is in no module's list (matched by its path from the root, not its bare name). The
+build's per-module include folders refuse most of this already; this also sees relative paths
+("../x.h"), cycles inside one module, and runs without compiling anything. A map that is missing or
+cannot be read is a fault too: the check never passes without one.
 
-    tools/check-layers.py [ROOT]        (default: the repository this script is in)
+    tools/check-layers.py --layers BUILD/talvex-layers.json [ROOT]   (ROOT: this script's repository)
 """
+import json
 import os
 import re
 import sys
 import tempfile
 
-# Bottom to top: each may include itself and those before it.
-ENGINE = ["engine/base", "engine/render", "engine/core", "engine/audio", "engine"]
-GAME = ["Classes/model", "Classes/store", "Classes/bridge", "Classes/battle", "Classes/game",
-        "Classes/scenes"]
-# The backends use the whole engine stack and the backends named here.
-BACKENDS = {
-    "engine/platform/json": [],
-    "engine/platform/headless": ["engine/platform/json"],
-    "engine/platform/gl": [],
-    "engine/platform/desktop": ["engine/platform/gl", "engine/platform/headless", "engine/platform/json"],
-    "engine/platform/web": ["engine/platform/gl"],
-    "engine/platform/android": ["engine/platform/gl"],
-}
-# The bridge's variants each use the common bridge (and the layers under it); the browser's forms
-# implement the stand-in's opener and share offer.
-VARIANTS = {
-    "Classes/bridge/native": [],
-    "Classes/bridge/web": ["Classes/bridge/native"],
-    "Classes/bridge/jni": [],
-}
-JSON_FILES = {"JsonWriter.h", "JsonWriter.cpp"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
-def module_of(rel):
-    parts = rel.split("/")
-    if rel == "engine/Engine.h":
-        return "engine"
-    if parts[:2] in (["engine", "base"], ["engine", "core"], ["engine", "render"], ["engine", "audio"]):
-        return "/".join(parts[:2])
-    if parts[:2] == ["engine", "platform"] and len(parts) > 3:
-        if parts[2] == "headless" and parts[-1] in JSON_FILES:
-            return "engine/platform/json"
-        return "/".join(parts[:3])
-    if parts[0] == "Classes" and len(parts) > 2:
-        if parts[1] == "bridge" and len(parts) > 3:
-            return "/".join(parts[:3])
-        return "/".join(parts[:2])
-    return None
+class MapError(Exception):
+    pass
 
 
-def allowed(mod):
-    if mod in ENGINE:
-        return set(ENGINE[: ENGINE.index(mod) + 1])
-    if mod in BACKENDS:
-        return set(ENGINE) | {mod} | set(BACKENDS[mod])
-    if mod in GAME:
-        return set(ENGINE) | set(GAME[: GAME.index(mod) + 1])
-    if mod in VARIANTS:
-        return allowed("Classes/bridge") | {mod} | set(VARIANTS[mod])
-    return set()
+def load_map(path):
+    """The modules and the alternatives of an alias (talvex_bridge: one variant in each build)."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            data = json.load(f)
+        modules = data["modules"]
+        alternatives = data.get("alternatives", {})
+        for name, m in modules.items():
+            for key in ("folder", "sources", "links", "expose", "uses"):
+                if key not in m:
+                    raise MapError(f"module {name} has no '{key}'")
+    except (OSError, ValueError, KeyError, TypeError, MapError) as e:
+        raise MapError(f"cannot read the layer map {path} ({e}); configure the build first") from e
+    if not modules:
+        raise MapError(f"the layer map {path} names no module")
+    return modules, alternatives
+
+
+def covers(module, rel):
+    """Whether the module's include root shows the file (a folder or the file itself)."""
+    for pair in module["expose"]:
+        source = pair.split("=", 1)[1]
+        if rel == source or rel.startswith(source + "/"):
+            return True
+    return False
+
+
+def owners(modules, rel):
+    """The modules a file belongs to: for a source, those that compile it; for a header, those whose
+    include root shows it and that compile a source of its folder (all that show it if none does)."""
+    if rel.endswith(".cpp"):
+        return {n for n, m in modules.items() if rel in m["sources"]}
+    folder = os.path.dirname(rel)
+    shown = {n for n, m in modules.items() if covers(m, rel)}
+    compiling = {n for n in shown if any(os.path.dirname(s) == folder for s in modules[n]["sources"])}
+    return compiling or shown
+
+
+def reach(modules, alternatives, start):
+    """Every module `start` may use, once for each choice of the aliases' variants: an include must be
+    allowed whichever variant a build links."""
+    choices = [{}]
+    for alias, variants in alternatives.items():
+        if variants:
+            choices = [{**c, alias: v} for c in choices for v in variants]
+    worlds = []
+    for choice in choices:
+        seen, todo = set(), [start]
+        while todo:
+            name = todo.pop()
+            name = choice.get(name, name)
+            if name in seen or name not in modules:
+                continue
+            seen.add(name)
+            todo.extend(modules[name]["links"])
+            todo.extend(modules[name]["uses"])
+        worlds.append(seen)
+    return worlds
 
 
 def sources(root):
@@ -104,16 +123,14 @@ def find_cycles(graph):
     return cycles
 
 
-def check(root):
-    faults, graph = [], {}
-    targets = os.path.join(root, "cmake", "TalvexTargets.cmake")
-    listed = open(targets, encoding="utf-8").read() if os.path.isfile(targets) else None
+def check(root, layers):
+    modules, alternatives = load_map(layers)
+    faults, graph, worlds = [], {}, {}
     for rel in sorted(sources(root)):
-        if listed is not None and rel.endswith(".cpp") and os.path.basename(rel) not in listed:
-            faults.append(f"{rel}: in no source list of cmake/TalvexTargets.cmake")
-        mod = module_of(rel)
-        if mod is None:
-            faults.append(f"{rel}: in no module of cmake/TalvexTargets.cmake")
+        mine = owners(modules, rel)
+        if not mine:
+            where = "source list" if rel.endswith(".cpp") else "module's include folder"
+            faults.append(f"{rel}: in no {where} of cmake/TalvexTargets.cmake")
             continue
         with open(os.path.join(root, rel), encoding="utf-8") as f:
             lines = f.readlines()
@@ -126,49 +143,114 @@ def check(root):
                 faults.append(f"{rel}:{number}: includes \"{m.group(1)}\", which is no file of the tree")
                 continue
             graph.setdefault(rel, set()).add(target)
-            used = module_of(target)
-            if used not in allowed(mod):
-                faults.append(f"{rel}:{number}: {mod} may not include {target} ({used})")
+            theirs = owners(modules, target)
+            for module in sorted(mine):
+                if module not in worlds:
+                    worlds[module] = reach(modules, alternatives, module)
+                if not all(theirs & world for world in worlds[module]):
+                    used = ", ".join(sorted(theirs)) or "no module"
+                    faults.append(f"{rel}:{number}: {module} may not include {target} ({used})")
     for cycle in find_cycles(graph):
         faults.append("include cycle: " + " -> ".join(cycle))
     return faults
 
 
 def self_test():
-    """The check must see an upward include, a cycle and a relative reach; a clean tree passes."""
-    def tree(files):
+    """The check must see an upward include, a cycle, a relative reach, a variant's file reached from
+    above and an unlisted source whose name hides in a listed one's; a clean tree passes; a missing or
+    broken map fails."""
+    def module(folder, sources=(), links=(), expose=None, uses=()):
+        spelling = re.sub(r"^Classes/", "", folder)
+        return {"folder": folder, "sources": [f"{folder}/{s}" for s in sources], "links": list(links),
+                "expose": [f"{spelling}={folder}"] if expose is None else expose, "uses": list(uses)}
+
+    layers = {
+        "modules": {
+            "base": module("engine/base", ["Log.cpp"]),
+            "core": module("engine/core", ["Node.cpp"], ["base"]),
+            "audio": module("engine/audio", ["NullAudio.cpp", "SdlAudio.cpp"], ["core"]),
+            "model": module("Classes/model", ["A.cpp", "C.cpp"], ["core"]),
+            "store": module("Classes/store", ["B.cpp"], ["model"]),
+            "native": module("Classes/bridge", ["Bridge.cpp", "native/Stand.cpp"], ["store"],
+                             ["bridge=Classes/bridge"]),
+            "jni": module("Classes/bridge", ["Bridge.cpp", "jni/Jni.cpp"], ["store"], ["bridge=Classes/bridge"]),
+            "battle": module("Classes/battle", ["Board.cpp"], ["bridge"]),
+        },
+        "alternatives": {"bridge": ["native", "jni"]},
+    }
+
+    def tree(files, layer_map=layers):
         root = tempfile.mkdtemp(prefix="check-layers-")
         for rel, text in files.items():
             path = os.path.join(root, rel)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "w", encoding="utf-8") as f:
                 f.write(text)
-        return root
+        path = os.path.join(root, "layers.json")
+        if layer_map is not None:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(layer_map if isinstance(layer_map, str) else json.dumps(layer_map))
+        return root, path
 
-    clean = {"Classes/model/A.h": "#pragma once\n", "Classes/store/B.h": '#include "model/A.h"\n'}
+    clean = {"Classes/model/A.h": "#pragma once\n", "Classes/store/B.h": '#include "model/A.h"\n',
+             "Classes/model/A.cpp": '#include "model/A.h"\n', "Classes/store/B.cpp": '#include "store/B.h"\n'}
+    bridge = {**clean, "Classes/bridge/Bridge.h": "", "Classes/bridge/Bridge.cpp": '#include "bridge/Bridge.h"\n',
+              "Classes/bridge/native/Stand.h": "", "Classes/bridge/native/Stand.cpp": "",
+              "Classes/bridge/jni/Jni.cpp": ""}
     cases = [
-        ("clean", clean, 0),
-        ("upward", {**clean, "Classes/model/A.cpp": '#include "store/B.h"\n'}, 1),
-        ("relative upward", {**clean, "Classes/model/C.cpp": '#include "../store/B.h"\n'}, 1),
-        ("cycle", {"Classes/model/A.h": '#include "model/B.h"\n', "Classes/model/B.h": '#include "A.h"\n'}, 1),
-        ("engine into game", {**clean, "engine/core/N.cpp": '#include "model/A.h"\n'}, 1),
-        ("render into core", {"engine/core/Node.h": "", "engine/render/D.cpp": '#include "engine/core/Node.h"\n'}, 1),
-        ("render into base", {"engine/base/Log.h": "", "engine/render/D.cpp": '#include "engine/base/Log.h"\n'}, 0),
-        ("missing", {"Classes/model/A.cpp": '#include "model/Gone.h"\n'}, 1),
-        ("unlisted", {"cmake/TalvexTargets.cmake": "SOURCES B.cpp", "Classes/model/A.cpp": ""}, 1),
-        ("listed", {"cmake/TalvexTargets.cmake": "SOURCES A.cpp", "Classes/model/A.cpp": ""}, 0),
+        ("clean", clean, layers, 0),
+        ("upward", {**clean, "Classes/model/A.cpp": '#include "store/B.h"\n'}, layers, 1),
+        ("relative upward", {**clean, "Classes/model/C.cpp": '#include "../store/B.h"\n'}, layers, 1),
+        ("cycle", {"Classes/model/A.h": '#include "model/C.h"\n', "Classes/model/C.h": '#include "A.h"\n'},
+         layers, 1),
+        ("engine into game", {**clean, "engine/core/Node.cpp": '#include "model/A.h"\n'}, layers, 1),
+        ("core into base", {"engine/base/Log.h": "", "engine/core/Node.cpp": '#include "engine/base/Log.h"\n'},
+         layers, 0),
+        ("base into core", {"engine/core/Node.h": "", "engine/base/Log.cpp": '#include "engine/core/Node.h"\n'},
+         layers, 1),
+        ("missing", {"Classes/model/A.cpp": '#include "model/Gone.h"\n'}, layers, 1),
+        ("the common bridge from above", {**bridge, "Classes/battle/Board.cpp": '#include "bridge/Bridge.h"\n'},
+         layers, 0),
+        ("one variant's file from above",
+         {**bridge, "Classes/battle/Board.cpp": '#include "bridge/native/Stand.h"\n'}, layers, 1),
+        ("unlisted", {**clean, "Classes/model/D.cpp": ""}, layers, 1),
+        # A bare-name test passed this: "NullAudio.cpp" and "SdlAudio.cpp" contain "Audio.cpp".
+        ("unlisted, its name inside listed ones",
+         {"engine/audio/NullAudio.cpp": "", "engine/audio/SdlAudio.cpp": "", "Classes/battle/Audio.cpp": ""},
+         layers, 1),
+        ("listed by the same name in another folder", {"engine/audio/NullAudio.cpp": "",
+                                                       "Classes/model/NullAudio.cpp": ""}, layers, 1),
     ]
     wrong = []
-    for name, files, expected in cases:
-        got = check(tree(files))
+    for name, files, layer_map, expected in cases:
+        got = check(*tree(files, layer_map))
         if (len(got) > 0) != (expected > 0):
             wrong.append(f"self-test '{name}': expected {'a fault' if expected else 'none'}, got {got}")
+    for name, layer_map in [("no map", None), ("a map cut short", '{"modules": {"base": {"folder"'),
+                            ("a map without modules", {"modules": {}}),
+                            ("a module without its sources", {"modules": {"base": {"folder": "engine/base"}}})]:
+        try:
+            check(*tree(clean, layer_map))
+            wrong.append(f"self-test '{name}': the check ran without a readable map")
+        except MapError:
+            pass
     return wrong
 
 
 def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
-    faults = self_test() + check(root)
+    args = sys.argv[1:]
+    layers = None
+    if len(args) >= 2 and args[0] == "--layers":
+        layers, args = args[1], args[2:]
+    if layers is None or len(args) > 1:
+        print("usage: check-layers.py --layers BUILD/talvex-layers.json [ROOT]")
+        return 2
+    root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
+    try:
+        faults = self_test() + check(root, layers)
+    except MapError as e:
+        print(f"check-layers: {e}")
+        return 1
     for fault in faults:
         print(fault)
     files = sum(1 for _ in sources(root))
