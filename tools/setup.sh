@@ -13,6 +13,7 @@ packages=(
   android-liblog-dev  # Android's log for the host build of the Android library
   clang libclang-rt-14-dev clang-format clang-tidy
   emscripten chromium nodejs
+  firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 openbox  # the browser journeys' other engines
   file desktop-file-utils appstream lintian
 )
 # The browser tests' npm: Debian's package, unless the installed nodejs brings its own.

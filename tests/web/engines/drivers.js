@@ -1,0 +1,281 @@
+// One browser window on the served site, the same few calls whatever engine draws it: Chromium and
+// Firefox through puppeteer-core (Chromium over its DevTools protocol, Firefox over WebDriver BiDi),
+// WebKitGTK's MiniBrowser through WebKitWebDriver, a plain W3C WebDriver spoken here over HTTP.
+// Every engine runs with a window on the X display the caller set up (Firefox has no WebGL headless),
+// and sends whatever is not the loopback site to `proxy`, a port on this machine that answers nothing.
+//
+// `touch` tells whether the driver plays by touch; `installable`, where there, what keeps the
+// browser from offering to install the site.
+'use strict';
+
+const { spawn } = require('node:child_process');
+const net = require('node:net');
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// A phone-sized window, at one device pixel per CSS pixel: the machine draws WebGL in software.
+const WINDOW = { width: 414, height: 736 };
+const CHROMIUM_QUIET = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+  '--no-first-run', '--no-default-browser-check'];
+// Firefox's own traffic off; what is left goes to the proxy on loopback.
+const FIREFOX_QUIET = {
+  'app.update.enabled': false,
+  'browser.safebrowsing.malware.enabled': false,
+  'browser.safebrowsing.phishing.enabled': false,
+  'network.captive-portal-service.enabled': false,
+  'network.connectivity-service.enabled': false,
+  'network.dns.disablePrefetch': true,
+  'network.prefetch-next': false,
+  'datareporting.policy.dataSubmissionEnabled': false,
+  'toolkit.telemetry.enabled': false,
+};
+const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+
+const isRoot = () => typeof process.getuid === 'function' && process.getuid() === 0;
+
+// A function and its one argument as a script that calls it.
+const call = (fn, arg) => `(${fn.toString()})(${arg === undefined ? '' : JSON.stringify(arg)})`;
+
+// Chromium and Firefox: one puppeteer page, hidden behind a second tab of its own browser.
+class PuppeteerDriver {
+  constructor(engine, browser, page) {
+    this.engine = engine;
+    this.browser = browser;
+    this.page = page;
+    this.touch = true;
+    // Its script calls reach the page as a user's activation, which lets sound start untouched.
+    this.scriptsActivate = true;
+    this.cover = null;
+    // Chromium tells over its DevTools protocol what keeps it from offering to install the site.
+    if (engine === 'chromium') this.installable = () => this.installabilityErrors();
+  }
+
+  async installabilityErrors() {
+    const cdp = await this.page.createCDPSession();
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    await cdp.detach();
+    return installabilityErrors;
+  }
+
+  static async launch(engine, proxy) {
+    const puppeteer = require('puppeteer-core');
+    const options = engine === 'firefox' ? firefoxOptions(proxy) : chromiumOptions(proxy);
+    const browser = await puppeteer.launch({ headless: false, defaultViewport: null, ...options });
+    const page = (await browser.pages())[0] || (await browser.newPage());
+    await page.setViewport({ ...WINDOW, deviceScaleFactor: 1, hasTouch: true, isMobile: engine === 'chromium' });
+    return new PuppeteerDriver(engine, browser, page);
+  }
+
+  async goto(url) { await this.page.goto(url); }
+  async reload() { await this.page.reload(); }
+  async evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
+  async screenshot() { return Buffer.from(await this.page.screenshot({ type: 'png' })); }
+  async pages() { return (await this.browser.pages()).length; }
+
+  async tap(p) {
+    await this.page.touchscreen.touchStart(p.x, p.y);
+    await sleep(60);
+    await this.page.touchscreen.touchEnd();
+  }
+
+  async drag(p, q, steps) {
+    await this.page.touchscreen.touchStart(p.x, p.y);
+    for (let i = 1; i <= steps; i++) {
+      await sleep(30);
+      await this.page.touchscreen.touchMove(p.x + ((q.x - p.x) * i) / steps, p.y + ((q.y - p.y) * i) / steps);
+    }
+    await sleep(30);
+    await this.page.touchscreen.touchEnd();
+  }
+
+  // Another tab in front of the game's, as a player switching tabs does.
+  async hide() {
+    this.cover = await this.browser.newPage();
+    await this.cover.bringToFront();
+  }
+
+  async show() {
+    await this.cover.close();
+    this.cover = null;
+    await this.page.bringToFront();
+  }
+
+  // The addresses of the tabs other than the game's.
+  async otherUrls() {
+    return (await this.browser.pages()).filter((p) => p !== this.page).map((p) => p.url());
+  }
+
+  // Closes every tab but the game's, which comes to the front.
+  async closeOthers() {
+    for (const p of await this.browser.pages()) if (p !== this.page) await p.close();
+    await this.page.bringToFront();
+  }
+
+  close() { return this.browser.close(); }
+}
+
+function chromiumOptions(proxy) {
+  // No GPU here: WebGL in software, which a window of Chromium otherwise refuses.
+  const args = [...CHROMIUM_QUIET, '--use-angle=swiftshader', '--enable-unsafe-swiftshader', `--window-size=${WINDOW.width},${WINDOW.height + 120}`,
+    `--proxy-server=http://127.0.0.1:${proxy}`];
+  if (isRoot()) args.push('--no-sandbox');
+  // puppeteer turns the pop-up blocker off; the game must open its addresses with it on.
+  return { browser: 'chrome', executablePath: process.env.TALVEX_CHROMIUM || '/usr/bin/chromium', args,
+    ignoreDefaultArgs: ['--disable-popup-blocking'] };
+}
+
+function firefoxOptions(proxy) {
+  const prefs = {
+    ...FIREFOX_QUIET,
+    'dom.disable_open_during_load': true,
+    'dom.w3c_touch_events.enabled': 1,
+    'network.proxy.type': 1,
+    'network.proxy.http': '127.0.0.1',
+    'network.proxy.http_port': proxy,
+    'network.proxy.ssl': '127.0.0.1',
+    'network.proxy.ssl_port': proxy,
+  };
+  return { browser: 'firefox', protocol: 'webDriverBiDi', executablePath: process.env.TALVEX_FIREFOX || '/usr/bin/firefox-esr',
+    args: [`--width=${WINDOW.width}`, `--height=${WINDOW.height + 120}`], extraPrefsFirefox: prefs };
+}
+
+// WebKitGTK: the MiniBrowser in automation mode, over WebKitWebDriver's W3C WebDriver. Its pointer
+// actions of type touch arrive as the mouse, so the game is played with the mouse there.
+class WebKitDriver {
+  constructor(driver, base) {
+    this.engine = 'webkit';
+    this.driver = driver;
+    this.base = base;
+    this.touch = false;
+    this.scriptsActivate = false;
+  }
+
+  static async launch(proxy) {
+    const port = await freePort();
+    const driver = spawn(process.env.TALVEX_WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'],
+      { stdio: ['ignore', 'ignore', 'inherit'] });
+    const url = `http://127.0.0.1:${port}`;
+    for (let i = 0; ; i++) {
+      try {
+        await fetch(`${url}/status`);
+        break;
+      } catch (e) {
+        if (i > 100 || driver.exitCode !== null) throw new Error(`WebKitWebDriver did not start: ${e.message}`);
+        await sleep(100);
+      }
+    }
+    const self = new WebKitDriver(driver, url);
+    const loopback = ['127.0.0.1', 'localhost'];
+    const session = await self.send('POST', '/session', {
+      capabilities: {
+        alwaysMatch: {
+          'webkitgtk:browserOptions': { binary: process.env.TALVEX_MINIBROWSER || MINIBROWSER, args: ['--automation'] },
+          proxy: { proxyType: 'manual', httpProxy: `127.0.0.1:${proxy}`, sslProxy: `127.0.0.1:${proxy}`, noProxy: loopback },
+        },
+      },
+    });
+    self.session = `/session/${session.sessionId}`;
+    await self.restore();
+    return self;
+  }
+
+  async send(method, path, body) {
+    const r = await fetch(`${this.base}${path}`, {
+      method,
+      headers: { 'content-type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const { value } = await r.json();
+    if (value && value.error) throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}`);
+    return value;
+  }
+
+  cmd(method, path, body) { return this.send(method, `${this.session}${path}`, body); }
+
+  async goto(url) { await this.cmd('POST', '/url', { url }); }
+  async reload() { await this.cmd('POST', '/refresh', {}); }
+
+  // As puppeteer's: the function runs in the page, its promise awaited, its value back as JSON.
+  async evaluate(fn, arg) {
+    const script = `const done = arguments[0];
+      Promise.resolve().then(() => ${call(fn, arg)}).then((v) => done({ v: v === undefined ? null : v }), (e) => done({ e: String(e && e.stack || e) }));`;
+    const r = await this.cmd('POST', '/execute/async', { script, args: [] });
+    if (r.e) throw new Error(`in the page: ${r.e}`);
+    return r.v;
+  }
+
+  async screenshot() { return Buffer.from(await this.cmd('GET', '/screenshot'), 'base64'); }
+  async pages() { return (await this.cmd('GET', '/window/handles')).length; }
+
+  async pointer(steps) {
+    await this.cmd('POST', '/actions', {
+      actions: [{ type: 'pointer', id: 'mouse', parameters: { pointerType: 'mouse' }, actions: steps }],
+    });
+  }
+
+  async tap(p) {
+    const at = (q) => ({ type: 'pointerMove', x: Math.round(q.x), y: Math.round(q.y), origin: 'viewport', duration: 0 });
+    await this.pointer([at(p), { type: 'pointerDown', button: 0 }, { type: 'pause', duration: 60 }, { type: 'pointerUp', button: 0 }]);
+  }
+
+  async drag(p, q, steps) {
+    const at = (x, y) => ({ type: 'pointerMove', x: Math.round(x), y: Math.round(y), origin: 'viewport', duration: 30 });
+    const moves = [];
+    for (let i = 1; i <= steps; i++) moves.push(at(p.x + ((q.x - p.x) * i) / steps, p.y + ((q.y - p.y) * i) / steps));
+    await this.pointer([at(p.x, p.y), { type: 'pointerDown', button: 0 }, ...moves, { type: 'pointerUp', button: 0 }]);
+  }
+
+  async otherUrls() {
+    const mine = await this.cmd('GET', '/window');
+    const urls = [];
+    for (const h of await this.cmd('GET', '/window/handles')) {
+      if (h === mine) continue;
+      await this.cmd('POST', '/window', { handle: h });
+      urls.push(await this.cmd('GET', '/url'));
+    }
+    await this.cmd('POST', '/window', { handle: mine });
+    return urls;
+  }
+
+  async closeOthers() {
+    const mine = await this.cmd('GET', '/window');
+    for (const h of await this.cmd('GET', '/window/handles')) {
+      if (h === mine) continue;
+      await this.cmd('POST', '/window', { handle: h });
+      await this.cmd('DELETE', '/window');
+    }
+    await this.cmd('POST', '/window', { handle: mine });
+  }
+
+  // The window minimised by the window manager, as a player putting the browser away does.
+  async hide() { await this.cmd('POST', '/window/minimize', {}); }
+  async show() { await this.restore(); }
+  async restore() { await this.cmd('POST', '/window/rect', { width: WINDOW.width, height: WINDOW.height }); }
+
+  async close() {
+    try {
+      await this.cmd('DELETE', '');
+    } finally {
+      this.driver.kill();
+    }
+  }
+}
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const s = net.createServer();
+    s.once('error', reject);
+    s.listen(0, '127.0.0.1', () => {
+      const { port } = s.address();
+      s.close(() => resolve(port));
+    });
+  });
+}
+
+// A driver of `engine` ('chromium', 'firefox' or 'webkit') sending what leaves loopback to `proxy`.
+async function launchEngine(engine, proxy) {
+  if (engine === 'webkit') return WebKitDriver.launch(proxy);
+  if (engine === 'chromium' || engine === 'firefox') return PuppeteerDriver.launch(engine, proxy);
+  throw new Error(`no driver for the engine ${engine}`);
+}
+
+module.exports = { launchEngine, sleep, WINDOW };
