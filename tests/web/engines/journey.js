@@ -219,14 +219,13 @@ describe(`the journey in ${ENGINE}`, { skip: sqliteMissing() }, () => {
     const start = button(bought, 'texture/ui/playbtn');
     await game.tap(start.x, start.y);
     await game.waitFor('the wave', (s) => s.game.isWave && s.enemies.length > 0, 10000);
+    keepShot('battle', (await game.shot()).bytes);
     await backgroundStopsEverything();
     const cleared = await game.waitFor('the wave cleared', (s) => !s.game.isWave && s.game.stageNum === RUN.stage + 1, 90000);
     assert.ok(cleared.game.coin > bought.game.coin, 'the kills paid');
     await game.waitFor('the clear recorded', (s) => !s.game.isWaveClear, 5000);
     await game.storageSettled(saves);
     played = runOf(await game.state());
-    const shot = await game.shot();
-    keepShot('battle', shot.bytes);
 
     await game.load();
     assert.deepEqual(runOf(await game.waitFor('the battle after a reload', battleReady, 30000)), played);
