@@ -28,6 +28,8 @@ const FIREFOX_QUIET = {
   'datareporting.policy.dataSubmissionEnabled': false,
   'toolkit.telemetry.enabled': false,
 };
+// No WebDriver command takes this long, not even a page load; one that does has hung.
+const COMMAND_MS = 120000;
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
 const isRoot = () => typeof process.getuid === 'function' && process.getuid() === 0;
@@ -183,6 +185,9 @@ class WebKitDriver {
       method,
       headers: { 'content-type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(COMMAND_MS),
+    }).catch((e) => {
+      throw new Error(`WebDriver ${method} ${path}: no answer (${e.message})`);
     });
     const { value } = await r.json();
     if (value && value.error) throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}`);
