@@ -20,14 +20,24 @@ bool readReal(const std::string& s, double& out) {
     return true;
 }
 
-bool readSeed(const std::string& s, uint32_t& out) {
-    if (s.empty() || s.size() > 10) return false;
+// The last second of the year 9999: what a calendar date of four digits can show.
+constexpr uint64_t kLatestClock = 253402300799ull;
+
+bool readWhole(const std::string& s, uint64_t most, uint64_t& out) {
+    if (s.empty() || s.size() > 12) return false;
     uint64_t v = 0;
     for (char c : s) {
         if (c < '0' || c > '9') return false;
         v = v * 10 + static_cast<uint64_t>(c - '0');
     }
-    if (v > 0xffffffffull) return false;
+    if (v > most) return false;
+    out = v;
+    return true;
+}
+
+bool readSeed(const std::string& s, uint32_t& out) {
+    uint64_t v = 0;
+    if (s.size() > 10 || !readWhole(s, 0xffffffffull, v)) return false;
     out = static_cast<uint32_t>(v);
     return true;
 }
@@ -62,8 +72,8 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
             (name == "--headless" ? headless : name == "--version" ? version : help) = true;
             continue;
         }
-        static const char* const valued[] = {"--data",   "--assets", "--seed",       "--dt",    "--seconds",
-                                             "--script", "--dump",   "--screenshot", "--window"};
+        static const char* const valued[] = {"--data",   "--assets", "--seed",       "--dt",     "--seconds",
+                                             "--script", "--dump",   "--screenshot", "--window", "--clock"};
         bool known = false;
         for (const char* v : valued) known = known || name == v;
         if (!known) {
@@ -112,6 +122,14 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
                 return false;
             }
             dtGiven = true;
+        } else if (name == "--clock") {
+            uint64_t t = 0;
+            if (!readWhole(value, kLatestClock, t)) {
+                error = "--clock needs whole seconds since 1970, from 0 to " + std::to_string(kLatestClock) +
+                        ", got " + value;
+                return false;
+            }
+            clock = static_cast<int64_t>(t);
         } else if (name == "--window") {
             if (!readWindowSize(value, windowWidth, windowHeight)) {
                 error = "--window needs WIDTHxHEIGHT, each from 64 to 8192, got " + value;
@@ -138,6 +156,9 @@ std::string DriverOptions::usage(const std::string& program) {
            "  --assets DIR        where texture/, sound/ and fonts/ are (default: share/talvex of the\n"
            "                      installed game, or the assets beside the built binary)\n"
            "  --seed N            seed of the random generator (default: from the random device)\n"
+           "  --clock T           the wall clock at launch in seconds since 1970, for the dates of\n"
+           "                      achievements and bests; it advances with engine time (default: the\n"
+           "                      system clock)\n"
            "  --dt S              seconds per frame, at most 0.25 (default 1/60)\n"
            "  --seconds S         stop after S seconds of engine time (default: until the script quits;\n"
            "                      without --headless, until the window is closed)\n"

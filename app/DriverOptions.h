@@ -18,6 +18,9 @@ struct DriverOptions {
     std::string dataDir;   // empty: the per-user default
     std::string assetDir;  // empty: the assets beside the binary (AssetFolder)
     std::optional<uint32_t> seed;
+    // Unix seconds of the stand-in host's wall clock at launch (the dates of unlocks and bests); it
+    // then advances with engine time. Unset: the system clock.
+    std::optional<int64_t> clock;
     double dt = 1.0 / 60.0;
     bool dtGiven = false;  // a window run steps by real time unless --dt asks for a fixed step
     int windowWidth = 414, windowHeight = 736;

@@ -16,6 +16,7 @@
 #include "RunSummary.h"
 #include "StateDump.h"
 #include "WindowProgram.h"
+#include "bridge/native/ServiceClock.h"
 #include "bridge/native/UrlOpener.h"
 #include "engine/Engine.h"
 #include "engine/base/FolderLock.h"
@@ -138,6 +139,7 @@ int main(int argc, char** argv) {
     }
 
     if (opt.seed) eng::Random::seed(*opt.seed);
+    if (opt.clock) ServiceClock::setWallClock(ServiceClock::fromEngineTime(*opt.clock));
 
     eng::HeadlessOptions run;
     run.frameStep = opt.dt;
@@ -151,6 +153,8 @@ int main(int argc, char** argv) {
     std::string standInReason = backend.standInReason;
     // Only a player's window opens addresses in the browser; scripted and headless runs never do.
     UrlOpener::setEnabled(backend.windowed);
+    // The player waits in real time for a window; a scripted headless run by engine time.
+    ServiceClock::useRealTime(backend.windowed);
     eng::Platform::install(std::move(backend.platform));
 
     AppDelegate app;

@@ -6,8 +6,8 @@
 
 namespace {
 
-std::vector<JavaCall>& callRecord() {
-    static std::vector<JavaCall> record;
+std::deque<JavaCall>& callRecord() {
+    static std::deque<JavaCall> record;
     return record;
 }
 
@@ -24,13 +24,15 @@ int Communicator::callStatic(const std::string& classPath, const std::string& me
     return result;
 }
 
-const std::vector<JavaCall>& Communicator::calls() { return callRecord(); }
+const std::deque<JavaCall>& Communicator::calls() { return callRecord(); }
 
 void Communicator::clearCalls() { callRecord().clear(); }
 
 void Communicator::recordCall(const std::string& classPath, const std::string& method,
                               std::vector<JavaArg> args) {
-    callRecord().push_back({eng::Director::get().time(), classPath, method, std::move(args)});
+    std::deque<JavaCall>& record = callRecord();
+    record.push_back({eng::Director::get().time(), classPath, method, std::move(args)});
+    if (record.size() > kCallRecordLimit) record.pop_front();
 }
 
 char Communicator::returnType(const char* signature) {

@@ -8,10 +8,13 @@
 // JNI on Android and in the JNI tests (bridge/jni/), or the native stand-in (bridge/native/) on desktop,
 // web and headless. The build links exactly one of the two.
 //
-// Every call that reaches the Java side is recorded with the engine time; the headless dump's `java`
-// list reports that record.
+// Every call that reaches the Java side is recorded with the engine time, the latest kCallRecordLimit
+// of them (a long run repeats an unlock every wave); the headless dump's `java` list reports that
+// record.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <functional>
 #include <string>
 #include <variant>
@@ -50,8 +53,10 @@ public:
     static int callStatic(const std::string& classPath, const std::string& method, const char* signature,
                           std::vector<JavaArg> args, int fallback = 0);
 
-    // The record of calls that reached the Java side since launch (or the last clearCalls()).
-    static const std::vector<JavaCall>& calls();
+    static constexpr size_t kCallRecordLimit = 512;
+    // The latest calls that reached the Java side since launch (or the last clearCalls()), oldest
+    // first.
+    static const std::deque<JavaCall>& calls();
     static void clearCalls();
     // Called by the Java side's call path when a call has been made.
     static void recordCall(const std::string& classPath, const std::string& method,

@@ -104,8 +104,11 @@ void InputDispatcher::finish(int id, Vec2 p, bool cancelled) {
 }
 
 void InputDispatcher::keyReleased(int code) {
-    for (const auto& l : keyListeners())
-        if (l->enabled && l->owner && l->owner->isRunning() && l->released) l->released(code);
+    for (const auto& l : keyListeners()) {
+        if (!l->enabled || !l->owner || !l->owner->isRunning()) continue;
+        if (l->released) l->released(code);
+        if (l->swallow) return;
+    }
 }
 
 void InputDispatcher::focusChanged(bool focused) {

@@ -37,11 +37,13 @@ public:
 enum KeyCode : int { kKeyBack = 6 };
 
 // Keys, and the keyboard focus itself: a window that loses it (the player switched to another
-// window) reports focusChanged(false), and true when it comes back.
+// window) reports focusChanged(false), and true when it comes back. A swallowing listener hides the
+// keys it hears from every listener below it (a screen laid over a scene); the focus reaches all.
 class KeyListener {
 public:
     std::function<void(int code)> released;
     std::function<void(bool focused)> focusChanged;
+    bool swallow = false;
     bool enabled = true;
     Node* owner = nullptr;
 };

@@ -248,6 +248,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverBadOption,
                                            BadOption{{"--headless", "--seed", "-3"}, "--seed"},
                                            BadOption{{"--headless", "--seed", "4294967296"}, "--seed"},
                                            BadOption{{"--headless", "--seed", "1.5"}, "--seed"},
+                                           BadOption{{"--headless", "--clock", "-1"}, "--clock"},
+                                           BadOption{{"--headless", "--clock", "1e9"}, "--clock"},
+                                           BadOption{{"--headless", "--clock", "253402300800"}, "--clock"},
                                            BadOption{{"--headless=yes"}, "--headless"},
                                            BadOption{{"--headless", "--seconds", "1", "--dump"}, "--dump"},
                                            BadOption{{"--headless", "--data="}, "--data"},
@@ -259,7 +262,7 @@ TEST_F(Driver, HelpPrintsTheUsageAndSucceeds) {
     RunResult r = runTalvex({"--help"}, dir.path(), 30);
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--headless", "--data", "--assets", "--seed", "--dt", "--seconds", "--script",
-                               "--dump", "--screenshot"})
+                               "--dump", "--screenshot", "--clock"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 

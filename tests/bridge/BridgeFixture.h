@@ -11,6 +11,7 @@
 #include "battle/WaveFixture.h"
 #include "bridge/Communicator.h"
 #include "bridge/GSCommunicator.h"
+#include "bridge/native/BackKeyQuit.h"
 #include "bridge/native/NativeGameService.h"
 #include "scenes/SplashLayer.h"
 
@@ -22,6 +23,7 @@ protected:
         GSCommunicator::addPopupMessage(achievementCatalogue());
         GSCommunicator::addAndroidIdx(achievementServiceIds());
         NativeGameService::setConnected(false);
+        BackKeyQuit::forget();
     }
 
     // The method names of the recorded calls, in order; only those of `method` when given.

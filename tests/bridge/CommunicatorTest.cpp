@@ -80,6 +80,16 @@ TEST_F(CommunicatorTest, TheRecordCarriesTheEngineTime) {
     EXPECT_NEAR(Communicator::calls()[0].t, 0.5, 0.02);
 }
 
+TEST_F(CommunicatorTest, TheRecordKeepsTheLatestCallsOnly) {
+    // A long run repeats the same unlock every wave; the record must not grow with it.
+    const int total = static_cast<int>(Communicator::kCallRecordLimit) + 89;
+    for (int i = 0; i < total; ++i) Communicator::recordCall(GSCommunicator::classPath(), "submitScore", {i});
+    const auto& calls = Communicator::calls();
+    ASSERT_EQ(calls.size(), Communicator::kCallRecordLimit);
+    EXPECT_EQ(calls.front().args, (std::vector<JavaArg>{89}));
+    EXPECT_EQ(calls.back().args, (std::vector<JavaArg>{total - 1}));
+}
+
 struct MissingCase {
     const char* classPath;
     const char* method;
@@ -146,11 +156,39 @@ TEST_F(CommunicatorTest, ACallWhoseArgumentsDoNotFitNeverReachesTheJavaSide) {
     EXPECT_TRUE(Communicator::calls().empty());
 }
 
-TEST_F(CommunicatorTest, TheBackKeyOnTheJavaSideEndsTheGame) {
-    EXPECT_FALSE(eng::Director::get().isEnding());
+// The visible texts of the toasts in the running scene.
+std::vector<std::string> toastTexts(eng::Node* scene) {
+    std::vector<std::string> out;
+    for (eng::Node* child : scene->children()) {
+        if (child->className() != "NativeToast") continue;
+        for (eng::Node* part : child->children())
+            if (auto* label = dynamic_cast<eng::Label*>(part)) out.push_back(label->text());
+    }
+    return out;
+}
+
+TEST_F(CommunicatorTest, TheBackKeyOnTheJavaSideEndsTheGameOnlyOnASecondPressWithinTwoSeconds) {
     DeviceCommunicator::onBackKey();
-    EXPECT_THAT(methods(), ElementsAre("onBackKey"));
+    EXPECT_FALSE(eng::Director::get().isEnding());
+    frames(0.1f);
+    EXPECT_THAT(toastTexts(scene), ElementsAre("Press back again to quit"));
+    frames(2.2f);
+    // Too late: this press counts as a first one again.
+    DeviceCommunicator::onBackKey();
+    EXPECT_FALSE(eng::Director::get().isEnding());
+    frames(1.8f);
+    DeviceCommunicator::onBackKey();
+    EXPECT_THAT(methods(), ElementsAre("onBackKey", "onBackKey", "onBackKey"));
     EXPECT_TRUE(eng::Director::get().isEnding());
+}
+
+TEST_F(CommunicatorTest, ANewToastTakesThePlaceOfTheOneShowing) {
+    DeviceCommunicator::onToast("first");
+    frames(0.1f);
+    DeviceCommunicator::onToast("second");
+    DeviceCommunicator::onToast("third");
+    frames(0.1f);
+    EXPECT_THAT(toastTexts(scene), ElementsAre("third"));
 }
 
 TEST_F(CommunicatorTest, AToastShowsItsTextInTheRunningSceneForAFewSeconds) {

@@ -121,11 +121,33 @@ TEST_F(DriverFlowTest, AFreshLaunchShowsTheSplashThenTheMenuAndStartBeginsABattl
     EXPECT_EQ(javaCalls(battle, "reconnect").size(), 1u);
 }
 
-TEST_F(DriverFlowTest, TheBackKeyOnTheMenuGoesToTheJavaSideAndEndsTheRun) {
-    run("back", "2.5 back\n", 10);
-    Json end = dump("end.json");
-    EXPECT_EQ(javaCalls(end, "onBackKey").size(), 1u);
-    EXPECT_LT(end["time"].number, 3.0) << "the stand-in of the Java side quits";
+struct BackCase {
+    const char* name;
+    const char* script;
+    size_t backs;   // onBackKey calls that reached the Java side
+    double endsBy;  // engine time the run ends by; 10 when it did not quit
+};
+
+TEST_F(DriverFlowTest, TheBackKeyOnTheMenuQuitsOnlyOnASecondPressWithinTwoSeconds) {
+    const std::vector<BackCase> cases = {
+        {"once", "2.5 back\n3.0 dump once.json\n", 1, 10},
+        {"twice", "2.5 back\n3.5 back\n", 2, 3.6},
+        {"too-late", "2.5 back\n4.7 back\n", 2, 10},
+        {"again-after", "2.5 back\n4.7 back\n6.0 back\n", 3, 6.1},
+    };
+    for (const BackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c.name, c.script, 10);
+        Json end = dump("end.json");
+        EXPECT_EQ(javaCalls(end, "onBackKey").size(), c.backs);
+        if (c.endsBy < 10)
+            EXPECT_LT(end["time"].number, c.endsBy) << "the stand-in of the Java side quits";
+        else
+            EXPECT_GE(end["time"].number, 9.9) << "one press only says how to quit";
+    }
+    Json once = dump("once.json");
+    EXPECT_EQ(once["scene"].string, "MenuScene");
+    EXPECT_THAT(labels(once), testing::Contains("Press back again to quit"));
 }
 
 TEST_F(DriverFlowTest, TheHiddenStartShowsItsToastAndPlacesTwoDice) {

@@ -11,6 +11,7 @@
 
 #include "battle/GameSceneFixture.h"
 #include "bridge/Communicator.h"
+#include "bridge/native/BackKeyQuit.h"
 #include "bridge/native/NativeGameService.h"
 #include "scenes/MenuScene.h"
 #include "scenes/ResultScene.h"
@@ -25,6 +26,7 @@ protected:
         eng::Audio::install(std::move(backend));
         Communicator::clearCalls();
         NativeGameService::setConnected(false);
+        BackKeyQuit::forget();
         gd->isSplash = false;
     }
 

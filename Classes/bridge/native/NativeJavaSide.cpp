@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "bridge/DeviceCommunicator.h"
+#include "bridge/native/BackKeyQuit.h"
 #include "bridge/native/NativeGameService.h"
 #include "bridge/native/NativeToast.h"
 #include "bridge/native/ShareOffer.h"
@@ -41,7 +42,7 @@ std::map<MethodKey, Handler> buildDeviceMethods() {
         return 0;
     };
     m[{cls, "onBackKey", "()V"}] = [](const std::vector<JavaArg>&) {
-        eng::Director::get().end();
+        BackKeyQuit::press();
         return 0;
     };
     return m;
@@ -117,7 +118,13 @@ bool NativeJavaSide::argsMatch(const std::string& signature, const std::vector<J
 
 void NativeJavaSide::showToast(const std::string& text) {
     eng::log("Toast: %s", text.c_str());
+    // A new toast takes the place of the one still showing, as the device's toasts do.
+    // Held for the whole process, never destroyed: no release after the engine has gone.
+    static auto* showing = new eng::RefPtr<NativeToast>;
+    if (*showing) (*showing)->removeFromParent();
+    showing->reset();
     eng::Scene* scene = eng::Director::get().runningScene();
     if (scene == nullptr) return;
-    scene->addChild(eng::create<NativeToast>(text, kToastSeconds));
+    *showing = eng::create<NativeToast>(text, kToastSeconds);
+    scene->addChild(showing->get());
 }

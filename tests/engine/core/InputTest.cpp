@@ -163,6 +163,30 @@ TEST_F(InputTest, KeysReachEveryEnabledKeyListenerOfTheRunningScene) {
     EXPECT_EQ(codes, std::vector<int>{6});
 }
 
+TEST_F(InputTest, ASwallowingKeyListenerHidesKeysFromThoseBelowButNotTheFocus) {
+    std::vector<std::string> heard;
+    auto make = [&](const std::string& name, bool swallow) {
+        auto l = std::make_shared<eng::KeyListener>();
+        l->released = [&heard, name](int) { heard.push_back(name + " key"); };
+        l->focusChanged = [&heard, name](bool) { heard.push_back(name + " focus"); };
+        l->swallow = swallow;
+        return l;
+    };
+    auto* below = child(scene);
+    auto* screen = child(scene, 0, 30);
+    below->addKeyListener(make("below", false));
+    auto over = make("screen", true);
+    screen->addKeyListener(over);
+    input().keyReleased(eng::kKeyBack);
+    input().focusChanged(false);
+    EXPECT_EQ(heard, (std::vector<std::string>{"screen key", "screen focus", "below focus"}));
+    heard.clear();
+    // A disabled swallower hides nothing.
+    over->enabled = false;
+    input().keyReleased(eng::kKeyBack);
+    EXPECT_EQ(heard, (std::vector<std::string>{"below key"}));
+}
+
 // Buttons of 100 x 50 (the "big" image) in a menu at the origin.
 class ButtonTest : public InputTest {
 protected:
