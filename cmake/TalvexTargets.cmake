@@ -289,8 +289,9 @@ endfunction()
 function(talvex_declare_bridge variant)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   set(common Communicator.cpp DeviceCommunicator.cpp GSCommunicator.cpp SoundManager.cpp UpjuckCheck.cpp)
-  set(standin native/NativeCommunicator.cpp native/NativeGameService.cpp native/NativeJavaSide.cpp
-      native/NativeToast.cpp native/ServiceClock.cpp)
+  set(standin native/AchievementsScreen.cpp native/LeaderboardScreen.cpp native/NativeCommunicator.cpp
+      native/NativeGameService.cpp native/NativeJavaSide.cpp native/NativeToast.cpp native/ServiceClock.cpp
+      native/ServiceRecord.cpp native/ServiceScreen.cpp native/UnlockBanner.cpp)
   if(variant STREQUAL "native")
     set(own ${standin} native/BackKeyQuit.cpp native/ShareOffer.cpp native/UrlOpener.cpp)
   elseif(variant STREQUAL "web")

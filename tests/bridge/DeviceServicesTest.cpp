@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
+#include <functional>
+#include <map>
+#include <optional>
 
 #include "BridgeFixture.h"
 #include "bridge/DeviceCommunicator.h"
@@ -61,13 +63,14 @@ TEST_F(DeviceServicesTest, AFailedCaptureCallsNothing) {
     EXPECT_THAT(methods(), IsEmpty());
 }
 
-TEST_F(DeviceServicesTest, TheLocalServiceKeepsTheBestSubmittedScoreInItsFile) {
+TEST_F(DeviceServicesTest, TheLocalServiceKeepsEachBetterSubmittedScoreInItsFile) {
     GSCommunicator::submitScore(15, 0);
     GSCommunicator::submitScore(40, 0);
     GSCommunicator::submitScore(20, 0);
-    NativeGameService::Record record = NativeGameService::load();
-    EXPECT_TRUE(record.hasBest);
-    EXPECT_EQ(record.best, 40);
+    ServiceRecord record = NativeGameService::load();
+    ASSERT_EQ(record.bests.size(), 2u);
+    EXPECT_EQ(record.bests[0].wave, 15);
+    EXPECT_EQ(record.bestWave(), 40);
     EXPECT_TRUE(fs::exists(eng::Files::writableDir() + NativeGameService::kFileName));
 }
 
@@ -75,21 +78,33 @@ TEST_F(DeviceServicesTest, UnlocksAreKeptOnceWhateverTheRepeats) {
     GSCommunicator::unLockAchievements(3);
     GSCommunicator::unLockAchievements(3);
     GSCommunicator::unLockAchievements(6);
-    NativeGameService::Record record = NativeGameService::load();
-    EXPECT_EQ(record.unlocked,
-              (std::set<std::string>{achievementServiceIds()[3], achievementServiceIds()[6]}));
+    ServiceRecord record = NativeGameService::load();
+    EXPECT_EQ(record.unlocked.size(), 2u);
+    EXPECT_TRUE(record.isUnlocked("talvex_getover200waves"));
+    EXPECT_TRUE(record.isUnlocked("talvex_own20bluedice"));
 }
 
 TEST_F(DeviceServicesTest, ADamagedServiceFileIsReadAsFarAsItIsSound) {
     {
         std::ofstream out(eng::Files::writableDir() + NativeGameService::kFileName);
-        out << "best lots\nunlocked a-1\ngarbage\n";
+        out << "best lots\nunlocked a-1\ngarbage\nbest 7 soon\nunlocked b-2 12\nbest 5 100\nbest 3 200\n";
     }
-    NativeGameService::Record record = NativeGameService::load();
-    EXPECT_FALSE(record.hasBest);
-    EXPECT_EQ(record.unlocked, (std::set<std::string>{"a-1"}));
+    ServiceRecord record = NativeGameService::load();
+    // A lower best after a higher one cannot be a best: the file's order is not trusted.
+    EXPECT_EQ(record.bests, (std::vector<ServiceRecord::Best>{{5, 100}}));
+    EXPECT_EQ(record.unlocked,
+              (std::map<std::string, std::optional<int64_t>>{{"a-1", std::nullopt}, {"b-2", 12}}));
     GSCommunicator::submitScore(9, 0);
-    EXPECT_EQ(NativeGameService::load().best, 9);
+    EXPECT_EQ(NativeGameService::load().bestWave(), 9);
+}
+
+TEST_F(DeviceServicesTest, TheRecordReadsBackWhatItWrites) {
+    ServiceRecord record;
+    record.bests = {{3, std::nullopt}, {9, 1798891200}, {12, 0}};
+    record.unlocked = {{"talvex_getover10waves", 1798891200}, {"old-id", std::nullopt}};
+    EXPECT_EQ(ServiceRecord::parse(record.text()).text(), record.text());
+    EXPECT_EQ(ServiceRecord::parse(record.text()).bests, record.bests);
+    EXPECT_EQ(ServiceRecord::parse(record.text()).unlocked, record.unlocked);
 }
 
 TEST_F(DeviceServicesTest, ScreensOpenOnlyOnceConnectedAndShowWhatIsKept) {
@@ -99,10 +114,11 @@ TEST_F(DeviceServicesTest, ScreensOpenOnlyOnceConnectedAndShowWhatIsKept) {
     EXPECT_EQ(NativeGameService::openLeaderBoard("board"), 1);
     frames(0.1f);
     bool shown = false;
-    for (eng::Node* child : scene->children())
-        for (eng::Node* part : child->children())
-            if (auto* label = dynamic_cast<eng::Label*>(part))
-                shown = shown || label->text().find("33") != std::string::npos;
+    std::function<void(eng::Node*)> visit = [&](eng::Node* n) {
+        if (auto* label = dynamic_cast<eng::Label*>(n)) shown = shown || label->text() == "Wave 33";
+        for (eng::Node* c : n->children()) visit(c);
+    };
+    visit(scene);
     EXPECT_TRUE(shown);
 }
 

@@ -1,16 +1,68 @@
 #include "bridge/native/NativeGameService.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
-#include "bridge/native/NativeJavaSide.h"
+#include "bridge/GSCommunicator.h"
+#include "bridge/UpjuckCheck.h"
+#include "bridge/native/AchievementsScreen.h"
+#include "bridge/native/LeaderboardScreen.h"
+#include "bridge/native/ServiceClock.h"
+#include "bridge/native/UnlockBanner.h"
 #include "engine/Engine.h"
 #include "engine/base/AtomicFile.h"
+#include "model/GameRecordData.h"
+#include "store/UserData.h"
 
 namespace {
 
 bool connected = false;
+
+// The screen that is up, held for the whole process and never destroyed (no release after the engine
+// has gone).
+eng::RefPtr<eng::Node>& openScreen() {
+    static auto* screen = new eng::RefPtr<eng::Node>;
+    return *screen;
+}
+
+void show(eng::Node* screen) {
+    NativeGameService::closeScreen();
+    eng::Scene* scene = eng::Director::get().runningScene();
+    if (scene == nullptr) return;
+    openScreen() = screen;
+    scene->addChild(screen);
+}
+
+// The key an unlock is kept under: the catalogue name, the same in every build.
+std::string keyOf(const std::string& id) {
+    int index = NativeGameService::achievementIndex(id);
+    if (index < 0) return id;
+    return GSCommunicator::getInstance()->getPopupMessages()[static_cast<size_t>(index)].name;
+}
+
+std::vector<AchievementsScreen::Row> achievementRows(const ServiceRecord& record) {
+    const auto& catalogue = GSCommunicator::getInstance()->getPopupMessages();
+    int highest = NativeGameService::highestWave(record);
+    std::vector<AchievementsScreen::Row> rows;
+    for (size_t i = 0; i < catalogue.size(); ++i) {
+        AchievementsScreen::Row row;
+        row.title = catalogue[i].title;
+        row.description = catalogue[i].description;
+        if (auto it = record.unlocked.find(catalogue[i].name); it != record.unlocked.end()) {
+            row.unlocked = true;
+            row.when = it->second;
+        }
+        if (i < std::size(UpjuckCheck::kWaveThresholds)) {
+            // "Waves over 10" is passed when the next wave is 10.
+            row.target = UpjuckCheck::kWaveThresholds[i] + 1;
+            row.reached = std::min(highest, row.target);
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
 
 }  // namespace
 
@@ -22,70 +74,82 @@ void NativeGameService::setConnected(bool c) { connected = c; }
 
 std::string NativeGameService::filePath() { return eng::Files::writableDir() + kFileName; }
 
-NativeGameService::Record NativeGameService::load() {
-    Record record;
-    std::ifstream in(filePath());
-    std::string line;
-    while (std::getline(in, line)) {
-        size_t space = line.find(' ');
-        if (space == std::string::npos) continue;
-        std::string key = line.substr(0, space);
-        std::string value = line.substr(space + 1);
-        if (key == "best") {
-            try {
-                record.best = std::stoi(value);
-                record.hasBest = true;
-            } catch (...) {
-                // A damaged line is skipped; the next submission writes a sound one.
-            }
-        } else if (key == "unlocked") {
-            record.unlocked.insert(value);
-        }
-    }
-    return record;
+ServiceRecord NativeGameService::load() {
+    std::ifstream in(filePath(), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    ServiceRecord record = ServiceRecord::parse(text.str());
+    // Unlocks kept from before the catalogue names were the keys are kept under their names.
+    ServiceRecord named = record;
+    named.unlocked.clear();
+    for (const auto& [key, when] : record.unlocked) named.unlocked.emplace(keyOf(key), when);
+    return named;
 }
 
-void NativeGameService::save(const Record& record) {
-    // Written whole beside the file and renamed over it, so a crash mid-write keeps the old record.
-    std::ostringstream text;
-    if (record.hasBest) text << "best " << record.best << "\n";
-    for (const auto& id : record.unlocked) text << "unlocked " << id << "\n";
+void NativeGameService::save(const ServiceRecord& record) {
     std::string error;
-    if (!eng::AtomicFile::write(filePath(), text.str(), error)) {
+    if (!eng::AtomicFile::write(filePath(), record.text(), error)) {
         eng::log("Game service: %s", error.c_str());
         return;
     }
     eng::Files::writableChanged();
 }
 
-int NativeGameService::openLeaderBoard(const std::string& leaderboardId) {
+int NativeGameService::achievementIndex(const std::string& idOrName) {
+    const GSCommunicator* gs = GSCommunicator::getInstance();
+    const auto& ids = gs->getAndroidIdx();
+    const auto& catalogue = gs->getPopupMessages();
+    for (size_t i = 0; i < catalogue.size(); ++i)
+        if (catalogue[i].name == idOrName || (i < ids.size() && ids[i] == idOrName))
+            return static_cast<int>(i);
+    return -1;
+}
+
+int NativeGameService::highestWave(const ServiceRecord& record) {
+    int64_t highest = record.bestWave();
+    UserData* store = UserData::getInstance();
+    highest = std::max(highest, store->getSystemData(UserData::kBestStage));
+    // The run in progress: its wave is stored as soon as the one before is cleared.
+    if (store->getSystemData(UserData::kNewGame) == 0) {
+        std::unique_ptr<GameRecordData> saved(store->getGameRecrodData(UserData::kRecordSlot));
+        if (saved && saved->getProgressData())
+            highest = std::max(highest, saved->getProgressData()->stageNum);
+    }
+    return static_cast<int>(std::clamp<int64_t>(highest, 0, UserData::kMaxBestWave));
+}
+
+bool NativeGameService::closeScreen() {
+    eng::RefPtr<eng::Node>& screen = openScreen();
+    bool wasUp = screen && screen->parent() != nullptr;
+    if (screen) screen->removeFromParent();
+    screen.reset();
+    return wasUp;
+}
+
+int NativeGameService::openLeaderBoard(const std::string&) {
     if (!connected) return 0;
-    Record record = load();
-    std::string text = "Leaderboard " + leaderboardId + "\nBest wave " +
-                       (record.hasBest ? std::to_string(record.best) : std::string("-"));
-    NativeJavaSide::showToast(text);
+    ServiceRecord record = load();
+    show(eng::create<LeaderboardScreen>(record.bests));
     return 1;
 }
 
 int NativeGameService::openAchievements() {
     if (!connected) return 0;
-    Record record = load();
-    std::string text = "Achievements unlocked: " + std::to_string(record.unlocked.size());
-    for (const auto& id : record.unlocked) text += "\n" + id;
-    NativeJavaSide::showToast(text);
+    show(eng::create<AchievementsScreen>(achievementRows(load())));
     return 1;
 }
 
 void NativeGameService::submitScore(const std::string&, int score) {
-    Record record = load();
-    if (record.hasBest && record.best >= score) return;
-    record.best = score;
-    record.hasBest = true;
-    save(record);
+    ServiceRecord record = load();
+    if (record.submit(score, ServiceClock::wallSeconds())) save(record);
 }
 
 void NativeGameService::unLockAchievements(const std::string& achievementId) {
-    Record record = load();
-    if (!record.unlocked.insert(achievementId).second) return;
+    ServiceRecord record = load();
+    if (!record.unlock(keyOf(achievementId), ServiceClock::wallSeconds())) return;
     save(record);
+    int index = achievementIndex(achievementId);
+    if (index >= 0)
+        UnlockBanner::show(
+            GSCommunicator::getInstance()->getPopupMessages()[static_cast<size_t>(index)].title);
 }

@@ -1,13 +1,14 @@
-// The stand-in's game service: a local leaderboard of one best score and a set of unlocked
-// achievements, kept in a small file in the writable directory so they outlive the process. Opening
-// the leaderboard or the achievements shows what is kept as a toast. Like the real service it opens
-// its screens only once connected, which the first reconnect does.
-//
-// The file holds one entry a line: "best N" and "unlocked ID".
+// The stand-in's game service, the host's part that the platform's service plays on a phone: a
+// leaderboard of this device's best waves and the ten achievements, each with its date, kept in a file
+// of their own in the writable directory (ServiceRecord) and written whole at every change. Its two
+// screens are drawn by our engine (AchievementsScreen, LeaderboardScreen); a first unlock shows a
+// short banner during play (UnlockBanner). Like the real service it opens its screens only once
+// connected, which the first reconnect does.
 #pragma once
 
-#include <set>
 #include <string>
+
+#include "bridge/native/ServiceRecord.h"
 
 class NativeGameService {
 public:
@@ -21,19 +22,20 @@ public:
     // 1 when the screen was shown, 0 when the service is not connected.
     static int openLeaderBoard(const std::string& leaderboardId);
     static int openAchievements();
-    // Keeps the higher of the kept and the submitted score.
+    // Keeps the submitted wave, dated, when it beats the kept best.
     static void submitScore(const std::string& leaderboardId, int score);
-    // Repeats are harmless: an unlocked achievement stays unlocked once.
+    // Unlocks once, dated, with a banner; repeats change and show nothing.
     static void unLockAchievements(const std::string& achievementId);
 
-    struct Record {
-        bool hasBest = false;
-        int best = 0;
-        std::set<std::string> unlocked;
-    };
-    static Record load();
+    static ServiceRecord load();
+    // The catalogue index named by a service identifier or a catalogue name; -1 when none.
+    static int achievementIndex(const std::string& idOrName);
+    // The highest wave known: the kept and the stored best, and the saved run in progress.
+    static int highestWave(const ServiceRecord& record);
+    // Closes the screen that is up; false when none was.
+    static bool closeScreen();
 
 private:
-    static void save(const Record& record);
+    static void save(const ServiceRecord& record);
     static std::string filePath();
 };

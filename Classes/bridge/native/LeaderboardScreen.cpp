@@ -1,0 +1,74 @@
+#include "bridge/native/LeaderboardScreen.h"
+
+#include "bridge/native/ServiceClock.h"
+
+namespace {
+
+constexpr float kTabTop = 1900;
+constexpr float kTabHeight = 110;
+constexpr float kTabWidth = 420;
+constexpr float kTabFontSize = 44;
+constexpr eng::Color3 kTabColor{50, 62, 80};
+constexpr eng::Color3 kTabLine{50, 62, 80};
+constexpr float kHeadingFontSize = 44;
+constexpr float kBestFontSize = 120;
+constexpr float kDateFontSize = 40;
+constexpr float kBestHeadingY = 1700;
+constexpr float kBestY = 1560;
+constexpr float kBestDateY = 1440;
+constexpr float kEarlierHeadingY = 1300;
+constexpr float kFirstEarlierY = 1190;
+constexpr float kEarlierRowHeight = 112;
+constexpr float kEarlierFontSize = 48;
+constexpr eng::Color3 kQuietText{90, 90, 90};
+constexpr eng::Color3 kRowPlate{226, 226, 226};
+
+}  // namespace
+
+LeaderboardScreen::LeaderboardScreen(const std::vector<ServiceRecord::Best>& bests) : ServiceScreen(kTitle) {
+    generateTabs();
+    if (bests.empty()) {
+        addText(kNoBestText, kHeadingFontSize, {(kPanelLeft + kPanelRight) / 2, kBestY}, 0.5f, kQuietText);
+        return;
+    }
+    generateBest(bests.back());
+    generateEarlier(bests);
+}
+
+std::string LeaderboardScreen::waveText(const ServiceRecord::Best& best) {
+    return "Wave " + std::to_string(best.wave);
+}
+
+std::string LeaderboardScreen::dateText(const ServiceRecord::Best& best) {
+    return best.when ? ServiceClock::dateText(*best.when) : std::string();
+}
+
+void LeaderboardScreen::generateTabs() {
+    float left = kPanelLeft + kInset, bottom = kTabTop - kTabHeight;
+    // The one tab so far; the line under the strip is where further tabs will stand.
+    addPlate(left, bottom, left + kTabWidth, kTabTop, kTabColor);
+    addPlate(left, bottom - 6, kPanelRight - kInset, bottom, kTabLine);
+    addText(kDeviceTab, kTabFontSize, {left + kTabWidth / 2, bottom + kTabHeight / 2}, 0.5f, eng::kWhite);
+}
+
+void LeaderboardScreen::generateBest(const ServiceRecord::Best& best) {
+    float centre = (kPanelLeft + kPanelRight) / 2;
+    addText(kBestHeading, kHeadingFontSize, {centre, kBestHeadingY}, 0.5f, kQuietText);
+    addText(waveText(best), kBestFontSize, {centre, kBestY}, 0.5f);
+    if (std::string date = dateText(best); !date.empty())
+        addText(date, kDateFontSize, {centre, kBestDateY}, 0.5f, kQuietText);
+}
+
+void LeaderboardScreen::generateEarlier(const std::vector<ServiceRecord::Best>& bests) {
+    if (bests.size() < 2) return;
+    float left = kPanelLeft + kInset, right = kPanelRight - kInset;
+    addText(kEarlierHeading, kHeadingFontSize, {left, kEarlierHeadingY}, 0, kQuietText);
+    int shown = 0;
+    for (auto it = bests.rbegin() + 1; it != bests.rend() && shown < kEarlierShown; ++it, ++shown) {
+        float y = kFirstEarlierY - static_cast<float>(shown) * kEarlierRowHeight;
+        addPlate(left, y - kEarlierRowHeight / 2 + 6, right, y + kEarlierRowHeight / 2 - 6, kRowPlate);
+        addText(waveText(*it), kEarlierFontSize, {left + kInset / 2, y}, 0);
+        if (std::string date = dateText(*it); !date.empty())
+            addText(date, kDateFontSize, {right - kInset / 2, y}, 1, kQuietText);
+    }
+}

@@ -1,0 +1,33 @@
+// The stand-in's leaderboard screen: this device's best wave with the date it was reached, and the
+// earlier bests below it, newest first. The tab strip names the list shown, so that the global list
+// of the online scores service can stand beside it as a second tab.
+#pragma once
+
+#include <vector>
+
+#include "bridge/native/ServiceRecord.h"
+#include "bridge/native/ServiceScreen.h"
+
+class LeaderboardScreen : public ServiceScreen {
+public:
+    static constexpr const char* kTitle = "Leaderboard";
+    static constexpr const char* kDeviceTab = "This device";
+    static constexpr const char* kBestHeading = "Best wave";
+    static constexpr const char* kEarlierHeading = "Earlier bests";
+    static constexpr const char* kNoBestText = "No best wave yet";
+    // Earlier bests past this many are not listed.
+    static constexpr int kEarlierShown = 8;
+
+    // `bests`: oldest first, as the service keeps them.
+    explicit LeaderboardScreen(const std::vector<ServiceRecord::Best>& bests);
+    std::string className() const override { return "LeaderboardScreen"; }
+
+    // "Wave 25", and beside it the date when there is one.
+    static std::string waveText(const ServiceRecord::Best& best);
+    static std::string dateText(const ServiceRecord::Best& best);
+
+private:
+    void generateTabs();
+    void generateBest(const ServiceRecord::Best& best);
+    void generateEarlier(const std::vector<ServiceRecord::Best>& bests);
+};

@@ -1,0 +1,46 @@
+// A screen of the stand-in's game service, laid over whatever scene is running: a dark shade, a
+// light panel with a title and a close button. While it is up it holds every touch and the back key,
+// which closes it, as the platform's own screens do over the game. The two screens fill the panel.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Engine.h"
+
+class ServiceScreen : public eng::Node {
+public:
+    explicit ServiceScreen(const std::string& title);
+    std::string className() const override { return "ServiceScreen"; }
+
+    // Above everything the scenes draw, below the toasts.
+    static constexpr float kGlobalOrder = 35;
+    static constexpr const char* kCloseImage = "texture/howto/xbtn.png";
+    static constexpr const char* kCloseSelectedImage = "texture/howto/xbtn_s.png";
+
+    void close();
+
+protected:
+    // Panel space: design units, the panel's inside from kPanelLeft to kPanelRight.
+    static constexpr float kPanelLeft = 70;
+    static constexpr float kPanelRight = 1172;
+    static constexpr float kPanelBottom = 120;
+    static constexpr float kPanelTop = 2088;
+    static constexpr float kTitleY = 1985;
+    static constexpr float kInset = 50;
+
+    // A label of the screen's text colours, anchored at (anchorX, 0.5).
+    eng::Label* addText(const std::string& text, float size, eng::Vec2 at, float anchorX,
+                        eng::Color3 tint = eng::kBlack);
+    // A flat rectangle of the panel, by its corners.
+    eng::Sprite* addPlate(float left, float bottom, float right, float top, eng::Color3 tint,
+                          int opacity = 255);
+
+private:
+    void generateBg();
+    void generateCloseBtn();
+    void generateInput();
+
+    std::shared_ptr<eng::TouchListener> touchListener;
+    std::shared_ptr<eng::KeyListener> keyListener;
+};
