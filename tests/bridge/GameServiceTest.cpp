@@ -52,6 +52,7 @@ void collectTexts(const eng::Node* node, std::vector<std::string>& out) {
 template <class T>
 std::vector<T*> nodesOf(eng::Node* node) {
     std::vector<T*> out;
+    if (node == nullptr) return out;
     if (auto* t = dynamic_cast<T*>(node)) out.push_back(t);
     for (eng::Node* child : node->children())
         for (T* found : nodesOf<T>(child)) out.push_back(found);
