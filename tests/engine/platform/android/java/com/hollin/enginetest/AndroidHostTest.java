@@ -18,7 +18,9 @@ import java.util.List;
  *   <li>with a saved run planted in the store the first launch made, a second launch resumes it in
  *       the battle, where a drag merges two equal dice, and the store keeps the merged board;
  *   <li>on assets damaged since their unpacking, a launch unpacks them once more and shows the menu;
- *       on assets that stay damaged, it stops before the game makes anything.
+ *       on assets that stay damaged, it stops before the game makes anything;
+ *   <li>on a store that cannot be opened, the launch is refused with the reason in the system log,
+ *       and the process lives on.
  * </ol>
  *
  * <p>System properties: talvex.library (the Android library), talvex.testGl (the EGL helper),
@@ -40,6 +42,7 @@ public final class AndroidHostTest {
                     LaunchChecks.repairedLaunch(open(unpacker, "files-repaired"), unpacker);
                 }
                 case "damaged" -> LaunchChecks.damagedLaunch(damaged(2));
+                case "storeless" -> LaunchChecks.storelessLaunch();
                 default -> throw new IllegalArgumentException("unknown phase " + phase);
             }
         } catch (AssertionError e) {
@@ -94,10 +97,21 @@ public final class AndroidHostTest {
         Check.that(LaunchChecks.isMergedBoard(board), "the store keeps the merged board: " + board);
         launch("repaired");
         launch("damaged");
+        File log = new File(scratch(), "storeless.log");
+        launch("storeless", log);
+        String logged = new String(java.nio.file.Files.readAllBytes(log.toPath()));
+        Check.that(logged.contains("Can't open database: "), "the reason is in the system log: " + logged);
     }
 
-    /** One launch in a JVM of its own, with this one's class path and properties. */
     private static void launch(String phase) throws IOException, InterruptedException {
+        launch(phase, null);
+    }
+
+    /**
+     * One launch in a JVM of its own, with this one's class path and properties; its standard error
+     * (where the host's system log writes) goes to `log` when one is given.
+     */
+    private static void launch(String phase, File log) throws IOException, InterruptedException {
         List<String> command = new ArrayList<>();
         command.add(new File(System.getProperty("java.home"), "bin/java").getPath());
         command.add("-cp");
@@ -106,7 +120,9 @@ public final class AndroidHostTest {
             command.add("-D" + key + "=" + System.getProperty(key));
         command.add(AndroidHostTest.class.getName());
         command.add(phase);
-        Process p = new ProcessBuilder(command).inheritIO().start();
+        ProcessBuilder builder = new ProcessBuilder(command).inheritIO();
+        if (log != null) builder.redirectError(log);
+        Process p = builder.start();
         Check.that(p.waitFor() == 0, "the " + phase + " launch passes");
     }
 

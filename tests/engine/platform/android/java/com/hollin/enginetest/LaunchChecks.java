@@ -231,6 +231,23 @@ final class LaunchChecks {
         Check.that(!new File(files, "UserData.sqlite").exists(), "no store was made for a game that cannot start");
     }
 
+    /**
+     * A folder where the store should be: the first surface refuses the launch, so the activity
+     * closes, and the game does not end the process; a later surface is refused the same way.
+     */
+    static void storelessLaunch() throws IOException {
+        AndroidHostTest.loadLibraries();
+        File files = new File(AndroidHostTest.scratch(), "files-storeless");
+        StoreFile.delete(files);
+        Check.that(new File(files, "UserData.sqlite").mkdirs(), "a folder where the store should be");
+        String assets = System.getProperty("talvex.assets");
+        Check.that(LaunchAssets.create(files.getAbsolutePath(), again -> assets), "onCreate takes the files folder");
+        Check.that(TestGl.makeCurrent(TestHost.WIDTH, TestHost.HEIGHT, EngineNative.contextAttributes()),
+                "an offscreen GL ES 2 context is current");
+        Check.that(!EngineNative.onSurfaceCreated(), "a store that cannot be opened refuses the launch");
+        Check.that(!EngineNative.onSurfaceCreated(), "and the next surface too, in the same living process");
+    }
+
     /** The stored board after the merge: the other die as it was, and one die of 4 pips on the target. */
     static boolean isMergedBoard(List<String> board) {
         return board.size() == 2 && board.get(0).equals(PLANTED.get(0)) && board.get(1).startsWith(TO + ":")
