@@ -9,6 +9,7 @@
 #include "engine/core/DrawListBuilder.h"
 #include "engine/core/Node.h"
 #include "engine/core/Platform.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/View.h"
@@ -72,6 +73,7 @@ void Director::runWithScene(Scene* scene) {
         return;
     }
     s_->running = scene;
+    Redraw::request();
     scene->setRunningTree(true);
 }
 
@@ -154,6 +156,7 @@ void Director::mainLoop(float dt) {
         }
     }
 
+    if (fadeOpacity != s.fadeOpacity) Redraw::request();
     s.fadeOpacity = fadeOpacity;
     s.drawListDue = true;
     if (!s.drawOnDemand) renewDrawList();
@@ -188,6 +191,7 @@ void Director::swapScenes() {
     State& s = *s_;
     if (!s.next) return;
     RefPtr<Scene> old = s.running;
+    Redraw::request();
     s.running = s.next;
     s.next.reset();
     // The old scene leaves as the new one enters; it is freed with the frame's releases.
@@ -235,6 +239,7 @@ void Director::reset() {
     s.drawList.clear();
     s.drawListDue = false;
     s.fadeOpacity = 0;
+    Redraw::request();
     // Actions and timers hold functions that may own references: dropped before the pool drains.
     s.actions.clear();
     s.scheduler.clear();

@@ -4,6 +4,7 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Scene.h"
 
 namespace eng {
@@ -43,6 +44,7 @@ bool live(const std::shared_ptr<TouchListener>& l) { return l->owner != nullptr 
 }  // namespace
 
 void InputDispatcher::touchDown(int id, Vec2 p) {
+    Redraw::request();
     // A second down with a known id: the old touch was lost on the way; it ends as cancelled.
     if (touches_.count(id)) touchCancel(id);
     Active active;
@@ -63,6 +65,7 @@ void InputDispatcher::touchDown(int id, Vec2 p) {
 void InputDispatcher::touchMove(int id, Vec2 p) {
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
+    Redraw::request();
     Touch& t = it->second.touch;
     t.previous = t.location;
     t.location = p;
@@ -92,6 +95,7 @@ void InputDispatcher::touchCancelAll() {
 void InputDispatcher::finish(int id, Vec2 p, bool cancelled) {
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
+    Redraw::request();
     Active active = std::move(it->second);
     touches_.erase(it);
     active.touch.previous = active.touch.location;
@@ -104,6 +108,7 @@ void InputDispatcher::finish(int id, Vec2 p, bool cancelled) {
 }
 
 void InputDispatcher::keyReleased(int code) {
+    Redraw::request();
     for (const auto& l : keyListeners()) {
         if (!l->enabled || !l->owner || !l->owner->isRunning()) continue;
         if (l->released) l->released(code);
@@ -112,6 +117,7 @@ void InputDispatcher::keyReleased(int code) {
 }
 
 void InputDispatcher::focusChanged(bool focused) {
+    Redraw::request();
     if (!focused) touchCancelAll();
     for (const auto& l : keyListeners())
         if (l->enabled && l->owner && l->owner->isRunning() && l->focusChanged) l->focusChanged(focused);

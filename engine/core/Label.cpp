@@ -14,11 +14,14 @@ Label::Label(std::string_view text, std::string_view font, float size)
 void Label::setText(std::string_view text) {
     if (text == text_) return;
     text_ = text;
+    Redraw::request();
     measure();
 }
 
 void Label::setFontSize(float size) {
+    if (size == size_) return;
     size_ = size;
+    Redraw::request();
     measure();
 }
 

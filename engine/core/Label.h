@@ -24,7 +24,11 @@ public:
     float fontSize() const { return size_; }
     const std::string& font() const { return AssetIds::path(font_); }
     // Alignment of lines within a multi-line label.
-    void setAlign(TextAlign a) { align_ = a; }
+    void setAlign(TextAlign a) {
+        if (a == align_) return;
+        align_ = a;
+        Redraw::request();
+    }
     TextAlign align() const { return align_; }
 
     void draw(DrawList& list, const Affine& world, int opacity) const override;

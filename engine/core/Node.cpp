@@ -74,6 +74,7 @@ void Node::addChild(Node* child, int localOrder, int tag) {
     child->localOrder_ = localOrder;
     if (tag != -1) child->tag_ = tag;
     insertChild(child);
+    Redraw::request();
     if (running_) child->setRunningTree(true);
 }
 
@@ -91,6 +92,7 @@ void Node::removeChild(Node* child) {
            "the child's parent and the parent's children disagree");
     if (it == children_.end()) return;
     children_.erase(it);
+    Redraw::request();
     child->parent_ = nullptr;
     child->setRunningTree(false);
     // The last reference going here frees the child only after the frame.
@@ -102,6 +104,8 @@ void Node::removeFromParent() {
 }
 
 void Node::removeAllChildren() {
+    if (children_.empty()) return;
+    Redraw::request();
     NodeList old;
     old.swap(children_);
     for (Node* child : old) {
@@ -166,7 +170,12 @@ Rect Node::boundsInWorld() const { return boundingBox(toWorldTransform(), size_)
 
 // ---------------------------------------------------------------- appearance and order
 
-void Node::setOpacity(int o) { opacity_ = std::clamp(o, 0, 255); }
+void Node::setOpacity(int o) {
+    o = std::clamp(o, 0, 255);
+    if (o == opacity_) return;
+    opacity_ = o;
+    Redraw::request();
+}
 
 int Node::displayedOpacity() const {
     if (parent_ == nullptr || !parent_->cascadeOpacity_) return opacity_;
@@ -182,6 +191,7 @@ bool Node::visibleInTree() const {
 void Node::setLocalOrder(int z) {
     localOrder_ = z;
     if (parent_ == nullptr) return;
+    Redraw::request();
     // Re-inserted as the newest of its order, as if added again.
     auto& sib = parent_->children_;
     auto at = std::find(sib.begin(), sib.end(), this);

@@ -13,6 +13,7 @@
 
 #include "engine/base/Types.h"
 #include "engine/core/BlockPool.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/Ref.h"
 
 namespace eng {
@@ -49,27 +50,31 @@ public:
 
     // --- transform ---
     void setPosition(Vec2 p) {
+        if (p == pos_) return;
         pos_ = p;
-        localStale_ = true;
+        transformChanged();
     }
     void setPosition(float x, float y) { setPosition({x, y}); }
     Vec2 position() const { return pos_; }
     // Anchor relative to the content size: (0.5, 0.5) centres the content on the position.
     void setAnchor(Vec2 a) {
+        if (a == anchor_) return;
         anchor_ = a;
-        localStale_ = true;
+        transformChanged();
     }
     Vec2 anchor() const { return anchor_; }
     void setContentSize(Size s) {
+        if (s == size_) return;
         size_ = s;
-        localStale_ = true;
+        transformChanged();
     }
     Size contentSize() const { return size_; }
     void setScale(float s) { setScale(s, s); }
     void setScale(float sx, float sy) {
+        if (sx == scaleX_ && sy == scaleY_) return;
         scaleX_ = sx;
         scaleY_ = sy;
-        localStale_ = true;
+        transformChanged();
     }
     void setScaleX(float s) { setScale(s, scaleY_); }
     void setScaleY(float s) { setScale(scaleX_, s); }
@@ -78,8 +83,9 @@ public:
     float scaleY() const { return scaleY_; }
     // Clockwise, in degrees.
     void setRotation(float deg) {
+        if (deg == rotation_) return;
         rotation_ = deg;
-        localStale_ = true;
+        transformChanged();
     }
     float rotation() const { return rotation_; }
 
@@ -99,16 +105,28 @@ public:
     Rect boundsInWorld() const;
 
     // --- appearance ---
-    void setTint(Color3 c) { tint_ = c; }
+    void setTint(Color3 c) {
+        if (c == tint_) return;
+        tint_ = c;
+        Redraw::request();
+    }
     Color3 tint() const { return tint_; }
     void setOpacity(int o);  // clamped to 0..255
     int opacity() const { return opacity_; }
     // With cascading on, the node's opacity multiplies its children's (button containers, buttons).
-    void setCascadeOpacity(bool on) { cascadeOpacity_ = on; }
+    void setCascadeOpacity(bool on) {
+        if (on == cascadeOpacity_) return;
+        cascadeOpacity_ = on;
+        Redraw::request();
+    }
     bool cascadeOpacity() const { return cascadeOpacity_; }
     // Opacity as drawn: own opacity times the cascading ancestors'.
     int displayedOpacity() const;
-    void setVisible(bool v) { visible_ = v; }
+    void setVisible(bool v) {
+        if (v == visible_) return;
+        visible_ = v;
+        Redraw::request();
+    }
     bool visible() const { return visible_; }
     // Visible itself and every ancestor visible.
     bool visibleInTree() const;
@@ -117,7 +135,11 @@ public:
     void setLocalOrder(int z);
     int localOrder() const { return localOrder_; }
     // Non-zero global orders are drawn after everything of lower global order, across branches.
-    void setGlobalOrder(float z) { globalOrder_ = z; }
+    void setGlobalOrder(float z) {
+        if (z == globalOrder_) return;
+        globalOrder_ = z;
+        Redraw::request();
+    }
     float globalOrder() const { return globalOrder_; }
 
     // --- per-frame update: update(dt) is called once per frame while enabled ---
@@ -166,6 +188,10 @@ private:
     bool isAncestorOf(const Node* node) const;  // node is this one or lies under it
     void setRunningTree(bool running);
     void renewLocalTransform() const;
+    void transformChanged() {
+        localStale_ = true;
+        Redraw::request();
+    }
 
     Node* parent_ = nullptr;
     NodeList children_;

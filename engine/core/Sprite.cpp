@@ -13,6 +13,7 @@ Sprite::Sprite(std::string_view image) {
 void Sprite::setImage(std::string_view image) { setImage(AssetIds::intern(image)); }
 
 void Sprite::setImage(AssetId image) {
+    if (image != image_) Redraw::request();
     image_ = image;
     imageSize_ = Images::size(image);
     setContentSize(imageSize_);

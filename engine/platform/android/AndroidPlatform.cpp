@@ -6,6 +6,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
 #include "engine/core/Input.h"
+#include "engine/core/Redraw.h"
 #include "engine/platform/android/AndroidAudio.h"
 #include "engine/platform/gl/GlRenderer.h"
 #include "engine/render/DrawList.h"
@@ -82,6 +83,7 @@ bool AndroidPlatform::makeRenderer() {
         return false;
     }
     renderer_ = std::move(renderer);
+    Redraw::request();
     return true;
 }
 
@@ -102,6 +104,8 @@ bool AndroidPlatform::surfaceCreated() {
             return false;
         }
         launched_ = true;
+        // The tree is flattened only for a frame that is drawn (or captured).
+        Director::get().setDrawOnDemand(true);
     }
     return makeRenderer();
 }
@@ -109,6 +113,7 @@ bool AndroidPlatform::surfaceCreated() {
 void AndroidPlatform::surfaceChanged(int width, int height, float density) {
     surface_ = {float(width), float(height)};
     density_ = density;
+    Redraw::request();
 }
 
 bool AndroidPlatform::drawFrame() {
@@ -121,7 +126,7 @@ bool AndroidPlatform::drawFrame() {
     if (paused_ || !d.isAnimating()) {
         // The view still swaps what it is handed: the last frame again, with no time passing.
         lastFrame_.reset();
-        renderer_->drawToWindow(d.drawList(), int(surface_.width), int(surface_.height));
+        present();
         return true;
     }
     Clock::time_point now = Clock::now();
@@ -130,7 +135,7 @@ bool AndroidPlatform::drawFrame() {
     float step = lastFrame_ ? std::chrono::duration<float>(now - *lastFrame_).count() : d.frameInterval();
     lastFrame_ = now;
     d.mainLoop(step);
-    renderer_->drawToWindow(d.drawList(), int(surface_.width), int(surface_.height));
+    present();
     if (!d.isEnding()) return true;
     logFailure();
     return false;
@@ -144,6 +149,15 @@ void AndroidPlatform::logFailure() {
     if (why.empty()) return;
     failureLogged_ = true;
     log("%s", why.c_str());
+}
+
+void AndroidPlatform::present() {
+    const int w = int(surface_.width), h = int(surface_.height);
+    // The view swaps after every frame callback, and a swapped buffer's pixels are gone: a frame that
+    // changed nothing is drawn again from the batches already on the GPU, with no tree flattened, no
+    // text laid out and no vertices sent.
+    if (!Redraw::take() && renderer_->repeatWindowFrame(w, h)) return;
+    renderer_->drawToWindow(Director::get().drawList(), w, h);
 }
 
 void AndroidPlatform::touch(TouchPhase phase, int pointerId, float x, float y) {

@@ -64,6 +64,8 @@ private:
     bool makeRenderer();
     // Logs the app's failure(), once, when it has one.
     void logFailure();
+    // Draws the frame into the surface, or the last one again when nothing changed.
+    void present();
 
     App* app_ = nullptr;
     std::shared_ptr<AndroidView> view_;

@@ -13,6 +13,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
 #include "engine/core/Input.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/View.h"
 #include "engine/platform/desktop/SdlAudio.h"
 #include "engine/platform/desktop/WindowPlacement.h"
@@ -297,6 +298,10 @@ bool DesktopPlatform::pumpEvents(App& app) {
                     d.input().keyReleased(kKeyBack);
                 break;
             case SDL_WINDOWEVENT:
+                // A new size, or a window uncovered, needs its picture again even when nothing moved.
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    Redraw::request();
                 // Shown and restored also arrive at start and after un-maximising: only a real return
                 // from the background is reported.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
@@ -319,7 +324,9 @@ bool DesktopPlatform::pumpEvents(App& app) {
 }
 
 void DesktopPlatform::drawFrame() {
-    if (!window_) return;
+    // Not swapping keeps the last picture on screen: the window shows its front buffer until the next
+    // swap, and the frame interval below paces the loop as vsync would.
+    if (!window_ || !Redraw::take()) return;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_->window, &w, &h);
     window_->renderer->drawToWindow(Director::get().drawList(), w, h);
@@ -348,6 +355,8 @@ int DesktopPlatform::run(App& app) {
         return 1;
     }
     Director& d = Director::get();
+    // The tree is flattened only for a frame that is drawn (or captured).
+    d.setDrawOnDemand(true);
     ScriptPlayer script(options_.script, options_.dump);
     // A scripted focus change takes the path a real one does: through SDL's queue, handled at once.
     script.setFocusSender([this, &app](bool focused) {

@@ -52,9 +52,11 @@ GlAtlas::PageView GlAtlas::view(int page) const {
     return {p.texture, 1.0f / p.width, 1.0f / p.height};
 }
 
-void GlAtlas::releaseRetired() {
+bool GlAtlas::releaseRetired() {
+    if (retired_.empty()) return false;
     for (unsigned t : retired_) glDeleteTextures(1, &t);
     retired_.clear();
+    return true;
 }
 
 int GlAtlas::newSharedPage(int w, int h) {

@@ -52,7 +52,8 @@ public:
     PageView view(int page) const;
     // Deletes the textures that pages outgrew. Until then they keep their pixels, so quads batched
     // before a page grew still draw right; call it when no batch refers to them.
-    void releaseRetired();
+    // True when there were any.
+    bool releaseRetired();
     // The GL textures this atlas holds now.
     int textureCount() const { return static_cast<int>(pages_.size()); }
     // Bytes of texture memory its pages take (four bytes a texel), for memory accounting.

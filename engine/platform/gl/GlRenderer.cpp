@@ -259,6 +259,17 @@ void GlRenderer::submit() {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                      vertices_.data(), GL_STREAM_DRAW);
     }
+    drawBatches();
+    quads_ = static_cast<int>(quadTextures_.size());
+    vertices_.clear();
+    quadTextures_.clear();
+    // Quads batched before a page grew referred to its old texture; they have been drawn now, and
+    // cannot be drawn again.
+    batchesKept_ = !atlas_.releaseRetired();
+}
+
+void GlRenderer::drawBatches() {
+    drawCalls_ = 0;
     for (const Batch& b : batches_) {
         for (int i = 0; i < b.units; ++i) {
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
@@ -275,11 +286,14 @@ void GlRenderer::submit() {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quads * 6), GL_UNSIGNED_SHORT, nullptr);
         ++drawCalls_;
     }
-    quads_ = static_cast<int>(quadTextures_.size());
-    vertices_.clear();
-    quadTextures_.clear();
-    // Quads batched before a page grew referred to its old texture; they have been drawn now.
-    atlas_.releaseRetired();
+}
+
+void GlRenderer::clearAndBlend(Color3 c) {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void GlRenderer::drawItems(const DrawList& list, float pixelsPerDesignUnit, bool fillsFramebuffer) {
@@ -295,11 +309,8 @@ void GlRenderer::drawItems(const DrawList& list, float pixelsPerDesignUnit, bool
         ++first;
     else
         backdrop = kBlack;
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(backdrop.r / 255.0f, backdrop.g / 255.0f, backdrop.b / 255.0f, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    clear_ = backdrop;
+    clearAndBlend(backdrop);
     vertices_.clear();
     quadTextures_.clear();
     for (size_t i = first; i < items.size(); ++i) {
@@ -324,18 +335,34 @@ void GlRenderer::render(const DrawList& list) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width_, height_);
     drawItems(list, 1, true);
+    // The window's batches are gone with this pass's.
+    window_.repeatable = false;
 }
 
 void GlRenderer::drawToWindow(const DrawList& list, int ww, int wh) {
     if (ww <= 0 || wh <= 0 || !followDesign()) return;
+    const float scale = std::min(float(ww) / width_, float(wh) / height_);
+    const bool fills = bindWindow(ww, wh, scale);
+    drawItems(list, scale, fills);
+    window_ = {batchesKept_, ww, wh, scale, clear_};
+}
+
+bool GlRenderer::repeatWindowFrame(int ww, int wh) {
+    if (!window_.repeatable || ww != window_.width || wh != window_.height || !followDesign()) return false;
+    bindWindow(ww, wh, window_.scale);
+    clearAndBlend(window_.clear);
+    drawBatches();
+    return true;
+}
+
+bool GlRenderer::bindWindow(int ww, int wh, float scale) const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // Whole pixels, so the picture's edges do not shimmer while a window is dragged to a new size. The
     // clear covers the bars as well, since it ignores the viewport.
-    const float scale = std::min(float(ww) / width_, float(wh) / height_);
     const int w = std::max(1, int(std::lround(width_ * scale))),
               h = std::max(1, int(std::lround(height_ * scale)));
     glViewport((ww - w) / 2, (wh - h) / 2, w, h);
-    drawItems(list, scale, w == ww && h == wh);
+    return w == ww && h == wh;
 }
 
 std::vector<uint8_t> GlRenderer::readPixels() const {

@@ -40,6 +40,10 @@ public:
     void render(const DrawList& list);
     // Draws the list into the window's framebuffer of the given drawable size, letter-boxed on black.
     void drawToWindow(const DrawList& list, int windowWidth, int windowHeight);
+    // Draws the last drawToWindow() again from what it left on the GPU, without reading any list: for
+    // a surface that must be presented every frame though nothing changed. False when there is nothing
+    // to repeat (another size, a capture or an atlas page grown since): then draw the list.
+    bool repeatWindowFrame(int windowWidth, int windowHeight);
     // The target's pixels after render(), RGBA, top row first; empty before the first render().
     std::vector<uint8_t> readPixels() const;
     int designWidth() const { return width_; }
@@ -84,6 +88,12 @@ private:
     size_t planBatches(int units);
     // Draws the frame's quads, batched.
     void submit();
+    // The batches that submit() uploaded, drawn again.
+    void drawBatches();
+    // Binds the window and sets its viewport for a picture scaled by `scale`, centred; true when the
+    // picture fills the window.
+    bool bindWindow(int ww, int wh, float scale) const;
+    void clearAndBlend(Color3 colour);
 
     struct Batch {
         size_t firstQuad = 0, quads = 0;
@@ -108,6 +118,15 @@ private:
     std::vector<GlyphQuad> glyphScratch_;
     int drawCalls_ = 0;
     int quads_ = 0;
+    // What the last window pass drew, for repeatWindowFrame().
+    struct WindowPass {
+        bool repeatable = false;
+        int width = 0, height = 0;
+        float scale = 1;
+        Color3 clear;
+    } window_;
+    Color3 clear_;              // of the pass being drawn
+    bool batchesKept_ = false;  // the pass's batches still name live textures
 };
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
 #include "engine/core/Input.h"
+#include "engine/core/Redraw.h"
 #include "engine/core/View.h"
 #include "engine/platform/gl/GlRenderer.h"
 #include "engine/platform/web/WebAudio.h"
@@ -122,6 +123,8 @@ int WebPlatform::run(App& app) {
         return 1;
     }
     registerEvents();
+    // The tree is flattened only for a frame that is drawn (or captured).
+    Director::get().setDrawOnDemand(true);
     WebPage::showGame();
     emscripten_set_main_loop_arg(frameCallback, this, 0, EM_FALSE);
     renewScreenLock();
@@ -170,6 +173,8 @@ void WebPlatform::fitDrawingBuffer(int& width, int& height) {
     height = std::max(1, int(std::lround(css.height * ratio)));
     if (width != canvas_->bufferWidth || height != canvas_->bufferHeight) {
         emscripten_set_canvas_element_size(selector_.c_str(), width, height);
+        // A resized canvas starts blank.
+        Redraw::request();
         canvas_->bufferWidth = width;
         canvas_->bufferHeight = height;
     }
@@ -207,7 +212,9 @@ void WebPlatform::frame() {
     renewInPlay();
     int w = 0, h = 0;
     fitDrawingBuffer(w, h);
-    canvas_->renderer->drawToWindow(d.drawList(), w, h);
+    // A frame that issues no GL work leaves the canvas as it was: the page keeps showing the last
+    // picture and composites nothing new.
+    if (Redraw::take()) canvas_->renderer->drawToWindow(d.drawList(), w, h);
 }
 
 void WebPlatform::stopLoop() {
