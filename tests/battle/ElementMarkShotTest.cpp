@@ -240,6 +240,15 @@ TEST_F(ElementMarkShotTest, SwitchedOffTheBoardIsAsBeforeAndAnOlderStoreStartsOf
     EXPECT_EQ(store.number("select DATA from JINGUENMAN where NAME = 'DATAVDSADQW'"), 5);
 }
 
+// The board with the switch off, pixel for pixel as it was drawn before the marks were redrawn.
+TEST_F(ElementMarkShotTest, SwitchedOffTheBoardIsTheReferenceByteForByte) {
+    plant("off", 0);
+    const Shot off = shoot("off");
+    const Shot reference{
+        eng::decodePng(std::string(TALVEX_SOURCE_DIR) + "/tests/battle/ElementMarksOff.reference.png")};
+    expectIdentical(off, reference, "the board with the switch off");
+}
+
 TEST_F(ElementMarkShotTest, SwitchedOnEachDieShowsItsElementAndNothingElseChanges) {
     plant("off", 0);
     plant("on", 1);
