@@ -3,22 +3,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "DataFolder.h"
+
 #ifdef TALVEX_HAS_DESKTOP
 #include "engine/platform/desktop/DesktopPlatform.h"
 #include "engine/platform/desktop/WindowRaiseRequest.h"
 #endif
 
 namespace {
-
-#ifdef TALVEX_HAS_DESKTOP
-// The player's config folder for the game, as the XDG base directories name it; empty without one.
-std::string configDir() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
-        return std::string(xdg) + "/talvex";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/talvex";
-    return {};
-}
-#endif
 
 bool displayAvailable() {
     for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
@@ -53,8 +45,8 @@ Backend Backend::choose(const DriverOptions& opt, [[maybe_unused]] const std::st
         d.raiseFolder = dataDir;
         // Only a player's own window is remembered: scripted and timed runs (tests, benchmarks) leave
         // the player's placement alone.
-        if (opt.script.empty() && !opt.seconds && !configDir().empty())
-            d.placementFile = configDir() + "/window.conf";
+        if (opt.script.empty() && !opt.seconds && !DataFolder::configPath().empty())
+            d.placementFile = DataFolder::configPath() + "/window.conf";
         d.frameStep = opt.dtGiven ? opt.dt : 0;
         d.seconds = headless.seconds;
         d.script = std::move(headless.script);

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "AssetFolder.h"
 #include "Backend.h"
+#include "DataFolder.h"
 #include "DriverOptions.h"
 #include "RunSummary.h"
 #include "StateDump.h"
@@ -39,46 +39,6 @@ constexpr int kFailure = 1;
 int fail(const std::string& message) {
     std::fprintf(stderr, "talvex: %s\n", message.c_str());
     return kFailure;
-}
-
-std::string defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/talvex";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/talvex";
-    return "talvex-data";
-}
-
-// Creates the folder if needed, takes its lock for the life of the process (one game per data folder:
-// a second one stops here, having changed nothing) and proves the folder takes a file, so that the
-// store does not find out mid-run.
-bool prepareDataDir(const std::string& dir, eng::FolderLock& lock, std::string& why) {
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (!fs::is_directory(dir, ec)) {
-        why = "cannot create the data folder " + dir + (ec ? " (" + ec.message() + ")" : "");
-        return false;
-    }
-    if (!lock.acquire(dir)) {
-        if (lock.heldElsewhere()) {
-            why = "the game is already running on the data folder " + dir +
-                  (lock.holder() > 0 ? " (process " + std::to_string(lock.holder()) + ")" : "");
-        } else {
-            why = "the data folder " + dir + " is not writable (" + lock.error() + ")";
-        }
-        return false;
-    }
-    fs::path probe = fs::path(dir) / ".talvex-write-probe";
-    {
-        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-        out << "ok";
-        out.flush();
-        if (!out) {
-            why = "the data folder " + dir + " is not writable";
-            return false;
-        }
-    }
-    fs::remove(probe, ec);
-    return true;
 }
 
 }  // namespace
@@ -116,10 +76,10 @@ int main(int argc, char** argv) {
     // A folder that holds nothing of the game would start a silent game of 0x0 buttons.
     if (std::string why; !AssetCheck::checkAssets(why)) return fail(why);
 
-    std::string data = opt.dataDir.empty() ? defaultDataDir() : opt.dataDir;
+    std::string data = opt.dataDir.empty() ? DataFolder::defaultPath() : opt.dataDir;
     // Held until main returns: the store opens only under it.
     eng::FolderLock dataLock;
-    if (!prepareDataDir(data, dataLock, error)) {
+    if (!DataFolder::prepare(data, dataLock, error)) {
         if (dataLock.heldElsewhere() && Backend::askRunningWindowForward(opt, data))
             error += "; its window was asked to come forward";
         return fail(error);

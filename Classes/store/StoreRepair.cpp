@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/base/NoLinkFile.h"
 #include "engine/core/Random.h"
 #include "model/TransUtils.h"
 #include "store/StoreJournal.h"
@@ -45,6 +47,45 @@ int& stepCount() {
 void step() {
     const int n = stepCount()++;
     if (stepHook()) stepHook()(n);
+}
+
+// Neither the store nor its journal is a link: SQLite would open, and roll back into, another file.
+bool linkFree(const std::string& path) {
+    for (const std::string& name : {path, path + "-journal"}) {
+        if (const std::string refused = eng::NoLinkFile::refusal(name); !refused.empty()) {
+            eng::log("store: %s", refused.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// A new file `to` (never one through a link at its name) holding `from`'s bytes, synced; with the
+// header's page-count witness zeroed when `zeroWitness` (see salvage). False, and `to` removed, on
+// any failure.
+bool copyWhole(const std::string& from, const std::string& to, bool zeroWitness) {
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) return false;
+    if (zeroWitness && bytes.size() > 100 &&
+        bytes.compare(0, sizeof kHeaderMagic, kHeaderMagic, sizeof kHeaderMagic) == 0)
+        bytes.replace(static_cast<size_t>(kVersionValidForOffset), 4, 4, '\0');
+    std::string error;
+    const int fd = eng::NoLinkFile::open(to, O_WRONLY | O_CREAT | O_TRUNC, 0644, error);
+    if (fd < 0) {
+        eng::log("store: %s", error.c_str());
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) ::unlink(to.c_str());
+    return ok;
 }
 
 void syncFolderOf(const std::string& path) {
@@ -135,7 +176,7 @@ std::string damage(const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec) || fs::file_size(path, ec) == 0) return "";
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (!linkFree(path) || sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return "";
     }
@@ -167,21 +208,11 @@ std::string freeAsideName(const std::string& path) {
 }
 
 // Reads what it can from a copy of the damaged file; the file itself is left exactly as it was.
-Salvage salvage(const std::string& damaged) {
-    Salvage found;
+// False when no copy could be made (a link at its name, a full disk).
+bool salvage(const std::string& damaged, Salvage& found) {
     const std::string copy = damaged + kReadingSuffix;
-    std::error_code ec;
     step();
-    if (!fs::copy_file(damaged, copy, fs::copy_options::overwrite_existing, ec)) return found;
-    {
-        std::fstream header(copy, std::ios::in | std::ios::out | std::ios::binary);
-        char magic[sizeof kHeaderMagic] = {};
-        if (header.read(magic, sizeof magic) && std::memcmp(magic, kHeaderMagic, sizeof magic) == 0 &&
-            fs::file_size(copy, ec) > 100) {
-            header.seekp(kVersionValidForOffset);
-            header.write("\0\0\0\0", 4);
-        }
-    }
+    if (!copyWhole(damaged, copy, true)) return false;
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
         // Lets the tables that survive be read although the schema names pages that are gone.
@@ -217,8 +248,9 @@ Salvage salvage(const std::string& damaged) {
     }
     sqlite3_close(db);
     step();
+    std::error_code ec;
     fs::remove(copy, ec);
-    return found;
+    return true;
 }
 
 // A new store file holding the tables and the salvaged values, committed in one transaction; the
@@ -228,7 +260,8 @@ bool writeSalvaged(const std::string& path, const Salvage& found) {
     fs::remove(path, ec);
     fs::remove(path + "-journal", ec);
     sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
+    if (!linkFree(path) || sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                           nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return false;
     }
@@ -254,9 +287,14 @@ bool writeSalvaged(const std::string& path, const Salvage& found) {
 // salvaged store over it.
 bool StoreRepair::setAsideIfDamaged(const std::string& path) {
     cleanLeftovers(path);
+    if (!linkFree(path)) return false;
     const std::string why = damage(path);
     if (why.empty()) return false;
-    const Salvage found = salvage(path);
+    Salvage found;
+    if (!salvage(path, found)) {
+        eng::log("store: %s is damaged (%s) and cannot be read from a copy", path.c_str(), why.c_str());
+        return false;
+    }
     const std::string salvaged = path + kSalvagedSuffix;
     step();
     if (!writeSalvaged(salvaged, found)) {
@@ -268,15 +306,11 @@ bool StoreRepair::setAsideIfDamaged(const std::string& path) {
     const std::string aside = freeAsideName(path);
     std::error_code ec;
     step();
-    // A second name first: the damaged file is never without one.
-    fs::create_hard_link(path, aside, ec);
-    if (ec) {
-        ec.clear();
-        fs::copy_file(path, aside, ec);
-    }
-    if (ec) {
-        eng::log("store: %s is damaged (%s) and cannot be kept aside: %s", path.c_str(), why.c_str(),
-                 ec.message().c_str());
+    // A copy first: the damaged file is never without a name. Not a second name (a hard link): a kill
+    // before the rename below would leave the store with two names, which the next launch refuses.
+    if (!copyWhole(path, aside, false)) {
+        eng::log("store: %s is damaged (%s) and cannot be kept aside as %s", path.c_str(), why.c_str(),
+                 aside.c_str());
         cleanLeftovers(path);
         return false;
     }
@@ -307,7 +341,13 @@ void StoreRepair::cleanLeftovers(const std::string& path) {
     std::error_code ec;
     for (const std::string& left :
          {path + kReadingSuffix, path + kSalvagedSuffix, path + kSalvagedSuffix + "-journal"}) {
-        if (fs::is_regular_file(fs::symlink_status(left, ec))) fs::remove(left, ec);
+        // These names are the repair's own: a link planted at one loses its name, never the file
+        // behind it, and the repair goes on with a file of its own.
+        const fs::file_status kind = fs::symlink_status(left, ec);
+        if (!fs::is_regular_file(kind) && !fs::is_symlink(kind)) continue;
+        if (const std::string refused = eng::NoLinkFile::refusal(left); !refused.empty())
+            eng::log("store: %s; the name is removed, the file behind it untouched", refused.c_str());
+        fs::remove(left, ec);
     }
     // Copies an earlier build read from beside the file it had set aside ("....damaged.reading").
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
@@ -327,7 +367,7 @@ void StoreRepair::setStepHook(std::function<void(int)> hook) {
 
 void StoreRepair::restoreMissing(const std::string& path) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (!linkFree(path) || sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return;
     }

@@ -6,9 +6,12 @@
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
+#include "engine/base/NoLinkFile.h"
 #include "engine/core/Random.h"
 #include "model/GameData.h"
 #include "store/StoreJournal.h"
@@ -30,6 +33,17 @@ constexpr int64_t kVersionCurrent = kVersionElementMark;
 // A connection waits this long for another one (a backup tool, the sqlite3 shell) to let go of the
 // file before a statement fails with "database is locked".
 constexpr int kBusyTimeoutMs = 3000;
+
+// EXTRA, not SQLite's default FULL: a commit ends by deleting the rollback journal, and only EXTRA syncs
+// the folder after that delete. Without it a power cut soon after a save can bring the journal back,
+// and the next launch rolls the saved commit back. One more folder sync per save.
+constexpr const char* kSyncPragma = "PRAGMA synchronous=EXTRA;";
+
+// The name SQLite gives the rollback journal beside the store.
+constexpr const char* kJournalSuffix = "-journal";
+
+// Room for the longest name the store gives a file beside it ("UserData.sqlite.damaged-12-journal").
+constexpr size_t kNameRoom = 40;
 
 // The last failure's message, for the launch's fatal line.
 std::string& lastSqlError() {
@@ -179,15 +193,49 @@ std::string UserData::databasePath() { return eng::Files::writableDir() + kFileN
 
 sqlite3* UserData::sqlistOpen() {
     if (batchDb != nullptr) return batchDb;
+    const std::string path = databasePath();
+    if (const std::string refused = eng::NoLinkFile::refusal(path); !refused.empty()) {
+        reportOpenFailure(refused.c_str());
+        return nullptr;
+    }
+    if (journalRefused(path + kJournalSuffix)) return nullptr;
     sqlite3* db = nullptr;
-    if (sqlite3_open(databasePath().c_str(), &db) != SQLITE_OK) {
+    // NOFOLLOW: a link that appears at the store's name after the look above is refused all the same.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
+    if (sqlite3_open_v2(openPath().c_str(), &db, flags, nullptr) != SQLITE_OK) {
         reportOpenFailure(db != nullptr ? sqlite3_errmsg(db) : "out of memory");
         sqlite3_close(db);
         return nullptr;
     }
     eng::log("Opened database successfully");
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_exec(db, kSyncPragma, nullptr, nullptr, nullptr);
     return db;
+}
+
+// A link at the journal's name would take the store's next commit into another file, and SQLite would
+// refuse it only as "unable to open database file", reads included. The connection is not opened; the
+// writes it would have made are lost, which the player is shown, and the log names the file once.
+bool UserData::journalRefused(const std::string& journal) {
+    std::string refused = eng::NoLinkFile::refusal(journal);
+    if (refused.empty()) {
+        loggedRefusal.clear();
+        return false;
+    }
+    refused = "the store's journal " + refused + "; nothing is saved until it is gone";
+    lastSqlError() = refused;
+    lastWriteError() = refused;
+    if (refused != loggedRefusal) eng::log("store: %s", refused.c_str());
+    loggedRefusal = refused;
+    return true;
+}
+
+// The store's path through the data folder's own path, links in it resolved, so that NOFOLLOW looks
+// only at the store's name: a data folder that is itself a link is the player's choice.
+std::string UserData::openPath() {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::canonical(eng::Files::writableDir(), ec);
+    return ec ? databasePath() : (folder / kFileName).string();
 }
 
 void UserData::setOpenFailureHandler(std::function<void(const std::string&)> handler) {
@@ -257,11 +305,28 @@ void UserData::execAndClose(const std::string& sql) {
 
 // --- launch ---
 
+std::string UserData::folderRefusal(const std::string& dir) {
+    std::error_code ec;
+    const std::string full = std::filesystem::absolute(dir, ec).lexically_normal().string();
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (vfs == nullptr || static_cast<int>(full.size() + 1 + kNameRoom) <= vfs->mxPathname) return "";
+    return "the data folder " + dir + " has a path of " + std::to_string(full.size()) +
+           " bytes; the store's files need one of at most " +
+           std::to_string(vfs->mxPathname - 1 - kNameRoom) +
+           " bytes (SQLite names files by paths of at most " + std::to_string(vfs->mxPathname) + " bytes)";
+}
+
 void UserData::generateSystemData() {
     freshStorePath.clear();
     // Each launch reports its own failure to open.
     openFailureText.clear();
     const std::string path = databasePath();
+    // Neither the repair nor SQLite may open another program's file through a link at these names.
+    if (const std::string refused = eng::NoLinkFile::refusal(path); !refused.empty()) {
+        reportOpenFailure(refused.c_str());
+        return;
+    }
+    if (journalRefused(path + kJournalSuffix)) return;
     StoreRepair::cleanLeftovers(path);
     if (!isInBatch() && isBrandNew(path) && createFreshStore()) {
         freshStorePath = path;
@@ -357,6 +422,11 @@ void UserData::generateGameRecordDataTable() {
     freshStorePath.clear();
     if (justCreated) return;
     sqlite3* db = sqlistOpen();
+    if (db == nullptr) {
+        // Refused or unopenable, and said so: nothing to restore through it.
+        writeOutcome(false);
+        return;
+    }
     int64_t tables = 0;
     selectLast(db, std::string("select count(*) from sqlite_master where name = '") + kGameRecordTable + "'",
                tables);

@@ -85,6 +85,10 @@ public:
         bool ended = false;
     };
 
+    // Why the store cannot live in the folder `dir`: its absolute path leaves no room for the store's
+    // longest file name within SQLite's limit on a file's path. Empty when it fits; nothing is made.
+    static std::string folderRefusal(const std::string& dir);
+
     // --- launch: creates or upgrades both tables ---
     void generateSystemData();
     void generateGameRecordDataTable();
@@ -159,6 +163,9 @@ private:
     // Counts a write that reached the file or was lost.
     void writeOutcome(bool saved);
     static std::string databasePath();
+    static std::string openPath();
+    // True, with the reason logged once, when a link stands at the journal's name.
+    bool journalRefused(const std::string& journal);
     void reportOpenFailure(const char* cause);
 
     // Only set while a batch runs; otherwise every operation has its own connection.
@@ -174,5 +181,6 @@ private:
     // right after it has nothing to do; empty otherwise.
     std::string freshStorePath;
     std::string openFailureText;
+    std::string loggedRefusal;
     std::function<void(const std::string&)> openFailureHandler;
 };

@@ -8,8 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <system_error>
 #include <vector>
+
+#include "engine/base/NoLinkFile.h"
 
 namespace eng {
 
@@ -38,13 +39,6 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// The file a path names, links followed; a dangling link's own path when nothing lies behind it.
-fs::path resolve(const std::string& path) {
-    std::error_code ec;
-    fs::path target = fs::weakly_canonical(fs::absolute(path, ec), ec);
-    return ec ? fs::path(path) : target;
-}
-
 // So that the rename itself reaches the disk with the data.
 void syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -56,10 +50,9 @@ void syncFolder(const fs::path& folder) {
 }  // namespace
 
 bool AtomicFile::write(const std::string& path, const std::string& bytes, std::string& error, Sync sync) {
-    const fs::path target = resolve(path);
-    struct stat info {};
-    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        error = path + " is not a regular file";
+    const fs::path target(path);
+    if (std::string refused = NoLinkFile::refusal(path); !refused.empty()) {
+        error = std::move(refused);
         return false;
     }
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");

@@ -3,9 +3,9 @@
 // exclusively, so no existing name is ever opened), are synced (see Sync), and the new file is
 // renamed over the target. A failure removes only that new file.
 //
-// A symbolic link is followed to the file it names, which is replaced and the link kept. A target
-// that is not a regular file (a device, a FIFO, a folder) is refused untouched: renaming over it
-// would replace a node the game never made.
+// A link at the name, symbolic or hard, is refused untouched with the file behind it (NoLinkFile), and
+// so is a target that is not a regular file (a device, a FIFO, a folder): renaming over it would
+// replace a node the game never made.
 #pragma once
 
 #include <string>

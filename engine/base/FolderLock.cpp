@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/NoLinkFile.h"
+
 namespace eng {
 
 namespace {
@@ -30,9 +32,10 @@ FolderLock::~FolderLock() {
 bool FolderLock::acquire(const std::string& dir) {
     const std::string path = dir + (dir.empty() || dir.back() == '/' ? "" : "/") + kFileName;
     // No O_TRUNC: opening the lock must not change a file another instance holds.
-    fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    std::string refused;
+    fd = NoLinkFile::open(path, O_RDWR | O_CREAT, 0644, refused);
     if (fd < 0) {
-        why = "cannot make the lock file " + path + ": " + std::strerror(errno);
+        why = "cannot make the lock file: " + refused;
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {

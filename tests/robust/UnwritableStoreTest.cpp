@@ -53,11 +53,15 @@ public:
     }
     TinyDisk(const TinyDisk&) = delete;
     TinyDisk& operator=(const TinyDisk&) = delete;
-    // Writes zeros until the disk takes no more.
-    void fill() const {
-        std::ofstream out(path + "/filler", std::ios::binary);
-        const std::string block(4096, '\0');
-        while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) out.flush();
+    // Writes zeros until the disk takes no more, then gives back `leaveBytes` of them.
+    void fill(uintmax_t leaveBytes = 0) const {
+        {
+            std::ofstream out(path + "/filler", std::ios::binary);
+            const std::string block(4096, '\0');
+            while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) out.flush();
+        }
+        const uintmax_t size = fs::file_size(path + "/filler");
+        fs::resize_file(path + "/filler", size > leaveBytes ? size - leaveBytes : 0);
     }
     void unfill() const { fs::remove(path + "/filler"); }
     bool ok = false;
@@ -117,16 +121,25 @@ TEST_F(UnwritableStoreTest, AReadOnlyDataFolderStopsTheLaunchWithAMessage) {
     EXPECT_NE(r.err.find("not writable"), std::string::npos) << r.err;
 }
 
-TEST_F(UnwritableStoreTest, AFullDiskStopsTheLaunchWithAMessage) {
-    TinyDisk disk(dir.file("disk"), 64);
-    if (!disk.ok) GTEST_SKIP() << "no tmpfs can be mounted here";
-    fs::copy(file(), dir.file("disk/UserData.sqlite"));
-    disk.fill();
-    data = dir.file("disk");
-    RunResult r = launchAndBuy();
-    ASSERT_FALSE(r.timedOut);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("not writable"), std::string::npos) << r.err;
+// Whether the disk has nothing left or a few KiB, less than the store's first write needs, the launch
+// says the disk is full, not that the folder takes no file.
+TEST_F(UnwritableStoreTest, AFullDiskStopsTheLaunchSayingSo) {
+    for (const uintmax_t free : {uintmax_t{0}, uintmax_t{6 * 1024}}) {
+        SCOPED_TRACE(std::to_string(free) + " bytes free");
+        TinyDisk disk(dir.file("disk"), 64);
+        if (!disk.ok) GTEST_SKIP() << "no tmpfs can be mounted here";
+        fs::copy(file(), dir.file("disk/UserData.sqlite"));
+        disk.fill(free);
+        const std::string saved = data;
+        data = dir.file("disk");
+        RunResult r = launchAndBuy();
+        data = saved;
+        ASSERT_FALSE(r.timedOut);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("the disk of the data folder " + dir.file("disk") + " is full"),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 TEST_F(UnwritableStoreTest, AReadOnlyFileIsLoggedAndTheSavedRunPlaysOn) {

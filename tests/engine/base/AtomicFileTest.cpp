@@ -53,16 +53,28 @@ const std::vector<Case>& cases() {
          true,
          [](const TempDir& d) { EXPECT_EQ(d.read("out"), "new"); },
          {"out"}},
-        {"a link to a file: the file is replaced, the link kept",
+        {"a symbolic link to a file: refused, the file untouched",
          [](const TempDir& d) {
              d.write("target", "old");
              fs::create_symlink(d.file("target"), d.file("link"));
              return d.file("link");
          },
-         true,
+         false,
          [](const TempDir& d) {
              EXPECT_TRUE(fs::is_symlink(d.file("link")));
-             EXPECT_EQ(d.read("target"), "new");
+             EXPECT_EQ(d.read("target"), "old");
+         },
+         {"target", "link"}},
+        {"a hard link to a file: refused, both names keep the file",
+         [](const TempDir& d) {
+             d.write("target", "old");
+             fs::create_hard_link(d.file("target"), d.file("link"));
+             return d.file("link");
+         },
+         false,
+         [](const TempDir& d) {
+             EXPECT_EQ(fs::hard_link_count(d.file("target")), 2U);
+             EXPECT_EQ(d.read("link"), "old");
          },
          {"target", "link"}},
         {"a link to a device that is always full",
