@@ -115,7 +115,7 @@ function(talvex_declare_engine)
   # Core's value types, log, asset paths and safe file writes: what render needs of core, kept out of
   # core's scene graph so that core's nodes can draw with render without the two including each other.
   talvex_module(talvex_engine_base FOLDER engine/base EXPOSE engine/base=engine/base
-    SOURCES AtomicFile.cpp Files.cpp FolderLock.cpp Log.cpp NoLinkFile.cpp)
+    SOURCES AtomicFile.cpp FileCalls.cpp Files.cpp FolderLock.cpp Log.cpp NoLinkFile.cpp)
 
   _talvex_codec(${ARG_CODEC})
 

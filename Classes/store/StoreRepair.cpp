@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/FileCalls.h"
 #include "engine/base/Log.h"
 #include "engine/base/NoLinkFile.h"
 #include "engine/core/Random.h"
@@ -84,17 +86,16 @@ bool copyWhole(const std::string& from, const std::string& to, bool zeroWitness)
     }
     const bool ok = done == bytes.size() && ::fsync(fd) == 0;
     ::close(fd);
-    if (!ok) ::unlink(to.c_str());
-    return ok;
-}
-
-void syncFolderOf(const std::string& path) {
-    const fs::path file(path);
-    const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+    if (!ok) {
+        ::unlink(to.c_str());
+        return false;
+    }
+    if (eng::FileCalls::observed()) {
+        eng::FileCalls::report({eng::FileCalls::Kind::Create, to});
+        eng::FileCalls::report({eng::FileCalls::Kind::Write, to, "", 0, bytes});
+        eng::FileCalls::report({eng::FileCalls::Kind::Sync, to});
+    }
+    return true;
 }
 
 // Values read from a damaged file.
@@ -249,7 +250,7 @@ bool salvage(const std::string& damaged, Salvage& found) {
     sqlite3_close(db);
     step();
     std::error_code ec;
-    fs::remove(copy, ec);
+    eng::FileCalls::remove(copy);
     return true;
 }
 
@@ -257,8 +258,8 @@ bool salvage(const std::string& damaged, Salvage& found) {
 // usual preparation adds the rest. False when it could not be written whole.
 bool writeSalvaged(const std::string& path, const Salvage& found) {
     std::error_code ec;
-    fs::remove(path, ec);
-    fs::remove(path + "-journal", ec);
+    eng::FileCalls::remove(path);
+    eng::FileCalls::remove(path + "-journal");
     sqlite3* db = nullptr;
     if (!linkFree(path) || sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                            nullptr) != SQLITE_OK) {
@@ -317,17 +318,16 @@ bool StoreRepair::setAsideIfDamaged(const std::string& path) {
     // A journal left by a write cut short belongs to the damaged file, never to the salvaged one.
     if (fs::exists(path + "-journal", ec)) {
         step();
-        fs::rename(path + "-journal", aside + "-journal", ec);
+        eng::FileCalls::rename(path + "-journal", aside + "-journal");
     }
     step();
-    fs::rename(salvaged, path, ec);
-    if (ec) {
+    if (!eng::FileCalls::rename(salvaged, path)) {
         eng::log("store: %s is damaged (%s) and the salvaged store cannot replace it: %s", path.c_str(),
-                 why.c_str(), ec.message().c_str());
+                 why.c_str(), std::strerror(errno));
         cleanLeftovers(path);
         return false;
     }
-    syncFolderOf(path);
+    eng::FileCalls::syncFolderOf(path);
     StoreJournal::recordState(path);
     eng::log("store: %s is damaged (%s); kept as %s; %zu settings and %zu saved-run values carried over",
              path.c_str(), why.c_str(), aside.c_str(), found.settings.size(), found.record.size());
@@ -347,7 +347,7 @@ void StoreRepair::cleanLeftovers(const std::string& path) {
         if (!fs::is_regular_file(kind) && !fs::is_symlink(kind)) continue;
         if (const std::string refused = eng::NoLinkFile::refusal(left); !refused.empty())
             eng::log("store: %s; the name is removed, the file behind it untouched", refused.c_str());
-        fs::remove(left, ec);
+        eng::FileCalls::remove(left);
     }
     // Copies an earlier build read from beside the file it had set aside ("....damaged.reading").
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {

@@ -37,7 +37,8 @@ constexpr int kBusyTimeoutMs = 3000;
 // EXTRA, not SQLite's default FULL: a commit ends by deleting the rollback journal, and only EXTRA syncs
 // the folder after that delete. Without it a power cut soon after a save can bring the journal back,
 // and the next launch rolls the saved commit back. One more folder sync per save.
-constexpr const char* kSyncPragma = "PRAGMA synchronous=EXTRA;";
+constexpr const char* kExtraSyncPragma = "PRAGMA synchronous=EXTRA;";
+constexpr const char* kFullSyncPragma = "PRAGMA synchronous=FULL;";
 
 // The name SQLite gives the rollback journal beside the store.
 constexpr const char* kJournalSuffix = "-journal";
@@ -209,7 +210,8 @@ sqlite3* UserData::sqlistOpen() {
     }
     eng::log("Opened database successfully");
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
-    sqlite3_exec(db, kSyncPragma, nullptr, nullptr, nullptr);
+    const bool extra = durability == Durability::Extra;
+    sqlite3_exec(db, extra ? kExtraSyncPragma : kFullSyncPragma, nullptr, nullptr, nullptr);
     return db;
 }
 

@@ -93,6 +93,12 @@ public:
     void generateSystemData();
     void generateGameRecordDataTable();
 
+    // How far a commit goes before it returns. Extra, what the game uses: the folder is synced after
+    // the journal's delete as well, so a power cut right after a save keeps it. Full: SQLite's default,
+    // which earlier builds used; kept so that the power-cut test and the save benchmark can compare.
+    enum class Durability { Full, Extra };
+    void setDurability(Durability level) { durability = level; }
+
     // --- connection and execution ---
     // An open connection (the batch's while a batch runs); null when the file cannot be opened.
     sqlite3* sqlistOpen();
@@ -182,5 +188,6 @@ private:
     std::string freshStorePath;
     std::string openFailureText;
     std::string loggedRefusal;
+    Durability durability = Durability::Extra;
     std::function<void(const std::string&)> openFailureHandler;
 };

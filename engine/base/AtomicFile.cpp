@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/base/FileCalls.h"
 #include "engine/base/NoLinkFile.h"
 
 namespace eng {
@@ -39,14 +40,6 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// So that the rename itself reaches the disk with the data.
-void syncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 bool AtomicFile::write(const std::string& path, const std::string& bytes, std::string& error, Sync sync) {
@@ -73,7 +66,12 @@ bool AtomicFile::write(const std::string& path, const std::string& bytes, std::s
         ok = false;
         error = reason("cannot write", path);
     }
-    if (ok && std::rename(temp.data(), target.c_str()) != 0) {
+    if (ok && FileCalls::observed()) {
+        FileCalls::report({FileCalls::Kind::Create, temp.data()});
+        FileCalls::report({FileCalls::Kind::Write, temp.data(), "", 0, bytes});
+        if (toDisk) FileCalls::report({FileCalls::Kind::Sync, temp.data()});
+    }
+    if (ok && !FileCalls::rename(temp.data(), path)) {
         ok = false;
         error = reason("cannot replace", path);
     }
@@ -81,7 +79,8 @@ bool AtomicFile::write(const std::string& path, const std::string& bytes, std::s
         ::unlink(temp.data());
         return false;
     }
-    if (toDisk) syncFolder(folder);
+    if (toDisk) FileCalls::syncFolderOf(path);
+    if (FileCalls::observed()) FileCalls::report({FileCalls::Kind::Replaced, path, "", 0, bytes});
     return true;
 }
 

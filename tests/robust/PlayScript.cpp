@@ -41,11 +41,11 @@ Point cellCentre(int cell) { return {311.0 + 155.0 * (cell % 5), 794.0 + 155.0 *
 
 }  // namespace
 
-std::string PlayScript::text(double& end) {
+std::string PlayScript::text(double& end, int cycles) {
     std::string s = line(kSplash, "tap", kPlay);
     s += std::to_string(kHowToUp) + " back\n";
     double t = kHowToUp + 0.5;
-    for (int cycle = 1; cycle <= kCycles; ++cycle) {
+    for (int cycle = 1; cycle <= cycles; ++cycle) {
         s += line(t, "tap", kRateUsNo);
         t += 0.1;
         if (cycle <= kLastBuyCycle || cycle >= kBuyAgainCycle) {

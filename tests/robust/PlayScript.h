@@ -14,6 +14,6 @@ public:
     // Presses of the start button, one wave (or scene change) each.
     static constexpr int kCycles = 40;
 
-    // The script text; `end` gets the engine time its last command needs.
-    static std::string text(double& end);
+    // The script text of the first `cycles` presses; `end` gets the engine time its last command needs.
+    static std::string text(double& end, int cycles = kCycles);
 };
