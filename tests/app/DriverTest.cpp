@@ -163,7 +163,7 @@ TEST_F(Driver, AFailedScreenshotRemovesNothing) {
     fs::create_symlink("/dev/full", dir.file("shot.png"));
     RunResult r = run({"--seconds", "0.2", "--screenshot", dir.file("shot.png")});
     EXPECT_EQ(r.status, 1) << r.err;
-    EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("shot.png is a symbolic link"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::is_symlink(dir.file("shot.png")));
     EXPECT_TRUE(fs::is_character_file("/dev/full"));
 }
