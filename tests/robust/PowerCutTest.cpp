@@ -1,11 +1,11 @@
 // Power cuts at every instant of a run: a launch on a damaged store (the repair), the game service's
-// file made before the run and replaced after it, and waves with purchases and merges between. Every file call in the data
-// folder is recorded (the store and its repair through SQLite's file layer, the game's own writes
-// through eng::FileCalls) in a child process that plays the run in-process; the parent rebuilds
-// every disk the model of PowerCutModel allows at each point between two calls, and launches the game
-// on each. What must hold on every disk: the store opens and reads as the last commit the game
-// reported saved, or as the one in flight (never an older one: a lost save), the game service's file
-// is whole, and a launch plays on it.
+// file made before the run and replaced after it, and waves with purchases and merges between. Every file
+// call in the data folder is recorded (the store and its repair through SQLite's file layer, the game's own
+// writes through eng::FileCalls) in a child process that plays the run in-process; the parent rebuilds every
+// disk the model of PowerCutModel allows at each point between two calls, and launches the game on each. What
+// must hold on every disk: the store opens and reads as the last commit the game reported saved, or as the
+// one in flight (never an older one: a lost save), the game service's file is whole, and a launch plays on
+// it.
 //
 // The same run on the store's durability of earlier builds (SQLite's FULL, no folder sync after the
 // journal's delete) is the control: there the model finds saves lost, so the test can tell.
