@@ -17,6 +17,7 @@
 #include "StateDump.h"
 #include "WindowProgram.h"
 #include "bridge/native/ServiceClock.h"
+#include "bridge/native/ShareOffer.h"
 #include "bridge/native/UrlOpener.h"
 #include "engine/Engine.h"
 #include "engine/base/FolderLock.h"
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
     std::string standInReason = backend.standInReason;
     // Only a player's window opens addresses in the browser; scripted and headless runs never do.
     UrlOpener::setEnabled(backend.windowed);
+    // Shares go into the player's pictures from a window, into the data folder from every other run.
+    ShareOffer::setToPictures(backend.windowed);
     // The player waits in real time for a window; a scripted headless run by engine time.
     ServiceClock::useRealTime(backend.windowed);
     eng::Platform::install(std::move(backend.platform));

@@ -10,20 +10,75 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "BridgeFixture.h"
 #include "bridge/DeviceCommunicator.h"
+#include "bridge/native/PicturesFolder.h"
+#include "bridge/native/ServiceClock.h"
+#include "bridge/native/ShareOffer.h"
 #include "bridge/native/UrlOpener.h"
+#include "engine/render/Images.h"
+#include "engine/render/PngCodec.h"
+#include "support/TempWritableDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
+
+// 2027-01-02 12:00 UTC.
+constexpr int64_t kJan2 = 1798891200;
+
+// The service's clock fixed at `t`, in UTC, for as long as it lives.
+class FixedClock {
+public:
+    explicit FixedClock(int64_t t) {
+        setenv("TZ", "UTC", 1);
+        tzset();
+        ServiceClock::setWallClock([t] { return t; });
+    }
+    ~FixedClock() { ServiceClock::setWallClock(nullptr); }
+};
+
+// An environment variable set for as long as it lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class DeviceServicesTest : public BridgeFixture {
 protected:
     std::string screenshot() const { return eng::Files::writableDir() + "screenshot.png"; }
+
+    std::vector<std::string> toasts() const {
+        std::vector<std::string> out;
+        for (eng::Node* child : scene->children())
+            if (child->className() == "NativeToast")
+                for (eng::Node* part : child->children())
+                    if (auto* label = dynamic_cast<eng::Label*>(part)) out.push_back(label->text());
+        return out;
+    }
 };
 
 TEST_F(DeviceServicesTest, TheShareWaitsForTheScreenshotThenPassesTheScore) {
@@ -42,17 +97,96 @@ TEST_F(DeviceServicesTest, TheShareWaitsForTheScreenshotThenPassesTheScore) {
     EXPECT_GT(fs::file_size(screenshot()), 0u);
 }
 
-TEST_F(DeviceServicesTest, TwoSharesOverwriteTheSameScreenshot) {
+TEST_F(DeviceServicesTest, TwoSharesOverwriteTheSameScreenshotAndKeepTwoCopies) {
+    FixedClock clock(kJan2);
     DeviceCommunicator::initShare(1);
     frames(0.1f);
     DeviceCommunicator::initShare(2);
     frames(0.1f);
     EXPECT_THAT(methods(), ElementsAre("initShareIntent", "initShareIntent"));
     EXPECT_EQ(Communicator::calls()[1].args, (std::vector<JavaArg>{2}));
-    int shots = 0;
+    std::set<std::string> pngs;
     for (const auto& entry : fs::directory_iterator(eng::Files::writableDir()))
-        if (entry.path().extension() == ".png") ++shots;
-    EXPECT_EQ(shots, 1);
+        if (entry.path().extension() == ".png") pngs.insert(entry.path().filename().string());
+    // The one capture the Java side reads, and a copy of each share that no later share replaced.
+    EXPECT_EQ(pngs, (std::set<std::string>{"screenshot.png", "talvex-2027-01-02-120000.png",
+                                           "talvex-2027-01-02-120000-2.png"}));
+}
+
+TEST_F(DeviceServicesTest, TheHeadlessShareIsARealPngOfTheDesignSizeInTheDataFolder) {
+    FixedClock clock(kJan2);
+    DeviceCommunicator::initShare(7);
+    frames(0.1f);
+    std::string copy = eng::Files::writableDir() + "talvex-2027-01-02-120000.png";
+    std::shared_ptr<eng::ImageData> image = eng::decodePng(copy);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 1242);
+    EXPECT_EQ(image->height, 2208);
+    EXPECT_THAT(toasts(), ElementsAre(ShareOffer::savedText(copy)));
+    EXPECT_THAT(toasts()[0], HasSubstr(copy));
+}
+
+TEST_F(DeviceServicesTest, AShareNeverWritesOverAFileOrThroughALinkOfItsName) {
+    FixedClock clock(kJan2);
+    std::string dir = eng::Files::writableDir();
+    {
+        std::ofstream mine(dir + "mine.txt");
+        mine << "mine";
+    }
+    std::ofstream(dir + "talvex-2027-01-02-120000.png") << "kept";
+    fs::create_symlink(dir + "mine.txt", dir + "talvex-2027-01-02-120000-2.png");
+    DeviceCommunicator::initShare(3);
+    frames(0.1f);
+    EXPECT_EQ(readFile(dir + "talvex-2027-01-02-120000.png"), "kept");
+    EXPECT_EQ(readFile(dir + "mine.txt"), "mine");
+    EXPECT_NE(eng::decodePng(dir + "talvex-2027-01-02-120000-3.png"), nullptr);
+}
+
+TEST_F(DeviceServicesTest, AWindowedShareGoesIntoThePlayersPicturesFolder) {
+    FixedClock clock(kJan2);
+    std::string home = eng::Files::writableDir() + "home";
+    fs::create_directories(home + "/cfg");
+    std::ofstream(home + "/cfg/user-dirs.dirs")
+        << "# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n";
+    ScopedEnv homeVar("HOME", home), configVar("XDG_CONFIG_HOME", home + "/cfg");
+    ShareOffer::setToPictures(true);
+    DeviceCommunicator::initShare(4);
+    frames(0.1f);
+    ShareOffer::setToPictures(false);
+    EXPECT_NE(eng::decodePng(home + "/Bilder/talvex-2027-01-02-120000.png"), nullptr);
+    EXPECT_THAT(toasts(), ElementsAre("Screenshot saved to ~/Bilder/talvex-2027-01-02-120000.png"));
+    EXPECT_FALSE(fs::exists(eng::Files::writableDir() + "talvex-2027-01-02-120000.png"));
+}
+
+struct UserDirsCase {
+    const char* text;
+    const char* folder;  // "" when the file names none that can be used
+};
+
+TEST(PicturesFolderTest, OnlyTheFormsUserDirsIsWrittenInAreRead) {
+    const std::vector<UserDirsCase> cases = {
+        {"XDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/home/p/Pictures"},
+        {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Bilder/\"\n", "/home/p/Bilder"},
+        {"XDG_PICTURES_DIR=\"/media/photos\"\n", "/media/photos"},
+        {"  XDG_PICTURES_DIR=\"$HOME/a\"\nXDG_PICTURES_DIR=\"$HOME/b\"\n", "/home/p/b"},
+        {"XDG_PICTURES_DIR=\"$HOME\"\n", ""},
+        {"XDG_PICTURES_DIR=\"$HOME/\"\n", ""},
+        {"XDG_PICTURES_DIR=\"pictures\"\n", ""},
+        {"XDG_PICTURES_DIR=\"$(rm -rf ~)\"\n", ""},
+        {"XDG_PICTURES_DIR=\"$HOMEWORK/x\"\n", ""},
+        {"XDG_PICTURES_DIR=$HOME/unquoted\n", ""},
+        {"XDG_PICTURES_DIR=\"$HOME/../../etc\"\n", ""},
+        {"# XDG_PICTURES_DIR=\"$HOME/c\"\n", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PicturesFolder::fromUserDirs(c.text, "/home/p"), c.folder) << c.text;
+}
+
+TEST(PicturesFolderTest, WithoutAUsableFileItIsPicturesInTheHomeFolder) {
+    TempWritableDir dir;
+    ScopedEnv home("HOME", dir.path() + "/me/"), config("XDG_CONFIG_HOME", "relative/cfg");
+    EXPECT_EQ(PicturesFolder::locate(), dir.path() + "/me/Pictures");
 }
 
 TEST_F(DeviceServicesTest, AFailedCaptureCallsNothing) {
