@@ -293,12 +293,13 @@ function(talvex_declare_bridge variant)
       native/NativeGameService.cpp native/NativeJavaSide.cpp native/NativeToast.cpp native/ServiceClock.cpp
       native/ServiceRecord.cpp native/ServiceScreen.cpp native/UnlockBanner.cpp)
   if(variant STREQUAL "native")
-    set(own ${standin} native/BackKeyQuit.cpp native/PicturesFolder.cpp native/ShareOffer.cpp
-        native/UrlOpener.cpp)
+    set(own ${standin} native/BackKeyQuit.cpp native/DesktopAddresses.cpp native/PicturesFolder.cpp
+        native/ShareOffer.cpp native/UrlOpener.cpp)
   elseif(variant STREQUAL "web")
-    set(own ${standin} web/WebBackKeyQuit.cpp web/WebShareOffer.cpp web/WebUrlOpener.cpp)
+    set(own ${standin} web/WebAddresses.cpp web/WebBackKeyQuit.cpp web/WebShareOffer.cpp
+        web/WebUrlOpener.cpp)
   elseif(variant STREQUAL "jni")
-    set(own jni/JniCommunicator.cpp jni/JniHelper.cpp)
+    set(own jni/AndroidAddresses.cpp jni/JniCommunicator.cpp jni/JniHelper.cpp)
   else()
     message(FATAL_ERROR "talvex_declare_bridge: the variants are native, web and jni, not '${variant}'")
   endif()

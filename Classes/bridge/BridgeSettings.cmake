@@ -1,11 +1,31 @@
-# The values the Java bridges leave to the build: the store page, the maker's social page and the
+# The values the Java bridges leave to the build: the rating page, the maker's social page and the
 # game service's eleven identifiers (ten achievements in index order, one leaderboard). They reach only
 # the files that use them, as compile definitions.
 
-set(TALVEX_STORE_URL "market://details?id=com.hollin.talvex" CACHE STRING
-    "Address of this application's page in the app store")
-set(TALVEX_SOCIAL_URL "https://example.com/hollin" CACHE STRING
-    "Address of the maker's page on a social network (placeholder)")
+# The rating page (the rate-us question's yes) and the maker's social page, per platform: an
+# app-store address is right only on Android, so the desktop and the browser have their own, a web page
+# where the game is published. An empty one is unset: the rate-us question is never asked and the
+# social button is not shown.
+set(TALVEX_ANDROID_RATE_URL "market://details?id=com.hollin.talvex" CACHE STRING
+    "Android: address of this application's page in the app store")
+set(TALVEX_ANDROID_SOCIAL_URL "" CACHE STRING "Android: address of the maker's social page (empty: none)")
+set(TALVEX_DESKTOP_RATE_URL "" CACHE STRING "Desktop: web page to rate the game on (empty: none)")
+set(TALVEX_DESKTOP_SOCIAL_URL "" CACHE STRING "Desktop: address of the maker's social page (empty: none)")
+set(TALVEX_WEB_RATE_URL "" CACHE STRING "Browser: web page to rate the game on (empty: none)")
+set(TALVEX_WEB_SOCIAL_URL "" CACHE STRING "Browser: address of the maker's social page (empty: none)")
+set(talvex_address_settings TALVEX_ANDROID_RATE_URL TALVEX_ANDROID_SOCIAL_URL TALVEX_DESKTOP_RATE_URL
+    TALVEX_DESKTOP_SOCIAL_URL TALVEX_WEB_RATE_URL TALVEX_WEB_SOCIAL_URL)
+foreach(setting ${talvex_address_settings})
+  # A placeholder would reach the player: the example domains are for documents, not for builds.
+  if("${${setting}}" MATCHES "^[a-z]+://([^/]*\\.)?example\\.(com|org|net)(/|$)")
+    message(FATAL_ERROR "${setting} is an example address (${${setting}}); set the real one or leave it empty")
+  endif()
+endforeach()
+foreach(setting TALVEX_DESKTOP_RATE_URL TALVEX_DESKTOP_SOCIAL_URL TALVEX_WEB_RATE_URL TALVEX_WEB_SOCIAL_URL)
+  if(NOT "${${setting}}" STREQUAL "" AND NOT "${${setting}}" MATCHES "^https?://[^/]")
+    message(FATAL_ERROR "${setting} must be an http or https address, or empty; got ${${setting}}")
+  endif()
+endforeach()
 set(TALVEX_LEADERBOARD_ID "leaderboard-id-unset" CACHE STRING
     "The game service's identifier of the best-wave leaderboard")
 set(TALVEX_ACHIEVEMENT_IDS
@@ -16,7 +36,7 @@ list(LENGTH TALVEX_ACHIEVEMENT_IDS talvex_achievement_count)
 if(NOT talvex_achievement_count EQUAL 10)
   message(FATAL_ERROR "TALVEX_ACHIEVEMENT_IDS needs exactly 10 identifiers, got ${talvex_achievement_count}")
 endif()
-foreach(setting TALVEX_STORE_URL TALVEX_SOCIAL_URL TALVEX_LEADERBOARD_ID TALVEX_ACHIEVEMENT_IDS)
+foreach(setting ${talvex_address_settings} TALVEX_LEADERBOARD_ID TALVEX_ACHIEVEMENT_IDS)
   if("${${setting}}" MATCHES "[\"\\\\\n]")
     message(FATAL_ERROR "${setting} may not contain quotes, backslashes or line breaks")
   endif()
@@ -26,8 +46,14 @@ set(TALVEX_BRIDGE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # Sets the definitions on the bridge files in the calling directory (where the target is made).
 function(talvex_bridge_settings)
-  set_source_files_properties(${TALVEX_BRIDGE_DIR}/DeviceCommunicator.cpp PROPERTIES COMPILE_DEFINITIONS
-    "TALVEX_STORE_URL=\"${TALVEX_STORE_URL}\";TALVEX_SOCIAL_URL=\"${TALVEX_SOCIAL_URL}\"")
+  # Each Java side has its platform's addresses.
+  foreach(pair ANDROID=jni/AndroidAddresses.cpp DESKTOP=native/DesktopAddresses.cpp WEB=web/WebAddresses.cpp)
+    string(REPLACE "=" ";" parts ${pair})
+    list(GET parts 0 platform)
+    list(GET parts 1 file)
+    set_source_files_properties(${TALVEX_BRIDGE_DIR}/${file} PROPERTIES COMPILE_DEFINITIONS
+      "TALVEX_RATE_URL=\"${TALVEX_${platform}_RATE_URL}\";TALVEX_SOCIAL_URL=\"${TALVEX_${platform}_SOCIAL_URL}\"")
+  endforeach()
   set_source_files_properties(${TALVEX_BRIDGE_DIR}/GSCommunicator.cpp PROPERTIES COMPILE_DEFINITIONS
     "TALVEX_LEADERBOARD_ID=\"${TALVEX_LEADERBOARD_ID}\"")
   set(defs "")

@@ -3,22 +3,37 @@
 #include "bridge/Communicator.h"
 #include "engine/Engine.h"
 
-#ifndef TALVEX_STORE_URL
-#define TALVEX_STORE_URL "market://details?id=com.hollin.talvex"
-#endif
-#ifndef TALVEX_SOCIAL_URL
-#define TALVEX_SOCIAL_URL "https://example.com/hollin"
-#endif
+namespace {
 
-const char* DeviceCommunicator::storeUrl() { return TALVEX_STORE_URL; }
+struct Overrides {
+    const char* store = nullptr;
+    const char* social = nullptr;
+};
 
-const char* DeviceCommunicator::socialUrl() { return TALVEX_SOCIAL_URL; }
+Overrides& overrides() {
+    static Overrides o;
+    return o;
+}
+
+}  // namespace
+
+const char* DeviceCommunicator::storeUrl() { return overrides().store ? overrides().store : builtStoreUrl(); }
+
+const char* DeviceCommunicator::socialUrl() {
+    return overrides().social ? overrides().social : builtSocialUrl();
+}
+
+void DeviceCommunicator::overrideUrls(const char* store, const char* social) {
+    overrides() = {store, social};
+}
 
 std::string DeviceCommunicator::classPath() {
     return std::string(Communicator::kPackagePath) + "/DeviceCommunicator";
 }
 
-void DeviceCommunicator::goMarket() { goUrlLink(storeUrl()); }
+void DeviceCommunicator::goMarket() {
+    if (hasStoreUrl()) goUrlLink(storeUrl());
+}
 
 void DeviceCommunicator::goUrlLink(const char* url) {
     Communicator::callStatic(classPath(), "goUrlLink", "(Ljava/lang/String;)V",

@@ -17,7 +17,19 @@ public:
     static void initShare(int score);
     static void onBackKey();
 
+    // The rating page and the maker's social page of this platform; "" when the build leaves one
+    // unset, and then nothing offers it.
     static const char* storeUrl();
     static const char* socialUrl();
+    static bool hasStoreUrl() { return storeUrl()[0] != '\0'; }
+    static bool hasSocialUrl() { return socialUrl()[0] != '\0'; }
+    // Tests: addresses other than the build's (nullptr: the build's again). The texts must outlive
+    // their use.
+    static void overrideUrls(const char* store, const char* social);
     static std::string classPath();
+
+private:
+    // The build's settings, one file per Java side (jni/, native/, web/).
+    static const char* builtStoreUrl();
+    static const char* builtSocialUrl();
 };

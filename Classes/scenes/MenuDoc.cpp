@@ -28,6 +28,11 @@ void MenuDoc::generateDocBtn() {
     menu->setPosition(0, 0);
     addChild(menu);
     facebookBtn = generateButton(menu, 0, "facebookbtn", &MenuDoc::onFacebookBtn);
+    // No social page for this platform: no button, and the others keep their places.
+    if (!DeviceCommunicator::hasSocialUrl()) {
+        facebookBtn->setVisible(false);
+        facebookBtn->setEnabled(false);
+    }
     shareBtn = generateButton(menu, 1, "sharebtn", &MenuDoc::onShareBtn);
     rankBtn = generateButton(menu, 2, "rankbtn", &MenuDoc::onRankBtn);
     upjuckBtn = generateButton(menu, 3, "upjuckbtn", &MenuDoc::onUpjuckBtn);

@@ -112,6 +112,8 @@ void MenuScene::renewNightModeBg() {
 }
 
 bool MenuScene::isCanRateUsPopUp() const {
+    // Without a page to rate on the question is never asked, and its flag waits for a build with one.
+    if (!DeviceCommunicator::hasStoreUrl()) return false;
     UserData* store = UserData::getInstance();
     return store->getSystemData(UserData::kRateRate) != 0 &&
            store->getSystemData(UserData::kBestStage) > TransUtils::kBeginnerBestWave;

@@ -10,10 +10,12 @@
 
 #include "battle/WaveFixture.h"
 #include "bridge/Communicator.h"
+#include "bridge/DeviceCommunicator.h"
 #include "bridge/GSCommunicator.h"
 #include "bridge/native/BackKeyQuit.h"
 #include "bridge/native/NativeGameService.h"
 #include "scenes/SplashLayer.h"
+#include "support/TestAddresses.h"
 
 class BridgeFixture : public WaveFixture {
 protected:
@@ -24,6 +26,8 @@ protected:
         GSCommunicator::addAndroidIdx(achievementServiceIds());
         NativeGameService::setConnected(false);
         BackKeyQuit::forget();
+        // Pages of a platform that has both; the build of the tests may leave them unset.
+        DeviceCommunicator::overrideUrls(kTestRateUrl, kTestSocialUrl);
     }
 
     // The method names of the recorded calls, in order; only those of `method` when given.

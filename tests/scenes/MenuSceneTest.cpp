@@ -123,6 +123,38 @@ TEST_F(MenuSceneTest, TheRatingQuestionComesOncePastWaveTwenty) {
     }
 }
 
+struct UnsetPagesCase {
+    const char* rate;
+    const char* social;
+};
+
+TEST_F(MenuSceneTest, APageThePlatformLacksIsNeverOffered) {
+    const std::vector<UnsetPagesCase> cases = {
+        {"", ""}, {kTestRateUrl, ""}, {"", kTestSocialUrl}, {kTestRateUrl, kTestSocialUrl}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rate '" << c.rate << "' social '" << c.social << "'");
+        DeviceCommunicator::overrideUrls(c.rate, c.social);
+        store()->setSystemDataTable(UserData::kBestStage, 21);
+        store()->setSystemDataTable(UserData::kRateRate, 1);
+        MenuScene* menu = showMenu();
+        bool rate = c.rate[0] != '\0', social = c.social[0] != '\0';
+        // The question is asked only with a page to rate on; unasked, its flag is left for later.
+        EXPECT_EQ(nodesOf<RateUsPopUP>().size(), rate ? 1u : 0u);
+        EXPECT_EQ(store()->getSystemData(UserData::kRateRate), rate ? 0 : 1);
+        for (RateUsPopUP* popup : nodesOf<RateUsPopUP>()) popup->removeFromParent();
+
+        MenuDoc* doc = menu->getMenuDoc();
+        EXPECT_EQ(doc->getFacebookBtn()->visibleInTree(), social);
+        Communicator::clearCalls();
+        tap({MenuDoc::buttonX(0), 160});
+        frames(0.1f);
+        EXPECT_EQ(javaMethods(), social ? std::vector<std::string>{"goUrlLink"} : std::vector<std::string>{});
+        // The other buttons stand where they always do.
+        eng::ImageButton* others[] = {doc->getShareBtn(), doc->getRankBtn(), doc->getUpjuckBtn()};
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(centreOf(others[i]).x, MenuDoc::buttonX(i + 1), 0.5f);
+    }
+}
+
 TEST_F(MenuSceneTest, StartLeadsToABattleOnceWhateverThePresses) {
     MenuScene* menu = showMenu();
     eng::Vec2 start = centreOf(menu->getPlayBtn());

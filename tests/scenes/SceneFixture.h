@@ -11,10 +11,12 @@
 
 #include "battle/GameSceneFixture.h"
 #include "bridge/Communicator.h"
+#include "bridge/DeviceCommunicator.h"
 #include "bridge/native/BackKeyQuit.h"
 #include "bridge/native/NativeGameService.h"
 #include "scenes/MenuScene.h"
 #include "scenes/ResultScene.h"
+#include "support/TestAddresses.h"
 
 class SceneFixture : public GameSceneFixture {
 protected:
@@ -27,6 +29,8 @@ protected:
         Communicator::clearCalls();
         NativeGameService::setConnected(false);
         BackKeyQuit::forget();
+        // Pages of a platform that has both; the build of the tests may leave them unset.
+        DeviceCommunicator::overrideUrls(kTestRateUrl, kTestSocialUrl);
         gd->isSplash = false;
     }
 
