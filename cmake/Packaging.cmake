@@ -77,7 +77,8 @@ if(TALVEX_TESTS AND NOT TALVEX_SANITIZE)
   add_test(NAME package_build COMMAND ${TALVEX_PACKAGE_TEST} build ${CMAKE_BINARY_DIR} ${TALVEX_PACKAGE_OUT})
   add_test(NAME package_installed_game COMMAND ${TALVEX_PACKAGE_TEST} run ${TALVEX_PACKAGE_OUT})
   add_test(NAME package_lint COMMAND ${TALVEX_PACKAGE_TEST} lint ${TALVEX_PACKAGE_OUT})
-  set_tests_properties(package_build PROPERTIES FIXTURES_SETUP talvex_package TIMEOUT 300)
+  set_tests_properties(package_build PROPERTIES FIXTURES_SETUP talvex_package TIMEOUT 300 LABELS heavy
+    COST 30)
   set_tests_properties(package_installed_game package_lint PROPERTIES FIXTURES_REQUIRED talvex_package
-    TIMEOUT 300 ENVIRONMENT "BUILD_TREE=${CMAKE_BINARY_DIR}")
+    TIMEOUT 300 ENVIRONMENT "BUILD_TREE=${CMAKE_BINARY_DIR}" LABELS heavy)
 endif()

@@ -18,12 +18,13 @@ else()
 endif()
 
 if(TALVEX_CLANG_TIDY)
-  # Half the machine: the rest of the suite runs beside it.
+  # The slowest test by far: it starts first, holds half the machine's slots so that the rest of the
+  # suite runs beside it, and runs a job on every core so that it takes whatever the rest leaves idle.
   cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
-  math(EXPR tidy_jobs "(${cores} + 1) / 2")
-  add_test(NAME source_tidy COMMAND ${CMAKE_SOURCE_DIR}/tools/tidy.sh ${CMAKE_BINARY_DIR} ${tidy_jobs})
+  math(EXPR tidy_slots "(${cores} + 1) / 2")
+  add_test(NAME source_tidy COMMAND ${CMAKE_SOURCE_DIR}/tools/tidy.sh ${CMAKE_BINARY_DIR} ${cores})
   set_tests_properties(source_tidy PROPERTIES ENVIRONMENT "TALVEX_CLANG_TIDY=${TALVEX_CLANG_TIDY}"
-                       PROCESSORS ${tidy_jobs} TIMEOUT 1200)
+                       PROCESSORS ${tidy_slots} TIMEOUT 1800 LABELS heavy COST 600)
 else()
   add_test(NAME source_tidy COMMAND sh -c "echo 'tidy skipped: no clang-tidy (tools/setup.sh)'; exit 77")
   set_tests_properties(source_tidy PROPERTIES SKIP_RETURN_CODE 77)
