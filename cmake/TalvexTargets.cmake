@@ -116,6 +116,10 @@ function(talvex_declare_engine)
   # core's scene graph so that core's nodes can draw with render without the two including each other.
   talvex_module(talvex_engine_base FOLDER engine/base EXPOSE engine/base=engine/base
     SOURCES AtomicFile.cpp FileCalls.cpp Files.cpp FolderLock.cpp Log.cpp NoLinkFile.cpp)
+  # The run log's bytes: its writer, its reader and the step grid of platforms whose clock jitters.
+  talvex_module(talvex_engine_runlog FOLDER engine/runlog EXPOSE engine/runlog=engine/runlog
+    SOURCES ByteReader.cpp ByteWriter.cpp Checksum.cpp RunLogReader.cpp RunLogWriter.cpp StepGrid.cpp
+    LINKS talvex_engine_base)
 
   _talvex_codec(${ARG_CODEC})
 
@@ -132,7 +136,7 @@ function(talvex_declare_engine)
             DrawListBuilder.cpp ImageButton.cpp Input.cpp InstantActions.cpp IntervalActions.cpp
             Label.cpp Node.cpp Redraw.cpp
             NullPlatform.cpp Platform.cpp Random.cpp Ref.cpp Scene.cpp Scheduler.cpp Sprite.cpp View.cpp
-    LINKS talvex_engine_render m)
+    LINKS talvex_engine_render talvex_engine_runlog m)
 
   talvex_module(talvex_engine_audio FOLDER engine/audio SOURCES Audio.cpp NullAudio.cpp
     LINKS talvex_engine_core)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang and runs each one over its corpus.
-#   fuzz/run.sh [--seconds N] [--jobs J] [--build DIR] [--no-build] [ScriptFuzzer|StoreFuzzer ...]
-# Defaults: 30 s each, one job, build folder build-fuzz beside the sources, both fuzzers. New inputs
+#   fuzz/run.sh [--seconds N] [--jobs J] [--build DIR] [--no-build] [LogFuzzer|ScriptFuzzer|StoreFuzzer ...]
+# Defaults: 30 s each, one job, build folder build-fuzz beside the sources, every fuzzer. New inputs
 # that reach new code go to DIR/corpus/<name> (the committed seeds stay as they are); a finding is
 # written to DIR/findings/ and the script exits non-zero. Longer runs by hand: --seconds 600.
 set -euo pipefail
@@ -16,7 +16,7 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(ScriptFuzzer StoreFuzzer)
+[ ${#targets[@]} -gt 0 ] || targets=(LogFuzzer ScriptFuzzer StoreFuzzer)
 if [ $do_build = 1 ]; then
   cmake -DCLANG="$(command -v clang || command -v clang-14)" -DCLANGXX="$(command -v clang++ || command -v clang++-14)" \
         -DSOURCE="$here" -DBUILD="$build" -P "$here/Build.cmake"
