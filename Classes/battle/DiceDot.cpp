@@ -34,6 +34,13 @@ void DiceDot::setOriginPos(eng::Vec2 p) {
     setPosition(p);
 }
 
+void DiceDot::setDrawing(eng::Vec2 offset, float scale) {
+    drawScale = scale;
+    spr->stopAllActions();
+    spr->setPosition(offset);
+    spr->setScale(scale);
+}
+
 BaseMissile* DiceDot::createMissile(int type) {
     switch (type) {
         case TransUtils::kColorElectric:
@@ -70,9 +77,9 @@ void DiceDot::shotMissile(EnemyList* enemies) {
 
 void DiceDot::shotAction() {
     spr->stopAllActions();
-    spr->runAction(
-        eng::act::seq(eng::act::ease(eng::Ease::ElasticInOut, eng::act::scaleTo(kShotGrowTime, kShotScale)),
-                      eng::act::ease(eng::Ease::ElasticInOut, eng::act::scaleTo(kShotBackTime, 1.0f))));
+    spr->runAction(eng::act::seq(
+        eng::act::ease(eng::Ease::ElasticInOut, eng::act::scaleTo(kShotGrowTime, kShotScale * drawScale)),
+        eng::act::ease(eng::Ease::ElasticInOut, eng::act::scaleTo(kShotBackTime, drawScale))));
 }
 
 void DiceDot::gameOverAction(float t) {

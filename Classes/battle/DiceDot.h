@@ -26,6 +26,9 @@ public:
     void gameOverAction(float t);
     void setOriginPos(eng::Vec2 p);
     eng::Vec2 getOriginPos() const { return originPos; }
+    // Where the pip is drawn, from its own position, and at what size: a die with its element mark
+    // draws its pips around the mark. Its missiles still start at the pip's position.
+    void setDrawing(eng::Vec2 offset, float scale);
 
     virtual int getIndex() const { return index; }
     virtual void setIndex(int v) { index = v; }
@@ -47,4 +50,5 @@ private:
     int index = 0;
     int type = 0;
     eng::Sprite* spr = nullptr;
+    float drawScale = 1;  // the pip drawing's size at rest
 };

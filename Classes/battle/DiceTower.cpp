@@ -41,7 +41,29 @@ const std::vector<eng::Vec2>& dotLayout(int pips) {
     return layouts[static_cast<size_t>(pips)];
 }
 
+// Where the pips are drawn around a mark, by pip count, in pip order: the corners and the middles of
+// the sides of a ring clear of the mark, each pip drawn at or near its own corner; a centre pip goes
+// to the bottom middle.
+const std::vector<eng::Vec2>& ringLayout(int pips) {
+    constexpr float r = DiceTower::kRingDot;
+    static const std::array<std::vector<eng::Vec2>, DiceTower::kMaxDots + 1> layouts = {{
+        {},
+        {{0, -r}},
+        {{-r, -r}, {r, r}},
+        {{-r, -r}, {0, -r}, {r, r}},
+        {{-r, -r}, {r, -r}, {-r, r}, {r, r}},
+        {{-r, -r}, {r, -r}, {0, -r}, {-r, r}, {r, r}},
+        {{-r, -r}, {r, -r}, {-r, 0}, {r, 0}, {-r, r}, {r, r}},
+        std::vector<eng::Vec2>(DiceTower::kMaxDots, eng::Vec2{0, 0}),
+    }};
+    return layouts[static_cast<size_t>(pips)];
+}
+
 }  // namespace
+
+eng::Vec2 DiceTower::ringDrawing(int pips, int i) {
+    return ringLayout(std::clamp(pips, kMinDots, kMaxDots))[static_cast<size_t>(i)];
+}
 
 DiceTower::DiceTower(int colour, int pips)
     : colorIndex(colour), diceDotNum(std::clamp(pips, kMinDots, kMaxDots)) {
@@ -135,21 +157,34 @@ void DiceTower::renewMark() {
     // A colour outside the six (a damaged save) has no element to show.
     const bool show =
         GameData::getInstance()->isElementMark && colorIndex >= 0 && colorIndex < TransUtils::kColorCount;
+    placePipDrawings(show);
     if (!show) {
         if (markSpr != nullptr) markSpr->setVisible(false);
         return;
     }
     const std::string& image = markImage(colorIndex);
     if (markSpr == nullptr) {
+        // Drawn at its image's size, at the centre of the face.
         markSpr = eng::create<eng::Sprite>(image);
-        markSpr->setScale(kMarkScale);
-        markSpr->setPosition(0, kMarkY);
-        // Above the face and rim, below the pips: the mark never covers a pip.
+        // Above the face and rim, below the pips.
         addChild(markSpr, kFaceOrder);
     } else if (markSpr->image() != image) {
         markSpr->setImage(image);
     }
     markSpr->setVisible(true);
+}
+
+void DiceTower::placePipDrawings(bool onRing) {
+    if (onRing == pipsOnRing) return;
+    pipsOnRing = onRing;
+    for (DiceDot* dot : diceDots) {
+        if (!onRing) {
+            dot->setDrawing({0, 0}, 1);
+            continue;
+        }
+        const eng::Vec2 at = ringDrawing(diceDotNum, dot->getIndex());
+        dot->setDrawing(at - dot->getOriginPos(), kRingDotScale);
+    }
 }
 
 void DiceTower::update(float dt) {

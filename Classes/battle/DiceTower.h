@@ -8,8 +8,9 @@
 // schedules it. The pips are children of the die; `diceDots` holds them in pip order.
 //
 // With the options' element marks on (GameData::isElementMark), the face also shows the shape of its
-// element at its top centre, between the rim and the pips, so that players who cannot tell the rims'
-// colours apart still see which dice may merge. It follows the die's colour.
+// element, large at its centre, so that players who cannot tell the rims' colours apart still see
+// which dice may merge. It follows the die's colour. The pips are then drawn smaller on a ring around
+// the mark; only their drawings move, so their missiles start where they always do.
 #pragma once
 
 #include <cstdint>
@@ -35,9 +36,11 @@ public:
     // never meets them: at level 20 and 12 times speed the fastest die fires 7 shots a frame.
     static constexpr int kMaxShotsPerFrame = 8;
     static constexpr int kMaxMissilesInFlight = 64;
-    // Where the element mark sits on the face: above the middle, clear of every pip layout.
-    static constexpr float kMarkY = 43;
-    static constexpr float kMarkScale = 2.0f / 3.0f;
+    // With the mark shown, the pips are drawn this far from the centre, at this size.
+    static constexpr float kRingDot = 47;
+    static constexpr float kRingDotScale = 0.625f;
+    // Where pip i of a die of `pips` is drawn with the mark shown, from the die's centre.
+    static eng::Vec2 ringDrawing(int pips, int i);
 
     // The mark image of a colour index 0..5.
     static const std::string& markImage(int colour);
@@ -66,6 +69,8 @@ public:
     void mixAreaBgOff();
     // Shows, hides or changes the element mark after the switch or the colour changed.
     void renewMark();
+    // Draws the pips around the mark, or back at their own places.
+    void placePipDrawings(bool onRing);
 
     virtual int getPosIndex() const { return posIndex; }
     virtual void setPosIndex(int v) { posIndex = v; }
@@ -108,6 +113,7 @@ private:
     eng::Sprite* shadowSpr = nullptr;
     eng::Sprite* mixAreaSpr = nullptr;
     eng::Sprite* markSpr = nullptr;
+    bool pipsOnRing = false;  // the pips are drawn around the mark
     int posIndex = 0;
     int colorIndex = 0;
     int diceDotNum = 1;

@@ -8,6 +8,8 @@
 namespace {
 constexpr float kDotY = 15;
 constexpr float kDotScale = 2.0f;
+// The mark image is drawn at a die's size; the strip's dots are half as large.
+constexpr float kMarkScale = 0.5f;
 constexpr float kLabelY = -45;
 constexpr float kFontSize = 50;
 // Above the banner image (global order 30).
@@ -41,6 +43,7 @@ void ProgressNoads::generateMark() {
         markSprs[c] = eng::create<eng::Sprite>(DiceTower::markImage(c));
         // Added after the dots, at the same global order: drawn on them.
         markSprs[c]->setGlobalOrder(kStripGlobalOrder);
+        markSprs[c]->setScale(kMarkScale);
         markSprs[c]->setPosition(UpgradeDoc::columnX(c), kDotY);
         markSprs[c]->setOpacity(0);
         addChild(markSprs[c]);

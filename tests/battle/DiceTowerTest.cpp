@@ -184,36 +184,110 @@ TEST_F(DiceTowerTest, LogoDieMarkFollowsEveryColourChange) {
     EXPECT_GT(colours.size(), 2u);
 }
 
-// The mark stands at the top centre of the face, under the pips, and for every pip count it keeps
-// clear of every pip, so the count stays readable.
+// The ink's bounding box in the mark image, in the die's units around the mark's centre (y up).
+struct InkBox {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+InkBox inkBox(const std::string& image) {
+    const auto px = eng::Images::pixels(image);
+    InkBox box{1e9f, 1e9f, -1e9f, -1e9f};
+    if (!px) return {};
+    for (int y = 0; y < px->height; ++y)
+        for (int x = 0; x < px->width; ++x) {
+            const uint8_t* p = &px->rgba[(static_cast<size_t>(y) * px->width + x) * 4];
+            if (p[3] < 128 || std::max({p[0], p[1], p[2]}) >= 128) continue;
+            const float lx = x - px->width / 2.0f, ly = px->height / 2.0f - y;
+            box = {std::min(box.x0, lx), std::min(box.y0, ly - 1), std::max(box.x1, lx + 1),
+                   std::max(box.y1, ly)};
+        }
+    return box;
+}
+
+// A pip as drawn: its disc's centre in the die's units and its radius.
+struct DrawnPip {
+    eng::Vec2 centre;
+    float radius;
+};
+DrawnPip drawnPip(const DiceDot* dot) {
+    constexpr float kPipImageRadius = 16;
+    const eng::Sprite* spr = dot->getSpr();
+    return {dot->position() + spr->position(), kPipImageRadius * spr->scaleX()};
+}
+
+// On every face the mark stands large at the centre, under the pips, and the pips drawn around it
+// keep clear of its ink, of each other and of the rim, so the count stays readable; the pips
+// themselves, where their missiles start, are where they are with the marks off.
 TEST_F(DiceTowerTest, ElementMarkStandsClearOfEveryPipLayout) {
-    gd->isElementMark = true;
-    // The mark is 22 units across (33 at two thirds); a pip is a disc of radius 16.
-    constexpr float kMarkHalf = 11, kPipRadius = 16;
-    for (int pips = 1; pips <= DiceTower::kMaxFaceDots; ++pips) {
+    constexpr float kClear = 6;       // between a pip and the ink or another pip
+    constexpr float kRimInside = 61;  // the rim's inner edge from the centre
+    constexpr float kRimClear = 3;
+    for (int pips = 1; pips <= DiceTower::kMaxDots; ++pips) {
         SCOPED_TRACE(std::to_string(pips) + " pips");
+        gd->isElementMark = false;
+        const DiceTower* plain = addDie(pips % TransUtils::kColorCount, pips);
+        gd->isElementMark = true;
         DiceTower* die = addDie(pips % TransUtils::kColorCount, pips);
         eng::Sprite* mark = die->getMarkSpr();
         ASSERT_NE(mark, nullptr);
-        EXPECT_EQ(mark->position(), (eng::Vec2{0, DiceTower::kMarkY}));
-        EXPECT_NEAR(mark->contentSize().width * mark->scaleX(), 30, 0.01) << "the mark's image with its halo";
-        EXPECT_EQ(mark->image(), DiceTower::markImage(die->getColorIndex()));
+        EXPECT_TRUE(mark->visible());
+        EXPECT_EQ(mark->position(), (eng::Vec2{0, 0}));
+        EXPECT_EQ(mark->scaleX(), 1.0f) << "drawn at its image's own size";
+        const InkBox ink = inkBox(mark->image());
+        EXPECT_GE(std::max(ink.x1 - ink.x0, ink.y1 - ink.y0), 58) << "3 mm on a 6-inch phone";
         // Drawn after the face and rim and before the pips.
         const auto& kids = die->children();
         const auto at = [&](const eng::Node* n) {
             return std::find(kids.begin(), kids.end(), n) - kids.begin();
         };
         EXPECT_GT(at(mark), at(die->getEdgeSpr()));
-        for (const DiceDot* dot : die->getDiceDots()) {
+        ASSERT_EQ(die->getDiceDots().size(), plain->getDiceDots().size());
+        for (size_t i = 0; i < die->getDiceDots().size(); ++i) {
+            const DiceDot* dot = die->getDiceDots()[i];
+            EXPECT_EQ(dot->position(), plain->getDiceDots()[i]->position()) << "pip " << i << " moved";
             EXPECT_LT(at(mark), at(dot));
-            const eng::Vec2 p = dot->position();
-            // The nearest point of the mark's square to the pip's centre lies outside the pip.
-            const float nx = std::clamp(p.x, -kMarkHalf, kMarkHalf);
-            const float ny = std::clamp(p.y, DiceTower::kMarkY - kMarkHalf, DiceTower::kMarkY + kMarkHalf);
-            EXPECT_GE(p.distance({nx, ny}), kPipRadius)
-                << "the mark touches the pip at " << p.x << ", " << p.y;
+            if (die->isTalvex()) continue;  // its pips are hidden
+            const DrawnPip p = drawnPip(dot);
+            const float nx = std::clamp(p.centre.x, ink.x0, ink.x1),
+                        ny = std::clamp(p.centre.y, ink.y0, ink.y1);
+            EXPECT_GE(p.centre.distance({nx, ny}) - p.radius, kClear)
+                << "pip " << i << " at " << p.centre.x << ", " << p.centre.y << " crowds the mark";
+            EXPECT_LE(std::max(std::abs(p.centre.x), std::abs(p.centre.y)) + p.radius, kRimInside - kRimClear)
+                << "pip " << i << " touches the rim";
+            for (size_t j = 0; j < i; ++j) {
+                const DrawnPip q = drawnPip(die->getDiceDots()[j]);
+                EXPECT_GE(p.centre.distance(q.centre) - p.radius - q.radius, kClear)
+                    << "pips " << j << " and " << i;
+            }
         }
     }
+}
+
+// The switch flipped under a standing die: its pips go to the ring and back to exactly where and
+// how large they were drawn, and a shot's bounce keeps the size it has.
+TEST_F(DiceTowerTest, TheSwitchMovesOnlyThePipDrawingsAndBringsThemBack) {
+    addEnemy({600, 1800});
+    DiceTower* die = addDie(2, 5);
+    std::vector<eng::Vec2> drawnAt;
+    for (const DiceDot* dot : die->getDiceDots()) drawnAt.push_back(drawnPip(dot).centre);
+    gd->isElementMark = true;
+    die->renewMark();
+    for (size_t i = 0; i < die->getDiceDots().size(); ++i) {
+        const DiceDot* dot = die->getDiceDots()[i];
+        EXPECT_EQ(drawnPip(dot).centre, DiceTower::ringDrawing(5, static_cast<int>(i)));
+        EXPECT_EQ(dot->getSpr()->scaleX(), DiceTower::kRingDotScale);
+    }
+    die->attackEnemy(&enemies);
+    frames(0.5f);
+    EXPECT_EQ(die->getDiceDots()[0]->getSpr()->scaleX(), DiceTower::kRingDotScale)
+        << "after the shot's bounce";
+    gd->isElementMark = false;
+    die->renewMark();
+    for (size_t i = 0; i < die->getDiceDots().size(); ++i) {
+        const DiceDot* dot = die->getDiceDots()[i];
+        EXPECT_EQ(drawnPip(dot).centre, drawnAt[i]);
+        EXPECT_EQ(dot->getSpr()->scaleX(), 1.0f);
+    }
+    EXPECT_FALSE(die->getMarkSpr()->visible());
 }
 
 TEST_F(DiceTowerTest, NoMarkWhileTheSwitchIsOffNorOnAColourOutsideTheSix) {

@@ -1,10 +1,10 @@
 // The element marks as a player sees them, read from the driver's screenshots of a battle board that
 // holds all six colours: with the switch off nothing of the board changes (and a store from before the
-// switch existed launches with it off); with it on each die shows its element's mark at the top
+// switch existed launches with it off); with it on each die shows its element's mark large at the
 // centre of its face, the same for the same element and different for different ones, and nothing
-// else of the die changes. The same holds after a standard colour-vision-deficiency simulation
-// (Machado, Oliveira and Fernandes 2009, full severity) of the screenshot, in which the red and green
-// rims become nearly the same colour.
+// beyond the die's face and the strip's dots changes. The same holds after a standard
+// colour-vision-deficiency simulation (Machado, Oliveira and Fernandes 2009, full severity) of the
+// screenshot, in which the red and green rims become nearly the same colour.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,12 +41,13 @@ const Planted kBoard[] = {{6, 0, 6},  {7, 1, 2},  {8, 2, 1},  {11, 3, 4}, {12, 4
                           {13, 5, 6}, {16, 0, 3}, {17, 3, 7}, {18, 2, 6}};
 
 constexpr int kShotHeight = 2208;
-// Half the side of the square searched for a mark: on a die the mark is 22 units wide and the nearest
-// pips begin 12 units from its centre; on the strip's dots it is 33 wide.
-constexpr int kBox = 12;
+// Half the side of the square searched for a mark: on a die the mark's ink is about 62 units across and
+// the pips drawn around it begin 38 units from its centre; on the strip's dots it is half as large.
+constexpr int kBox = 34;
 constexpr int kStripBox = 18;
+constexpr int kFaceInside = 61;  // the rim's inner edge from the die's centre
 // Two marks of one element differ by no more than their place on the pixel grid; the two most alike
-// elements (flame and drop) differ by a third.
+// elements differ by a third.
 constexpr double kSameShape = 0.05;
 constexpr double kOtherShape = 0.25;
 constexpr double kScreenshotAt = 3.0;  // the splash has gone and the dice have grown in
@@ -120,7 +121,7 @@ double distance(Rgb a, Rgb b) { return std::hypot(a.r - b.r, a.g - b.g, a.b - b.
 // Where the mark of the die on `cell` sits, in whole design units.
 std::pair<int, int> markCentre(int cell) {
     const eng::Vec2 c = TransUtils::diceIndexToWorldPos(cell);
-    return {static_cast<int>(c.x), static_cast<int>(c.y + DiceTower::kMarkY)};
+    return {static_cast<int>(c.x), static_cast<int>(c.y)};
 }
 
 // The pip-strip dot of colour c: the strip stands at the banner's middle, its dots 15 above it.
@@ -184,14 +185,19 @@ protected:
             SCOPED_TRACE("cell " + std::to_string(p.cell));
             const auto [cx, cy] = markCentre(p.cell);
             const std::vector<bool> ink = shot.inkAround(cx, cy);
-            ASSERT_GE(count(ink), 40) << "no mark at the top centre of the face";
-            double sx = 0, sy = 0;
+            ASSERT_GE(count(ink), 400) << "no mark at the centre of the face";
+            // The ink's bounding box is centred on the face.
+            int x0 = 2 * kBox, x1 = -1, y0 = 2 * kBox, y1 = -1;
             for (int i = 0; i < static_cast<int>(ink.size()); ++i) {
                 if (!ink[static_cast<size_t>(i)]) continue;
-                sx += i % (2 * kBox) - kBox + 0.5;
-                sy += i / (2 * kBox) - kBox + 0.5;
+                x0 = std::min(x0, i % (2 * kBox));
+                x1 = std::max(x1, i % (2 * kBox));
+                y0 = std::min(y0, i / (2 * kBox));
+                y1 = std::max(y1, i / (2 * kBox));
             }
-            EXPECT_LT(std::hypot(sx / count(ink), sy / count(ink)), 3.0) << "the mark is off its place";
+            EXPECT_LT(std::hypot((x0 + x1) / 2.0 - kBox + 0.5, (y0 + y1) / 2.0 - kBox + 0.5), 3.0)
+                << "the mark is off its place";
+            EXPECT_GE(std::max(x1 - x0, y1 - y0) + 1, 58) << "the mark is smaller than 3 mm";
             auto [seen, fresh] = byColour.emplace(p.colour, ink);
             if (!fresh) {
                 EXPECT_LT(apart(seen->second, ink), kSameShape) << "two dice of one element differ";
@@ -232,7 +238,7 @@ TEST_F(ElementMarkShotTest, SwitchedOffTheBoardIsAsBeforeAndAnOlderStoreStartsOf
     }
     for (int c = 0; c < 6; ++c) {
         const auto [x, y] = stripDot(c);
-        EXPECT_EQ(count(off.inkAround(x, y)), 0)
+        EXPECT_EQ(count(off.inkAround(x, y, kStripBox)), 0)
             << "a mark on the strip's dot " << c << " with the switch off";
     }
     StoreFile store(dir.file("old/UserData.sqlite"));
@@ -260,18 +266,23 @@ TEST_F(ElementMarkShotTest, SwitchedOnEachDieShowsItsElementAndNothingElseChange
     expectMarks({on.image, kProtanopia}, "protanopia");
     expectMarks({on.image, kDeuteranopia}, "deuteranopia");
 
-    // Pips, rims and faces are untouched: every pixel that changed lies where a mark is.
-    std::vector<std::pair<int, int>> marks;
-    for (const Planted& p : kBoard) marks.push_back(markCentre(p.cell));
-    for (int c = 0; c < 6; ++c) marks.push_back(stripDot(c));
+    // Rims and everything around the dice are untouched: every pixel that changed lies inside a rim
+    // (the mark and the pips drawn around it) or on a strip dot.
+    struct Area {
+        std::pair<int, int> centre;
+        int half;
+    };
+    std::vector<Area> marks;
+    for (const Planted& p : kBoard) marks.push_back({markCentre(p.cell), kFaceInside});
+    for (int c = 0; c < 6; ++c) marks.push_back({stripDot(c), kStripBox + 6});
     int changed = 0, astray = 0;
     for (int y = 0; y < kShotHeight; ++y) {
         for (int x = 0; x < 1242; ++x) {
             const size_t i = (static_cast<size_t>(kShotHeight - 1 - y) * 1242 + x) * 4;
             if (std::equal(&on.image->rgba[i], &on.image->rgba[i] + 4, &off.image->rgba[i])) continue;
             ++changed;
-            const bool nearMark = std::any_of(marks.begin(), marks.end(), [&](const auto& m) {
-                return std::abs(x - m.first) <= 24 && std::abs(y - m.second) <= 24;
+            const bool nearMark = std::any_of(marks.begin(), marks.end(), [&](const Area& m) {
+                return std::abs(x - m.centre.first) <= m.half && std::abs(y - m.centre.second) <= m.half;
             });
             if (!nearMark) ++astray;
         }

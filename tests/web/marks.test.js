@@ -15,7 +15,8 @@ const { cellCentre, sqliteMissing } = require('./store.js');
 const SITE = process.env.TALVEX_SITE_DIR;
 const skip = sqliteMissing();
 
-// One green die: its mark, a drop, is solid ink at its middle.
+// One green die of one pip: its mark, a drop, stands at the face's centre, its round body solid ink
+// just below the pip the face shows there with the marks off.
 const CELL = 12;
 const RUN = { coin: 100, dice: [{ cell: CELL, color: 3, pips: 1 }] };
 const OPTIONS_BUTTON = { x: 90, y: 1903 };
@@ -23,7 +24,7 @@ const OPTIONS_BUTTON = { x: 90, y: 1903 };
 const MARK_BAR_Y = 654;
 const SCREEN = 2208;
 const MARK_SWITCH = { x: 936, y: MARK_BAR_Y };
-const MARK_ABOVE_CENTRE = 43;
+const MARK_BELOW_CENTRE = 22;
 
 // "On" or "Off" on the switch's bar, standing at height y.
 function switchText(state, y) {
@@ -31,14 +32,14 @@ function switchText(state, y) {
   return label && label.text;
 }
 
-// The darkest colour around the top centre of the die's face, where its mark stands.
+// The darkest colour on the drop's body, below the centre of the die's face.
 async function darkestAtMark(game) {
   const shot = await game.shot();
   const c = cellCentre(CELL);
   let darkest = [255, 255, 255];
   for (const dx of [-3, 0, 3]) {
     for (const dy of [-3, 0, 3]) {
-      const p = await shot.atDesign(c.x + dx, c.y + MARK_ABOVE_CENTRE + dy);
+      const p = await shot.atDesign(c.x + dx, c.y - MARK_BELOW_CENTRE + dy);
       if (Math.max(p[0], p[1], p[2]) < Math.max(...darkest)) darkest = [p[0], p[1], p[2]];
     }
   }

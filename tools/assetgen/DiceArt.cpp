@@ -9,6 +9,7 @@
 
 #include "Art.h"
 #include "Glyphs.h"
+#include "MarkGlyphs.h"
 #include "Palette.h"
 
 namespace assetgen {
@@ -119,29 +120,23 @@ void drawIcon(AssetWriter& out, int index) {
 
 // The element of colour c as a shape alone, for players who cannot tell the rims apart: dark ink,
 // which keeps its contrast on the white face, inside a white halo that keeps it readable where it
-// lies on a colour (the logo die's petals, the dots of the pip-total strip). Drawn at the strip's
-// size; a die shows it at two thirds.
+// lies on a colour (the logo die's petals, the dots of the pip-total strip). Drawn at the size a die
+// shows it, 3 mm on a 6-inch phone; the strip shows it at half.
 void drawMark(AssetWriter& out, int c) {
-    constexpr int size = 45;
+    constexpr int size = 72;
     constexpr double mid = size / 2.0;
-    constexpr double glyphSize = 33;
+    constexpr double glyphSize = 64;
     constexpr double halo = 3;
-    constexpr int haloSteps = 16;
+    constexpr int haloSteps = 24;
     Canvas canvas(size, size);
     cairo_t* cr = canvas.cr();
-    using Glyph = void (*)(cairo_t*, double, double, double);
-    auto chevrons = [](cairo_t* g, double x, double y, double s) { glyph::chevrons(g, x, y, s, 2); };
-    const Glyph shapes[] = {glyph::flame, glyph::bolt, glyph::snowflake, glyph::drop, glyph::skull, chevrons};
-    const Glyph shape = shapes[c];
-    // The drop sits a little low in its box, as on the upgrade panel.
-    const double dy = c == 3 ? 1 : 0;
     setColour(cr, palette::white);
     for (int i = 0; i < haloSteps; ++i) {
         const double a = 2 * std::numbers::pi * i / haloSteps;
-        shape(cr, mid + std::cos(a) * halo, mid + dy + std::sin(a) * halo, glyphSize);
+        markglyph::ofColour(cr, c, mid + std::cos(a) * halo, mid + std::sin(a) * halo, glyphSize);
     }
     setColour(cr, palette::markInk);
-    shape(cr, mid, mid + dy, glyphSize);
+    markglyph::ofColour(cr, c, mid, mid, glyphSize);
     out.png(canvas, "texture/dice/mark/" + std::to_string(c) + ".png");
 }
 
