@@ -1,7 +1,8 @@
 // "Progress can't be saved": a short notice at the top of every scene, shown once for each run of
 // failed store writes (a full disk, a read-only or locked file) and taken away as soon as a write
 // succeeds again, so that a player never plays on believing the run is kept. The store counts the
-// failures (UserData::takeSaveNotice); this node only looks at it once a frame.
+// failures (UserData::takeSaveNotice); this node only looks at it once a frame. When the store knows
+// what the player can mend (a link in the data folder), a second line under the first says it.
 //
 // Each scene holds one, next to its layer (added by the scene's createScene).
 #pragma once
@@ -23,9 +24,11 @@ public:
 private:
     void generatePlate();
     void generateLabel();
+    void generateCause(const std::string& cause);
     void spawnAction();
     void cleanAction();
 
     eng::Sprite* plateSpr = nullptr;
     eng::Label* noticeLabel = nullptr;
+    eng::Label* causeLabel = nullptr;
 };

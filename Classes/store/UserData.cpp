@@ -224,6 +224,7 @@ bool UserData::journalRefused(const std::string& journal) {
         loggedRefusal.clear();
         return false;
     }
+    failureCause = std::filesystem::path(journal).filename().string() + " is a link; remove it";
     refused = "the store's journal " + refused + "; nothing is saved until it is gone";
     lastSqlError() = refused;
     lastWriteError() = refused;
@@ -450,6 +451,7 @@ void UserData::generateGameRecordDataTable() {
 void UserData::writeOutcome(bool saved) {
     if (saved) {
         saveFailing = false;
+        failureCause.clear();
         lastWriteError().clear();
         return;
     }

@@ -140,6 +140,9 @@ public:
     int64_t getFailedWrites() const { return failedWrites; }
     // True once for each run of failed writes: the player is told once, not at every write.
     bool takeSaveNotice();
+    // What the player can mend about the failing saves, as one short line, when the store knows it
+    // (a link at its journal's name); empty otherwise, and again once a write succeeds.
+    const std::string& saveFailureCause() const { return failureCause; }
     // After the launch's preparation: the store reads at the current version. Otherwise false with
     // the reason (the file cannot be created on a full disk, or stays locked): the game must not
     // start from reads that returned 0.
@@ -188,6 +191,7 @@ private:
     std::string freshStorePath;
     std::string openFailureText;
     std::string loggedRefusal;
+    std::string failureCause;
     Durability durability = Durability::Extra;
     std::function<void(const std::string&)> openFailureHandler;
 };

@@ -3,6 +3,10 @@
 // nothing of it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
 #include "game/SaveNotice.h"
 #include "store/FaultyVfs.h"
 #include "store/UserData.h"
@@ -25,6 +29,14 @@ protected:
             if (const auto* label = dynamic_cast<const eng::Label*>(child)) return label;
         }
         return nullptr;
+    }
+
+    std::vector<const eng::Label*> shownTexts() const {
+        std::vector<const eng::Label*> labels;
+        for (const eng::Node* child : notice->children()) {
+            if (const auto* label = dynamic_cast<const eng::Label*>(child)) labels.push_back(label);
+        }
+        return labels;
     }
 
     // A write that changes the file (one that changes nothing writes nothing, and cannot fail).
@@ -71,6 +83,28 @@ TEST_F(SaveNoticeTest, AWriteThatSucceedsTakesTheNoticeAwayAndArmsItAgain) {
     }
     frames(0.2f);
     EXPECT_NE(shownText(), nullptr) << "a new run of failures";
+}
+
+// A link at the journal's name: the notice says which file to remove, and a working write later
+// takes both lines away.
+TEST_F(SaveNoticeTest, ALinkAtTheJournalIsNamedUnderTheNotice) {
+    const std::string journal = databaseFile() + "-journal";
+    std::ofstream(databaseFile() + ".elsewhere") << "x";
+    std::filesystem::create_symlink(databaseFile() + ".elsewhere", journal);
+    write(++value);
+    frames(0.5f);
+    const std::vector<const eng::Label*> lines = shownTexts();
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[0]->text(), "Progress can't be saved");
+    EXPECT_EQ(lines[1]->text(), "UserData.sqlite-journal is a link; remove it");
+    EXPECT_LT(notice->toWorld(lines[1]->position()).y, notice->toWorld(lines[0]->position()).y) << "under it";
+    EXPECT_GT(lines[1]->opacity(), 200);
+
+    std::filesystem::remove(journal);
+    write(++value);
+    frames(0.1f);
+    EXPECT_TRUE(shownTexts().empty()) << "saves work again";
+    EXPECT_EQ(store->saveFailureCause(), "");
 }
 
 }  // namespace
