@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -334,10 +335,35 @@ bool StoreRepair::setAsideIfDamaged(const std::string& path) {
     return true;
 }
 
+namespace {
+
+// Earlier builds gave the damaged file its aside name as a second name before renaming the salvaged
+// store over it: a repair cut between the two left the store with two names, which the store now
+// refuses as a hard link. That second name is the repair's own; dropping it leaves the damaged file
+// under the store's name, and the repair runs again.
+void dropOwnSecondName(const std::string& path, const fs::path& folder, const std::string& name) {
+    struct stat store {};
+    if (::lstat(path.c_str(), &store) != 0 || !S_ISREG(store.st_mode) || store.st_nlink != 2) return;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string other = it->path().filename().string();
+        struct stat aside {};
+        if (other.rfind(name + ".damaged", 0) != 0 || ::lstat(it->path().c_str(), &aside) != 0) continue;
+        if (aside.st_dev != store.st_dev || aside.st_ino != store.st_ino) continue;
+        if (eng::FileCalls::remove(it->path().string()))
+            eng::log("store: %s was also named %s by a repair cut short; the repair starts again",
+                     path.c_str(), other.c_str());
+        return;
+    }
+}
+
+}  // namespace
+
 void StoreRepair::cleanLeftovers(const std::string& path) {
     const fs::path file(path);
     const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
     const std::string name = file.filename().string();
+    dropOwnSecondName(path, folder, name);
     std::error_code ec;
     for (const std::string& left :
          {path + kReadingSuffix, path + kSalvagedSuffix, path + kSalvagedSuffix + "-journal"}) {

@@ -324,13 +324,14 @@ void UserData::generateSystemData() {
     // Each launch reports its own failure to open.
     openFailureText.clear();
     const std::string path = databasePath();
+    // The repair's own names first: they are never the store's nor its journal's.
+    StoreRepair::cleanLeftovers(path);
     // Neither the repair nor SQLite may open another program's file through a link at these names.
     if (const std::string refused = eng::NoLinkFile::refusal(path); !refused.empty()) {
         reportOpenFailure(refused.c_str());
         return;
     }
     if (journalRefused(path + kJournalSuffix)) return;
-    StoreRepair::cleanLeftovers(path);
     if (!isInBatch() && isBrandNew(path) && createFreshStore()) {
         freshStorePath = path;
         return;

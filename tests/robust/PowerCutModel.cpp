@@ -126,6 +126,18 @@ std::vector<PowerCutModel::Disk> PowerCutModel::cutStates() const {
             for (const auto& [name, inode] : named) disk[name] = contentFor(inodes[inode], data);
             if (seen.insert(disk).second) disks.push_back(std::move(disk));
         }
+        // Files apart: one keeps all it has not synced while the others keep none, and the reverse.
+        for (const auto& [apart, apartInode] : named) {
+            if (inodes[apartInode].unsynced.empty()) continue;
+            for (bool alone : {true, false}) {
+                Disk disk;
+                for (const auto& [name, inode] : named) {
+                    const bool keeps = (name == apart) == alone;
+                    disk[name] = contentFor(inodes[inode], keeps ? Data::All : Data::Synced);
+                }
+                if (seen.insert(disk).second) disks.push_back(std::move(disk));
+            }
+        }
     }
     return disks;
 }

@@ -3,8 +3,9 @@
 // finished; a create, rename or removal survives only if a later sync of the folder finished. Until
 // then any of them may be on the disk or not, and a write may be there in part (torn). For each point
 // between two calls the model gives a handful of the disks it allows: nothing unsynced, everything,
-// the last write torn, only the oldest unsynced write, each with none, all or all but the last of the
-// unsynced folder changes. Disks that come out the same are given once.
+// the last write torn, only the oldest unsynced write, one file's unsynced writes without the
+// others' and the reverse, each with none, all or all but the last of the unsynced folder changes.
+// Disks that come out the same are given once.
 #pragma once
 
 #include <cstdint>

@@ -132,4 +132,24 @@ TEST_F(StoreRepairTest, LeftoversOfACutRepairGo) {
     for (const char* left : leftovers) EXPECT_FALSE(fs::exists(dir.databaseFile() + left)) << left;
 }
 
+// An earlier build's repair, cut between giving the damaged file its aside name as a second name and
+// renaming the salvaged store over it, left the store with two names. That is the repair's own
+// second name, not a planted link: the launch repairs the store instead of refusing it.
+TEST_F(StoreRepairTest, AStoreLeftWithTheRepairsSecondNameIsRepairedAgain) {
+    TempWritableDir own;
+    fs::copy_file(damaged, own.databaseFile());
+    fs::create_hard_link(own.databaseFile(), own.databaseFile() + ".damaged");
+    eng::Random::seed(kSeed);
+    launch();
+    EXPECT_EQ(store->openFailure(), "");
+    EXPECT_EQ(RawDb(own.databaseFile()).snapshot(), expected) << "repaired as by an uncut repair";
+    EXPECT_EQ(fs::hard_link_count(own.databaseFile()), 1U);
+    bool kept = false;
+    for (const auto& entry : fs::directory_iterator(own.path())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("UserData.sqlite.damaged", 0) == 0) kept |= fs::file_size(entry.path()) == kCutAt;
+    }
+    EXPECT_TRUE(kept) << "the damaged file is kept aside";
+}
+
 }  // namespace
