@@ -13,7 +13,9 @@
 #include "engine/base/Log.h"
 #include "engine/base/NoLinkFile.h"
 #include "engine/core/Random.h"
+#include "engine/runlog/Checksum.h"
 #include "model/GameData.h"
+#include "store/RunLogSource.h"
 #include "store/StoreJournal.h"
 #include "store/StoreRepair.h"
 #include "store/StoreSql.h"
@@ -160,6 +162,7 @@ void UserData::beginBatch() {
         batchFailed = true;
         writeOutcome(false);
     }
+    batchChangesAtBegin = batchDb != nullptr ? sqlite3_total_changes64(batchDb) : 0;
 }
 
 bool UserData::commitBatch() {
@@ -170,7 +173,9 @@ bool UserData::commitBatch() {
     if (batchFailed || batchRollback) {
         rollbackIfOpen(db);
     } else {
-        committed = execControl(db, "COMMIT;");
+        const bool logged = logSource != nullptr && sqlite3_total_changes64(db) > batchChangesAtBegin;
+        committed = (!logged || appendRunLog(db)) && execControl(db, "COMMIT;");
+        if (logged) logSource->saveEnded(committed);
         if (committed) {
             StoreJournal::recordCommit(db);
         } else {
@@ -274,10 +279,14 @@ bool UserData::sqliteDataExec(sqlite3* db, const std::string& sql,
         writeOutcome(false);
         return false;
     }
-    // Outside a batch the text is its own transaction; the line break ends a trailing comment.
-    const std::string text = inBatch ? sql : "BEGIN;" + sql + "\n;COMMIT;";
+    // Outside a batch the text is its own transaction; the line break ends a trailing comment. With a
+    // log source the commit waits for the log's bytes.
+    const bool logged = !inBatch && logSource != nullptr;
+    const std::string text = inBatch ? sql : "BEGIN;" + sql + (logged ? "\n;" : "\n;COMMIT;");
+    const int64_t changesBefore = sqlite3_total_changes64(db);
     char* error = nullptr;
-    const int rc = sqlite3_exec(db, text.c_str(), callback, argument, &error);
+    int rc = sqlite3_exec(db, text.c_str(), callback, argument, &error);
+    if (rc == SQLITE_OK && logged) rc = commitLogged(db, changesBefore) ? SQLITE_OK : SQLITE_IOERR;
     if (rc == SQLITE_OK) {
         eng::log("sql successfully");
         if (!inBatch) {
@@ -298,6 +307,42 @@ bool UserData::sqliteDataExec(sqlite3* db, const std::string& sql,
         rollbackIfOpen(db);
     }
     return false;
+}
+
+bool UserData::commitLogged(sqlite3* db, int64_t changesBefore) {
+    if (sqlite3_total_changes64(db) == changesBefore) return execControl(db, "COMMIT;");
+    const bool committed = appendRunLog(db) && execControl(db, "COMMIT;");
+    logSource->saveEnded(committed);
+    return committed;
+}
+
+bool UserData::appendRunLog(sqlite3* db) {
+    return RunLogTable::append(db, logSource->sealForSave(storeDigest(db)));
+}
+
+uint64_t UserData::storeDigest(sqlite3* db) { return eng::fnv1a64(StoreJournal::stateLine(db)); }
+
+std::string UserData::readRunLog(RunLogTable::Slot slot) {
+    sqlite3* db = sqlistOpen();
+    std::string bytes = RunLogTable::read(db, slot);
+    sqlistClose(db);
+    return bytes;
+}
+
+bool UserData::finishRunLog(bool best) {
+    logSource = nullptr;
+    Transaction batch;
+    const bool done = RunLogTable::finishRun(sqlistOpen(), best);
+    if (!done) batch.rollback();
+    return done;
+}
+
+bool UserData::dropRunLog() {
+    logSource = nullptr;
+    Transaction batch;
+    const bool done = RunLogTable::dropCurrent(sqlistOpen());
+    if (!done) batch.rollback();
+    return done;
 }
 
 void UserData::execAndClose(const std::string& sql) {

@@ -39,9 +39,11 @@
 #include <string>
 
 #include "model/SingleTon.h"
+#include "store/RunLogTable.h"
 
 struct sqlite3;
 class GameRecordData;
+class RunLogSource;
 class DiceData;
 class ProgressData;
 
@@ -148,6 +150,19 @@ public:
     // start from reads that returned 0.
     bool isReady(std::string& why);
 
+    // --- the run's log (RunLogTable) ---
+    // While set, every write that changes the file appends the source's bytes in its own
+    // transaction, after its writes; null stops it.
+    void setRunLogSource(RunLogSource* source) { logSource = source; }
+    std::string readRunLog(RunLogTable::Slot slot);
+    // The run is over: its log is kept as the last finished run's, and as the best run's for a best.
+    // Both this and dropping the current log stop the log source first.
+    bool finishRunLog(bool best);
+    bool dropRunLog();
+    // The digest a checkpoint holds: FNV-1a of StoreJournal::stateLine, which covers every setting
+    // (ID, name, value) and every column of the saved run, and nothing else: not the run logs.
+    static uint64_t storeDigest(sqlite3* db);
+
     // --- batches (prefer Transaction) ---
     void beginBatch();
     // Ends one level; the outermost commits, or rolls back if a write failed. True when committed.
@@ -169,6 +184,10 @@ private:
     void runVersionSteps();
     void insertSystemRows(int firstId, int lastId);
     void execAndClose(const std::string& sql);
+    // In a write's open transaction: appends the log source's bytes; false when they were lost.
+    bool appendRunLog(sqlite3* db);
+    // Ends a write's open transaction, with the log's bytes when the write changed the file.
+    bool commitLogged(sqlite3* db, int64_t changesBefore);
     // Counts a write that reached the file or was lost.
     void writeOutcome(bool saved);
     static std::string databasePath();
@@ -182,6 +201,9 @@ private:
     int batchDepth = 0;
     bool batchFailed = false;
     bool batchRollback = false;
+    // The connection's change count when the batch began: a batch that changed nothing adds no log.
+    int64_t batchChangesAtBegin = 0;
+    RunLogSource* logSource = nullptr;
     bool saveFailing = false;
     int64_t failedWrites = 0;
     int failureRuns = 0;

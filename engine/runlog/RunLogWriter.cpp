@@ -20,6 +20,7 @@ RunLogWriter::RunLogWriter(size_t reserve) {
     pending_.reserve(reserve);
     records_.reserve(reserve);
     scratch_.reserve(RunLogLimits::kMaxBuildText * 4);
+    sealed_.reserve(reserve);
 }
 
 void RunLogWriter::startRun(const BuildId& build) {
@@ -112,6 +113,9 @@ void RunLogWriter::checkpoint(uint32_t wave, uint64_t storeDigest) {
 
 void RunLogWriter::writeCheck(const Checkpoint& check) {
     closeRun();
+    sealed_.assign(records_.begin(), records_.end());
+    sealStart_ = pending_.size();
+    sealOpen_ = true;
     ByteWriter out(records_);
     out.byte(runlog::kCheck);
     out.varint(check.frame);
@@ -120,6 +124,14 @@ void RunLogWriter::writeCheck(const Checkpoint& check) {
     out.fixed64(check.storeDigest);
     closeChunk(runlog::kFramesChunk, records_);
     records_.clear();
+}
+
+void RunLogWriter::unseal() {
+    if (!sealOpen_ || sealStart_ > pending_.size()) return;
+    sealOpen_ = false;
+    pending_.resize(sealStart_);
+    sealed_.insert(sealed_.end(), records_.begin(), records_.end());
+    records_.swap(sealed_);
 }
 
 void RunLogWriter::endRun(uint32_t finalWave) {

@@ -33,7 +33,13 @@ public:
     // Whole chunks not yet taken by a save.
     const std::vector<uint8_t>& pending() const { return pending_; }
     // The store has committed pending(): it starts again empty, keeping its room.
-    void saved() { pending_.clear(); }
+    void saved() {
+        pending_.clear();
+        sealOpen_ = false;
+    }
+    // The save the last checkpoint was written for was lost: the checkpoint goes, and the records
+    // before it wait for the next one.
+    void unseal();
     uint64_t sessionFrames() const { return sessionFrames_; }
     uint64_t sessionSlices() const { return sessionSlices_; }
 
@@ -49,6 +55,10 @@ private:
     std::vector<uint8_t> pending_;
     std::vector<uint8_t> records_;
     std::vector<uint8_t> scratch_;
+    // The last checkpoint's chunk starts here in pending_; sealed_ holds the records before it.
+    size_t sealStart_ = 0;
+    bool sealOpen_ = false;
+    std::vector<uint8_t> sealed_;
     FrameRun run_;
     bool runOpen_ = false;
     bool stepKnown_ = false;

@@ -94,6 +94,63 @@ TEST(RunLog, SteadyFramesExtendOneRunAndAChangedStepStartsAnother) {
     EXPECT_EQ(log.sessions.at(0).records, expected);
 }
 
+// Adjacent runs of one step joined, as the frames they stand for.
+std::vector<LogRecord> merged(const std::vector<LogRecord>& records) {
+    std::vector<LogRecord> out;
+    for (const LogRecord& r : records) {
+        const auto* run = std::get_if<FrameRun>(&r);
+        auto* last = out.empty() ? nullptr : std::get_if<FrameRun>(&out.back());
+        if (run != nullptr && last != nullptr && last->step == run->step) {
+            last->frames += run->frames;
+            last->slices += run->slices;
+        } else {
+            out.push_back(r);
+        }
+    }
+    return out;
+}
+
+TEST(RunLog, ALostSaveTakesItsCheckpointBackAndTheNextSaveCarriesItsFrames) {
+    RunLogWriter writer;
+    writer.startRun(kBuild);
+    writer.beginSession(0, 0, "s");
+    writer.frames(StepGrid::step(12), 10, 10);
+    writer.checkpoint(1, 11);
+    writer.saved();
+    writer.frames(StepGrid::step(12), 5, 5);
+    writer.touch({TouchPhase::Down, 1, 2, 3});
+    writer.checkpoint(1, 22);
+    writer.unseal();
+    writer.frames(StepGrid::step(12), 2, 2);
+    writer.checkpoint(1, 33);
+    writer.unseal();
+    writer.unseal();  // nothing left to take back
+    writer.frames(StepGrid::step(12), 3, 3);
+    writer.checkpoint(2, 44);
+
+    RunLogWriter whole;
+    whole.startRun(kBuild);
+    whole.beginSession(0, 0, "s");
+    whole.frames(StepGrid::step(12), 10, 10);
+    whole.checkpoint(1, 11);
+    const size_t firstSave = whole.pending().size();
+    whole.frames(StepGrid::step(12), 5, 5);
+    whole.touch({TouchPhase::Down, 1, 2, 3});
+    whole.frames(StepGrid::step(12), 5, 5);
+    whole.checkpoint(2, 44);
+    std::vector<uint8_t> expected(whole.pending().begin(),
+                                  whole.pending().begin() + static_cast<long>(firstSave));
+    expected.insert(expected.end(), writer.pending().begin(), writer.pending().end());
+
+    // A run split by a lost save may stay split; the frames, inputs and checkpoints are the same.
+    RunLog got, want;
+    std::string why;
+    ASSERT_TRUE(readBytes(expected, got, why)) << why;
+    ASSERT_TRUE(readBytes(whole.pending(), want, why)) << why;
+    EXPECT_EQ(merged(got.sessions.at(0).records), merged(want.sessions.at(0).records));
+    EXPECT_EQ(got.sessions.at(0).records.size(), 7u) << "one save of 10 frames, one of 10 frames and a touch";
+}
+
 // The log as the store would hold it after each save: the writer's bytes at every checkpoint.
 struct SavedLog {
     std::vector<uint8_t> bytes;

@@ -1,0 +1,17 @@
+// What the store asks of whoever records the run (the recorder): the log bytes to append in the
+// same transaction as a save, so that the log and the store agree at every instant. A save that
+// rolls back keeps the bytes pending for the next one.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class RunLogSource {
+public:
+    virtual ~RunLogSource() = default;
+    // Inside a save's transaction, after its writes; `storeDigest` is the digest of what they left.
+    // The bytes to append to the current run's log; empty when there is nothing to add.
+    virtual const std::vector<uint8_t>& sealForSave(uint64_t storeDigest) = 0;
+    // The save sealForSave() was asked for committed, or was lost with its log bytes.
+    virtual void saveEnded(bool committed) = 0;
+};
