@@ -496,18 +496,28 @@ void UserData::generateGameRecordDataTable() {
 
 void UserData::writeOutcome(bool saved) {
     if (saved) {
-        saveFailing = false;
         failureCause.clear();
         lastWriteError().clear();
-        return;
+    } else {
+        ++failedWrites;
     }
-    ++failedWrites;
-    if (!saveFailing) ++failureRuns;
-    saveFailing = true;
+    setFailing(!saved, keepFailing);
+}
+
+void UserData::keptOutcome(bool kept) {
+    if (!kept) ++failedWrites;
+    setFailing(saveFailing, !kept);
+}
+
+void UserData::setFailing(bool writes, bool keeping) {
+    const bool was = isSaveFailing();
+    saveFailing = writes;
+    keepFailing = keeping;
+    if (!was && isSaveFailing()) ++failureRuns;
 }
 
 bool UserData::takeSaveNotice() {
-    if (!saveFailing || noticedRuns == failureRuns) return false;
+    if (!isSaveFailing() || noticedRuns == failureRuns) return false;
     noticedRuns = failureRuns;
     return true;
 }

@@ -136,10 +136,14 @@ public:
     void upgradeDataRecord(int slot, int colour);
 
     // --- save health ---
-    // From a write that fails (a full disk, a read-only or locked file) until one succeeds.
-    bool isSaveFailing() const { return saveFailing; }
-    // Writes lost since launch.
+    // From a write that fails (a full disk, a read-only or locked file) until one succeeds, and while
+    // the folder's keeper has not kept the latest save.
+    bool isSaveFailing() const { return saveFailing || keepFailing; }
+    // Writes lost since launch (a save the keeper lost counts as one).
     int64_t getFailedWrites() const { return failedWrites; }
+    // A backend that keeps the writable folder elsewhere after each write (the browser's storage)
+    // reports whether it kept the latest save: a commit that reached the file is not kept until then.
+    void keptOutcome(bool kept);
     // True once for each run of failed writes: the player is told once, not at every write.
     bool takeSaveNotice();
     // What the player can mend about the failing saves, as one short line, when the store knows it
@@ -190,6 +194,8 @@ private:
     bool commitLogged(sqlite3* db, int64_t changesBefore);
     // Counts a write that reached the file or was lost.
     void writeOutcome(bool saved);
+    // Sets both causes of failing; a change from saving to failing starts a new run of failures.
+    void setFailing(bool writes, bool keeping);
     static std::string databasePath();
     static std::string openPath();
     // True, with the reason logged once, when a link stands at the journal's name.
@@ -205,6 +211,7 @@ private:
     int64_t batchChangesAtBegin = 0;
     RunLogSource* logSource = nullptr;
     bool saveFailing = false;
+    bool keepFailing = false;
     int64_t failedWrites = 0;
     int failureRuns = 0;
     int noticedRuns = 0;

@@ -1,7 +1,7 @@
 // The browser entry: the preloaded assets are at /assets, the writable directory /data is the
 // browser's persistent storage, loaded before the launch opens the store and saved after every
-// completed write; then the game runs on the web backend in the page's canvas. The backend hears
-// from here when a wave is on, since it knows nothing of the game.
+// completed write, whose loss the store counts as a failed write; then the game runs on the web backend in
+// the page's canvas. The backend hears from here when a wave is on, since it knows nothing of the game.
 //
 // For the page's own script and for tests it exports one read-only look at the game:
 // talvex_state(), the same JSON state dump the headless driver writes (Module.talvexState()).
@@ -19,6 +19,7 @@
 #include "engine/platform/web/WebStorage.h"
 #include "model/GameData.h"
 #include "scenes/AppDelegate.h"
+#include "store/UserData.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ void start(bool /*storageLoaded*/) {
         return;
     }
     eng::Files::setOnWritableChanged(&eng::WebStorage::save);
+    // A save the browser did not keep fails as a write to the file does: the player is told.
+    eng::WebStorage::setOnSaveOutcome([](bool kept) { UserData::getInstance()->keptOutcome(kept); });
     eng::installWebAudio(eng::Files::assetDir());
     auto platform = std::make_unique<eng::WebPlatform>("#canvas");
     // A wave, and the save right after it: the screen stays on, and the page offers no update then.

@@ -49,6 +49,32 @@ TEST_F(StoreHealthTest, ARunOfFailedWritesIsToldOnceAndEndsWithAWriteThatSucceed
     }
 }
 
+// The browser keeps the folder after each commit: a save it lost is failing however well the next
+// commits reach the file in memory, and failed writes during it belong to the same run.
+TEST_F(StoreHealthTest, ASaveTheKeeperLostFailsUntilItKeepsOne) {
+    const int64_t lostBefore = store->getFailedWrites();
+    store->keptOutcome(true);
+    EXPECT_FALSE(store->isSaveFailing());
+    store->keptOutcome(false);
+    EXPECT_TRUE(store->isSaveFailing());
+    EXPECT_TRUE(store->takeSaveNotice());
+    store->setSystemDataTable(UserData::kMute, 1);
+    EXPECT_TRUE(store->isSaveFailing()) << "the commit reached the file, not the keeper";
+    {
+        FaultyVfs vfs(FaultyVfs::Mode::Fail, 0);
+        store->setSystemDataTable(UserData::kNightMode, 1);
+    }
+    store->setSystemDataTable(UserData::kNightMode, 0);
+    store->keptOutcome(false);
+    EXPECT_FALSE(store->takeSaveNotice()) << "the same run of failures";
+    EXPECT_EQ(store->getFailedWrites(), lostBefore + 3);
+    store->keptOutcome(true);
+    EXPECT_FALSE(store->isSaveFailing());
+    store->keptOutcome(false);
+    EXPECT_TRUE(store->takeSaveNotice()) << "a new run of failures is told again";
+    store->keptOutcome(true);
+}
+
 // Every launch after the first tries inserts of rows that exist; those failures lose nothing.
 TEST_F(StoreHealthTest, TheLaunchsExpectedFailuresAreNoLostWrite) {
     const int64_t lostBefore = store->getFailedWrites();

@@ -231,4 +231,6 @@ function near(actual, expected, tolerance = 24) {
   return expected.every((v, i) => Math.abs(actual[i] - v) <= tolerance);
 }
 
-module.exports = { launch, launchProfile, newContext, GamePage, button, runOf, near, sleep, PHONE, DESKTOP, DESIGN };
+module.exports = {
+  launch, launchProfile, newContext, GamePage, button, runOf, near, sleep, PHONE, DESKTOP, DESIGN, CHROMIUM, QUIET,
+};

@@ -7,12 +7,18 @@
 // Each save numbers the folder's state: the next generation goes into ".generation" inside the folder,
 // so IndexedDB knows the number of what it holds, and into the localStorage copy. The copy counts
 // only when it is newer than what IndexedDB gave: an old one never rolls newer files back.
+//
+// IDBFS loads the folder, but saves go through the page's own writer: IDBFS reads IndexedDB's list
+// of files before each write (a second transaction in the window where a killed browser loses the
+// move), asks for no durability, and loses its errors (an aborted transaction never calls back).
+// The writer puts the files changed since the last completed save in one strict transaction, so a
+// save counts as kept once the browser has it on disk, and a failure rolls the whole save back.
 // clang-format off
 EM_JS(void, talvex_storage_load, (const char* dir), {
     var S = Module.talvexStorage = {
         dir: UTF8ToString(dir), loaded: false, ready: false, saving: false, pending: false, saves: 0, errors: [],
-        generation: 0, mirrorKey: 'talvex:' + UTF8ToString(dir), mirrored: 0, mirrorErrors: [], restored: false,
-        superseded: false
+        generation: 0, queued: false, kept: 0, failing: false, mirrorKey: 'talvex:' + UTF8ToString(dir), mirrored: 0,
+        mirrorErrors: [], restored: false, superseded: false
     };
     // The game opened in another tab of this browser takes over: this one stops saving, so the two
     // never write their runs over each other, and the page says why it stopped.
@@ -26,7 +32,7 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
         S.channel.postMessage('opened');
     }
     var genFile = S.dir + '/.generation';
-    var failing = false;
+    var mirrorFailing = false;
     var warn = function(what, e) {
         var line = what + ': ' + e;
         S.mirrorErrors.push(line);
@@ -64,10 +70,10 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
             });
             localStorage.setItem(S.mirrorKey, JSON.stringify(copy));
             S.mirrored = S.generation;
-            failing = false;
+            mirrorFailing = false;
         } catch (e) {
-            if (!failing) warn('copy to localStorage', e);
-            failing = true;
+            if (!mirrorFailing) warn('copy to localStorage', e);
+            mirrorFailing = true;
         }
     };
     var readMirror = function() {
@@ -111,21 +117,103 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
         });
         FS.writeFile(genFile, String(copy.generation));
     };
+    // What IndexedDB holds after the load or the last completed save: path -> modification time,
+    // and when those times were read (a file written in that very millisecond may have changed since).
+    var known = {};
+    var knownAt = 0;
+    var localTimes = function() {
+        var out = {};
+        var walk = function(path) {
+            FS.readdir(path).forEach(function(name) {
+                if (name === '.' || name === '..') return;
+                var full = path + '/' + name;
+                var stat = FS.stat(full);
+                out[full] = stat.mtime.getTime();
+                if (FS.isDir(stat.mode)) walk(full);
+            });
+        };
+        walk(S.dir);
+        return out;
+    };
+    var remember = function() {
+        known = localTimes();
+        knownAt = Date.now();
+    };
+    var changed = function(path, times) {
+        return known[path] !== times[path] || times[path] >= knownAt;
+    };
+    // The entries are IDBFS's own, so that its load reads them back.
+    var writeIndexedDB = function(db, done) {
+        var times = localTimes(), at = Date.now(), tx;
+        var settled = false;
+        var finish = function(err) {
+            if (settled) return;
+            settled = true;
+            done(err);
+        };
+        try {
+            tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite', { durability: 'strict' });
+            tx.oncomplete = function() {
+                known = times;
+                knownAt = at;
+                finish(null);
+            };
+            tx.onabort = function() { finish(tx.error || new Error('the save was aborted')); };
+            var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+            Object.keys(times).sort().forEach(function(path) {
+                if (!changed(path, times)) return;
+                IDBFS.loadLocalEntry(path, function(err, entry) {
+                    if (err) throw err;
+                    store.put(entry, path);
+                });
+            });
+            Object.keys(known).forEach(function(path) {
+                if (!(path in times)) store.delete(path);
+            });
+        } catch (e) {
+            try {
+                if (tx) tx.abort();
+            } catch (ignored) {
+            }
+            finish(e);
+        }
+    };
+    var loadIDBFS = IDBFS.syncfs;
+    IDBFS.syncfs = function(mount, populate, done) {
+        if (populate) return loadIDBFS(mount, populate, done);
+        IDBFS.getDB(mount.mountpoint, function(err, db) {
+            if (err) done(err); else writeIndexedDB(db, done);
+        });
+    };
+    // Kept: IndexedDB or the localStorage copy holds the newest save; the game tells the player
+    // when neither does.
+    var outcome = function(kept) {
+        S.failing = !kept;
+        Module._talvex_storage_kept(kept ? 1 : 0);
+    };
     var sync = function() {
-        if (!S.loaded) return;
         if (S.saving) { S.pending = true; return; }
         S.saving = true;
+        var generation = S.generation;
         FS.syncfs(false, function(err) {
             S.saving = false;
-            if (err) S.errors.push('save: ' + err); else S.saves++;
+            if (err) {
+                S.errors.push('save: ' + err);
+            } else {
+                S.saves++;
+                S.kept = generation;
+            }
+            outcome(!err || S.mirrored >= generation);
             if (S.pending) {
                 S.pending = false;
                 sync();
             }
         });
     };
-    S.save = function() {
-        if (!S.ready || S.superseded) return;
+    // Every write of one frame goes into one save, made as soon as the frame's code has returned.
+    var flush = function() {
+        S.queued = false;
+        if (S.superseded) return;
         S.generation++;
         try {
             FS.writeFile(genFile, String(S.generation));
@@ -133,18 +221,24 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
             S.errors.push('generation: ' + e);
         }
         writeMirror();
-        sync();
+        if (S.loaded) sync(); else outcome(S.mirrored === S.generation);
+    };
+    S.save = function() {
+        if (!S.ready || S.superseded || S.queued) return;
+        S.queued = true;
+        queueMicrotask(flush);
     };
     var finish = function(ok) {
         S.loaded = ok;
         S.generation = readGeneration();
+        remember();
         var copy = readMirror();
         if (copy && copy.generation > S.generation) {
             try {
                 restore(copy);
                 S.generation = copy.generation;
                 S.restored = true;
-                sync();
+                if (S.loaded) sync();
             } catch (e) {
                 warn('restoring the localStorage copy', e);
             }
@@ -183,9 +277,21 @@ std::function<void(bool)>& loadDone() {
     return done;
 }
 
+struct Outcomes {
+    std::function<void(bool)> hook;
+    bool lastKept = true;
+};
+
+Outcomes& outcomes() {
+    static Outcomes o;
+    return o;
+}
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void talvex_storage_loaded(int ok) { eng::WebStorage::finishLoad(ok != 0); }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void talvex_storage_kept(int kept) { eng::WebStorage::finishSave(kept != 0); }
 
 namespace eng {
 
@@ -202,6 +308,19 @@ void WebStorage::finishLoad(bool ok) {
 }
 
 void WebStorage::save() { talvex_storage_save(); }
+
+void WebStorage::setOnSaveOutcome(std::function<void(bool)> hook) {
+    outcomes().hook = std::move(hook);
+    // A save lost before anyone listened (the one that put back the localStorage copy) still counts.
+    if (!outcomes().lastKept && outcomes().hook) outcomes().hook(false);
+}
+
+void WebStorage::finishSave(bool kept) {
+    if (!kept && outcomes().lastKept)
+        log("the save cannot write to the browser's storage: neither IndexedDB nor localStorage kept it");
+    outcomes().lastKept = kept;
+    if (outcomes().hook) outcomes().hook(kept);
+}
 
 bool WebStorage::superseded() { return talvex_storage_superseded() != 0; }
 
