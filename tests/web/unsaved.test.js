@@ -2,7 +2,8 @@
 // store's saveFailing), play goes on, and what was saved before stays: with a full quota (IndexedDB's
 // transaction aborted with QuotaExceededError and localStorage's setItem throwing, both for real),
 // with storage whose every write throws, and with the site's data blocked in the browser's settings.
-// Once the storage takes saves again, the next move is kept and the notice goes.
+// Once the storage takes saves again, the next move is kept, with every move made meanwhile, and the
+// notice goes.
 //
 // Environment as storage.test.js.
 'use strict';
@@ -39,6 +40,11 @@ async function buy(game, dice) {
   return game.waitFor('the bought die', (s) => s.board.length === dice, 5000);
 }
 
+// Whether the battle of a resumed run runs.
+function resumed(state) {
+  return state.scene === 'GameScene' && state.time > 2.5 && state.game.playState === 1;
+}
+
 function noticeShown(state) {
   return state.store.saveFailing && state.labels.some((l) => l.text === NOTICE && l.visible);
 }
@@ -57,10 +63,6 @@ function fillLocalStorage(copyKey) {
   }
 }
 
-function emptyLocalStorage() {
-  Object.keys(localStorage).filter((k) => k.startsWith('filler-')).forEach((k) => localStorage.removeItem(k));
-}
-
 function throwOnWrites() {
   const quota = () => { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
   window.realWrites = { put: IDBObjectStore.prototype.put, setItem: Storage.prototype.setItem };
@@ -77,7 +79,7 @@ let site, browser;
 
 servedSession(SITE, (s, b) => ([site, browser] = [s, b]), { skip });
 
-describe('a save the storage refuses in the running page is told, play goes on, and the kept save stays', { skip }, () => {
+describe('a save the storage refuses in the running page is told, play goes on, and the next kept save holds all', { skip }, () => {
   it('with storage whose every write throws', async () => {
     const game = await openRun(browser, site.url, RUN);
     try {
@@ -103,7 +105,12 @@ describe('a save the storage refuses in the running page is told, play goes on, 
       const healthy = await game.waitFor('the store to be healthy', (s) => !s.store.saveFailing, 5000);
       assert.equal(healthy.labels.some((l) => l.text === NOTICE && l.visible), false, 'the notice has gone');
       assert.ok(game.problems.length > 0 && game.problems.every((l) => UNKEPT.test(l)), game.problems.join('\n'));
-      assert.notDeepEqual(planted, runOf(healthy));
+
+      // The save kept then holds the moves made while saves failed as well.
+      await game.load();
+      const back = await game.waitFor('the battle after a reload', resumed, 30000);
+      assert.deepEqual(runOf(back), runOf(healthy));
+      assert.notDeepEqual(runOf(back), planted);
     } finally {
       await game.close();
     }
@@ -134,11 +141,6 @@ async function inProfile(profile, fn, before = async () => {}) {
   } finally {
     await context.close();
   }
-}
-
-// Whether the battle of a resumed run runs.
-function resumed(state) {
-  return state.scene === 'GameScene' && state.time > 2.5 && state.game.playState === 1;
 }
 
 // The profile with `planted` kept, in a browser that keeps saves again: the run comes back as it
