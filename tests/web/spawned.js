@@ -5,6 +5,7 @@
 'use strict';
 
 const { spawn } = require('node:child_process');
+const fs = require('node:fs');
 const { chromium } = require('playwright-core');
 
 const { CHROMIUM, QUIET } = require('./browser.js');
@@ -35,6 +36,15 @@ function devtoolsAddress(child) {
   });
 }
 
+// The launcher may be a script: the pid must be the browser's main process itself (its children
+// are started with --type=...).
+function assertMainProcess(pid) {
+  const args = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
+  if (args.some((a) => a.startsWith('--type=')) || !args.some((a) => a.startsWith('--user-data-dir='))) {
+    throw new Error(`process ${pid} is not the browser's main process: ${args.join(' ')}`);
+  }
+}
+
 // { pid, context, kill() } for a browser on `profile` that may reach `siteUrl` only. kill() sends
 // SIGKILL to the main process alone and resolves once it has exited; close() quits it as a user does.
 async function spawnBrowser(profile, siteUrl) {
@@ -42,6 +52,7 @@ async function spawnBrowser(profile, siteUrl) {
   const child = spawn(CHROMIUM, chromiumArgs(profile), { detached: true, stdio: ['ignore', 'ignore', 'pipe'] });
   const exited = new Promise((resolve) => child.once('exit', resolve));
   const browser = await chromium.connectOverCDP(await devtoolsAddress(child));
+  assertMainProcess(child.pid);
   const context = browser.contexts()[0];
   const site = new URL(siteUrl).origin;
   await context.route((u) => u.origin !== site, (route) => route.abort('blockedbyclient'));
@@ -62,9 +73,11 @@ async function spawnBrowser(profile, siteUrl) {
       await browser.close().catch(() => {});
     },
     async close() {
-      const cdp = await browser.newBrowserCDPSession();
-      await cdp.send('Browser.close').catch(() => {});
-      await exited;
+      if (child.exitCode === null && child.signalCode === null) {
+        const cdp = await browser.newBrowserCDPSession();
+        await cdp.send('Browser.close').catch(() => {});
+        await exited;
+      }
       endGroup();
     },
   };
