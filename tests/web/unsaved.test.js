@@ -131,14 +131,18 @@ function blockSiteData(profile, blocked) {
 
 // Runs `fn(game)` in a browser on `profile`; `before(context, page)` runs first on its blank page,
 // which stays open meanwhile (a quota set through it lasts as long as its session).
+// The game's page closes first: what it saves as it goes (a page hidden pauses the game) still meets
+// the refusal, which ends with the blank page's session.
 async function inProfile(profile, fn, before = async () => {}) {
   const context = await launchProfile(profile, PHONE);
+  let game;
   try {
     const blank = context.pages()[0] || (await context.newPage());
     await before(context, blank);
-    const game = await GamePage.openIn(context, site.url, PHONE);
+    game = await GamePage.openIn(context, site.url, PHONE);
     return await fn(game);
   } finally {
+    if (game) await game.page.close();
     await context.close();
   }
 }
@@ -187,6 +191,8 @@ describe('a browser that refuses the site storage from its launch on', { skip },
       assert.match(storage.errors.join('\n'), /QuotaExceededError/);
       assert.match(storage.mirrorErrors.join('\n'), /copy to localStorage: .*QuotaExceededError/);
       assert.ok(game.problems.length > 0 && game.problems.every((l) => UNKEPT.test(l)), game.problems.join('\n'));
+      await game.load();
+      assert.deepEqual(runOf(await game.waitFor('the battle after a reload', resumed, 30000)), planted);
     }, quota);
 
     await keptAfterwards(profile, planted);
