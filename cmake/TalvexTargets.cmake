@@ -135,7 +135,7 @@ function(talvex_declare_engine)
     SOURCES Action.cpp ActionManager.cpp App.cpp BlockPool.cpp ButtonMenu.cpp CompositeActions.cpp Director.cpp
             DrawListBuilder.cpp FixedStep.cpp ImageButton.cpp Input.cpp InstantActions.cpp IntervalActions.cpp
             Label.cpp Node.cpp Redraw.cpp
-            NullPlatform.cpp Platform.cpp Random.cpp Ref.cpp Scene.cpp Scheduler.cpp Sprite.cpp View.cpp
+            NullPlatform.cpp Platform.cpp Random.cpp Ref.cpp RunRecorder.cpp Scene.cpp Scheduler.cpp Sprite.cpp View.cpp
     LINKS talvex_engine_render talvex_engine_runlog m)
 
   talvex_module(talvex_engine_audio FOLDER engine/audio SOURCES Audio.cpp NullAudio.cpp

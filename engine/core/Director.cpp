@@ -10,6 +10,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Redraw.h"
+#include "engine/core/RunRecorder.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/View.h"
@@ -170,8 +171,11 @@ void Director::mainLoop(float dt) {
         }
     }
     ReleasePool::drain();
+    if (RunRecorder* recorder = RunRecorder::active()) recorder->frame(dt);
     s.inFrame = false;
 }
+
+bool Director::isInFrame() const { return s_->inFrame; }
 
 void Director::renewDrawList() const {
     State& s = *s_;

@@ -44,6 +44,8 @@ public:
     // --- frame loop ---
     // The backend calls this once per frame with the real time since the previous one.
     void mainLoop(float dt);
+    // True while mainLoop runs: whatever happens then comes from the frame, not from outside.
+    bool isInFrame() const;
     // Frame steps are clamped to this, so a return from the background does not fast-forward a battle.
     static constexpr float kMaxFrameStep = 0.25f;
     void stopAnimation();  // the backend stops calling mainLoop

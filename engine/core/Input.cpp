@@ -5,11 +5,21 @@
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Redraw.h"
+#include "engine/core/RunRecorder.h"
 #include "engine/core/Scene.h"
 
 namespace eng {
 
 namespace {
+
+// Counts an entry point in, and out again however it returns.
+struct Depth {
+    explicit Depth(int& d) : depth(d) { ++depth; }
+    ~Depth() { --depth; }
+    Depth(const Depth&) = delete;
+    Depth& operator=(const Depth&) = delete;
+    int& depth;
+};
 
 // A node with listeners and its place in the drawn frame.
 struct Ranked {
@@ -44,6 +54,8 @@ bool live(const std::shared_ptr<TouchListener>& l) { return l->owner != nullptr 
 }  // namespace
 
 void InputDispatcher::touchDown(int id, Vec2 p) {
+    if (RunRecorder* r = outsideRecorder()) r->touch(TouchPhase::Down, id, p);
+    const Depth inside(depth_);
     Redraw::request();
     // A second down with a known id: the old touch was lost on the way; it ends as cancelled.
     if (touches_.count(id)) touchCancel(id);
@@ -63,6 +75,8 @@ void InputDispatcher::touchDown(int id, Vec2 p) {
 }
 
 void InputDispatcher::touchMove(int id, Vec2 p) {
+    if (RunRecorder* r = outsideRecorder()) r->touch(TouchPhase::Move, id, p);
+    const Depth inside(depth_);
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
     Redraw::request();
@@ -76,15 +90,23 @@ void InputDispatcher::touchMove(int id, Vec2 p) {
         if (l->enabled && live(l) && l->moved) l->moved(now);
 }
 
-void InputDispatcher::touchUp(int id, Vec2 p) { finish(id, p, false); }
+void InputDispatcher::touchUp(int id, Vec2 p) {
+    if (RunRecorder* r = outsideRecorder()) r->touch(TouchPhase::Up, id, p);
+    const Depth inside(depth_);
+    finish(id, p, false);
+}
 
 void InputDispatcher::touchCancel(int id) {
+    if (RunRecorder* r = outsideRecorder()) r->touch(TouchPhase::Cancel, id, {});
+    const Depth inside(depth_);
     auto it = touches_.find(id);
     if (it == touches_.end()) return;
     finish(id, it->second.touch.location, true);
 }
 
 void InputDispatcher::touchCancelAll() {
+    if (RunRecorder* r = outsideRecorder()) r->touch(TouchPhase::Cancel, kAllTouches, {});
+    const Depth inside(depth_);
     // The ids first: a cancelled handler may end other touches (a scene change), which are then skipped.
     std::vector<int> ids;
     ids.reserve(touches_.size());
@@ -108,6 +130,8 @@ void InputDispatcher::finish(int id, Vec2 p, bool cancelled) {
 }
 
 void InputDispatcher::keyReleased(int code) {
+    if (RunRecorder* r = outsideRecorder()) r->keyReleased(code);
+    const Depth inside(depth_);
     Redraw::request();
     for (const auto& l : keyListeners()) {
         if (!l->enabled || !l->owner || !l->owner->isRunning()) continue;
@@ -117,6 +141,8 @@ void InputDispatcher::keyReleased(int code) {
 }
 
 void InputDispatcher::focusChanged(bool focused) {
+    if (RunRecorder* r = outsideRecorder()) r->event(focused ? LogEvent::FocusGained : LogEvent::FocusLost);
+    const Depth inside(depth_);
     Redraw::request();
     if (!focused) touchCancelAll();
     for (const auto& l : keyListeners())
@@ -129,6 +155,11 @@ std::vector<std::shared_ptr<KeyListener>> InputDispatcher::keyListeners() const 
     for (Node* n : topMostFirst())
         for (const auto& l : n->keyListeners_) asked.push_back(l);
     return asked;
+}
+
+RunRecorder* InputDispatcher::outsideRecorder() const {
+    if (depth_ > 0 || Director::get().isInFrame()) return nullptr;
+    return RunRecorder::active();
 }
 
 }  // namespace eng

@@ -15,6 +15,7 @@
 namespace eng {
 
 class Node;
+class RunRecorder;
 
 struct Touch {
     int id = 0;
@@ -58,6 +59,8 @@ public:
     void touchMove(int id, Vec2 p);
     void touchUp(int id, Vec2 p);
     void touchCancel(int id);
+    // The id a run log gives touchCancelAll().
+    static constexpr int kAllTouches = -1;
     // Ends every touch in progress as cancelled: the window lost the focus or went to the background,
     // so their releases will not come here.
     void touchCancelAll();
@@ -74,10 +77,14 @@ private:
         std::vector<std::shared_ptr<TouchListener>> claimed;  // in the order they claimed it
     };
     void finish(int id, Vec2 p, bool cancelled);
+    // The active run recorder, when this call is input from outside that it must hear; null otherwise.
+    RunRecorder* outsideRecorder() const;
     // The key listeners of the running scene, top-most first.
     std::vector<std::shared_ptr<KeyListener>> keyListeners() const;
 
     std::map<int, Active> touches_;
+    // Entry points running now: only the outermost, and only between frames, is input from outside.
+    int depth_ = 0;
 };
 
 }  // namespace eng

@@ -12,6 +12,7 @@
 
 #include "battle/Board.h"
 #include "engine/Engine.h"
+#include "engine/core/RunRecorder.h"
 #include "game/GameScene.h"
 #include "support/BattleBenchStage.h"
 #include "support/WorstBattle.h"
@@ -84,6 +85,45 @@ TEST(SteadyFrameAllocation, TheWorstBattlesWholeFramesAllocateNothing) {
         }
         EXPECT_GT(missiles, 40u) << "the board fires all the while";
         EXPECT_EQ(allocations, 0u) << "over " << kCountedFrames << " frames";
+    }
+    eng::Audio::install(std::make_unique<eng::NullAudio>());
+#endif
+}
+
+// Recorded, the same frames still allocate nothing: a steady frame only counts in the recorder's
+// open run, and outside input between frames is encoded into the room its writer reserved.
+TEST(SteadyFrameAllocation, RecordingTheWorstBattleAllocatesNothingPerFrame) {
+#ifndef TALVEX_COUNTS_ALLOCATIONS
+    GTEST_SKIP() << "this build does not count allocations";
+#else
+    eng::Audio::install(std::make_unique<eng::NullAudio>());
+    {
+        const BattleBenchStage stage(11);
+        WorstBattle battle(BattleBenchStage::kLevel);
+        ASSERT_NE(battle.game(), nullptr) << "the battle scene was not built";
+        for (int i = 0; i < kWarmUpFrames; ++i) {
+            battle.frame();
+            if (i % kRecycleEvery == 0) battle.recycle();
+        }
+        eng::RunRecorder recorder;
+        recorder.writer().startRun({"c", "cc", "", 0});
+        recorder.writer().beginSession(0, 0, "s");
+        eng::RunRecorder::setActive(&recorder);
+        uint64_t allocations = 0;
+        for (int i = 0; i < kCountedFrames; ++i) {
+            if (i % kRecycleEvery == 0) battle.recycle();
+            ASSERT_TRUE(battle.waveRuns());
+            const uint64_t before = AllocationCounter::count();
+            // A touch that lands nowhere (an id no touch has): recorded, dispatched to nobody.
+            if (i % 4 == 0) eng::Director::get().input().touchMove(99, {1, 1});
+            battle.frame();
+            (void)eng::Director::get().drawList();
+            allocations += AllocationCounter::count() - before;
+        }
+        eng::RunRecorder::setActive(nullptr);
+        EXPECT_EQ(recorder.writer().sessionFrames(), static_cast<uint64_t>(kCountedFrames));
+        EXPECT_GT(recorder.writer().pending().size(), 0u);
+        EXPECT_EQ(allocations, 0u) << "over " << kCountedFrames << " recorded frames";
     }
     eng::Audio::install(std::make_unique<eng::NullAudio>());
 #endif
