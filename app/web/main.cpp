@@ -49,12 +49,14 @@ void start(bool /*storageLoaded*/) {
         const GameData* game = GameData::getInstance();
         return game->isWave || game->isWaveClear;
     });
-    eng::Platform::install(std::move(platform));
-    if (eng::Platform::get().run(app()) != 0) {
+    // At once, or after the last try for a WebGL context.
+    platform->setOnFailure([] {
         const std::string why = app().failure();
         if (!why.empty()) eng::log("%s", why.c_str());
         eng::WebPage::showFailure(why.empty() ? "this browser cannot show the game (no WebGL)" : why);
-    }
+    });
+    eng::Platform::install(std::move(platform));
+    eng::Platform::get().run(app());
 }
 
 }  // namespace

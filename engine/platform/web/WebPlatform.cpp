@@ -54,6 +54,19 @@ private:
 
 void frameCallback(void* platform) { static_cast<WebPlatform*>(platform)->frame(); }
 
+void retryCallback(void* platform) { static_cast<WebPlatform*>(platform)->retryContext(); }
+
+// True: the default is prevented, which tells the browser the page wants the context back.
+EM_BOOL onContextLost(int, const void*, void* platform) {
+    static_cast<WebPlatform*>(platform)->contextLost();
+    return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void* platform) {
+    static_cast<WebPlatform*>(platform)->contextRestored();
+    return EM_TRUE;
+}
+
 }  // namespace
 
 struct WebPlatform::Canvas {
@@ -79,8 +92,7 @@ Size WebPlatform::cssSize() const {
     return {float(w), float(h)};
 }
 
-std::shared_ptr<View> WebPlatform::createView(const std::string& title) {
-    if (canvas_) return canvas_->view;
+bool WebPlatform::makeContext() {
     GLAttributes a = View::glAttributes();
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
@@ -91,36 +103,93 @@ std::shared_ptr<View> WebPlatform::createView(const std::string& title) {
     attrs.stencil = a.stencil > 0;
     attrs.antialias = EM_FALSE;  // the design-sized target is scaled whole; edges need no multisampling
     attrs.premultipliedAlpha = EM_TRUE;
-    auto c = std::make_unique<Canvas>();
-    c->context = emscripten_webgl_create_context(selector_.c_str(), &attrs);
-    if (c->context <= 0) {
-        log("no WebGL context on %s (%d)", selector_.c_str(), int(c->context));
-        c->context = 0;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(selector_.c_str(), &attrs);
+    if (context <= 0) {
+        log("no WebGL context on %s (%d)", selector_.c_str(), int(context));
+        return false;
+    }
+    if (!canvas_) canvas_ = std::make_unique<Canvas>();
+    // A restored context is the canvas's old one under a new handle; the old handle is left alone,
+    // since destroying it would take every event handler off the canvas.
+    canvas_->context = context;
+    emscripten_webgl_make_context_current(context);
+    return true;
+}
+
+// The old renderer's GL names died with the lost context; deleting them touches nothing.
+bool WebPlatform::makeRenderer() {
+    canvas_->renderer.reset();
+    auto renderer = std::make_unique<GlRenderer>();
+    if (!renderer->init(*canvas_->view)) return false;
+    canvas_->renderer = std::move(renderer);
+    // The canvas shows nothing of the game until the new context is drawn in.
+    Redraw::request();
+    return true;
+}
+
+std::shared_ptr<View> WebPlatform::createView(const std::string& title) {
+    if (canvas_ && canvas_->view) return canvas_->view;
+    if (!canvas_ && !makeContext()) return nullptr;
+    canvas_->view = std::make_shared<CanvasView>(title, this);
+    if (!makeRenderer()) {
+        canvas_->view.reset();
         return nullptr;
     }
-    emscripten_webgl_make_context_current(c->context);
-    c->view = std::make_shared<CanvasView>(title, this);
-    c->renderer = std::make_unique<GlRenderer>();
-    if (!c->renderer->init(*c->view)) return nullptr;
-    canvas_ = std::move(c);
     return canvas_->view;
+}
+
+void WebPlatform::contextLost() {
+    log("the browser took the WebGL context away");
+    contextLost_ = true;
+}
+
+void WebPlatform::contextRestored() {
+    contextLost_ = false;
+    if (!canvas_ || !canvas_->view) return;
+    if (!makeContext() || !makeRenderer()) {
+        log("the WebGL context came back but cannot be drawn on");
+        contextLost_ = true;
+        return;
+    }
+    log("the WebGL context is back, every image made again");
 }
 
 void WebPlatform::registerEvents() {
     canvas_->input = std::make_unique<WebInput>(selector_);
+    emscripten_set_webglcontextlost_callback(selector_.c_str(), this, EM_FALSE, onContextLost);
+    emscripten_set_webglcontextrestored_callback(selector_.c_str(), this, EM_FALSE, onContextRestored);
     talvex_watch_page(this);
 }
 
 int WebPlatform::run(App& app) {
     app_ = &app;
     app.initGLContextAttributes();
-    if (!app.launch()) {
-        log("the game refused to launch");
-        return 1;
+    contextTries_ = 1;
+    if (makeContext()) return launch();
+    emscripten_async_call(retryCallback, this, kContextRetryMs);
+    return 0;
+}
+
+void WebPlatform::retryContext() {
+    ++contextTries_;
+    if (makeContext()) {
+        launch();
+    } else if (contextTries_ < kContextTries) {
+        emscripten_async_call(retryCallback, this, kContextRetryMs);
+    } else {
+        log("no WebGL context after %d tries", contextTries_);
+        fail();
     }
-    if (!canvas_) {
+}
+
+int WebPlatform::launch() {
+    if (!app_->launch()) {
+        log("the game refused to launch");
+        return fail();
+    }
+    if (!canvas_ || !canvas_->view) {
         log("the game did not open its canvas");
-        return 1;
+        return fail();
     }
     registerEvents();
     // The tree is flattened only for a frame that is drawn (or captured).
@@ -129,6 +198,11 @@ int WebPlatform::run(App& app) {
     emscripten_set_main_loop_arg(frameCallback, this, 0, EM_FALSE);
     renewScreenLock();
     return 0;
+}
+
+int WebPlatform::fail() {
+    if (onFailure_) onFailure_();
+    return 1;
 }
 
 void WebPlatform::setHidden(bool hidden) {
@@ -210,6 +284,8 @@ void WebPlatform::frame() {
     lastFrameMs_ = now;
     d.mainLoop(step);
     renewInPlay();
+    // Nothing to draw on while the browser holds the context back; its restore asks for a redraw.
+    if (contextLost_) return;
     int w = 0, h = 0;
     fitDrawingBuffer(w, h);
     // A frame that issues no GL work leaves the canvas as it was: the page keeps showing the last
@@ -224,7 +300,7 @@ void WebPlatform::stopLoop() {
 }
 
 bool WebPlatform::captureFrame(const DrawList& list, const std::string& path) {
-    if (!canvas_) return false;
+    if (!canvas_ || !canvas_->renderer || contextLost_) return false;
     canvas_->renderer->render(list);
     auto px = canvas_->renderer->readPixels();
     return writePng(path, canvas_->renderer->designWidth(), canvas_->renderer->designHeight(), px);

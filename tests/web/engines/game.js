@@ -46,6 +46,12 @@ class EngineGame {
     }
   }
 
+  // Until the game's own clock has run `seconds` past now.
+  async gameTimePasses(seconds, timeoutMs = 20000) {
+    const t0 = (await this.state()).time;
+    return this.waitFor(`${seconds} s of game time`, (s) => s.time >= t0 + seconds, timeoutMs);
+  }
+
   async storage() {
     return this.driver.evaluate(() => JSON.parse(JSON.stringify(Module.talvexStorage)));
   }

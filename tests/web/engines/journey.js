@@ -59,6 +59,19 @@ async function expectColours(shot, table) {
   }
 }
 
+// The share of pixels of two screenshots of one size that differ by more than a rounding's worth.
+function differingShare(a, b) {
+  assert.deepEqual([a.width, a.height], [b.width, b.height], 'screenshots of one size');
+  let differ = 0;
+  for (let y = 0; y < a.height; y++) {
+    for (let x = 0; x < a.width; x++) {
+      const p = a.at(x, y), q = b.at(x, y);
+      if (!near(p, q, 8)) differ++;
+    }
+  }
+  return differ / (a.width * a.height);
+}
+
 // The site's worker once no install is under way: { waiting } whether a new build waits.
 async function workerSettled(game) {
   return game.until('the service worker to settle', async () => {
@@ -106,6 +119,37 @@ async function pageMark(game) {
   });
 }
 
+// The site in `dir` with the page's first `fails` asks for a WebGL context refused, as a browser
+// whose GPU process is not up yet refuses them; the page counts its asks in window.talvexContextAsks.
+function refusingContexts(dir, fails) {
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.cpSync(SITE, dir, { recursive: true });
+  const refuse = `<script>(function () {
+  var left = ${fails}, real = HTMLCanvasElement.prototype.getContext;
+  window.talvexContextAsks = 0;
+  HTMLCanvasElement.prototype.getContext = function (type) {
+    if (/webgl/.test(type)) {
+      window.talvexContextAsks++;
+      if (left-- > 0) return null;
+    }
+    return real.apply(this, arguments);
+  };
+})();</script>
+  <script src="shell.js"></script>`;
+  const page = path.join(dir, 'index.html');
+  const html = fs.readFileSync(page, 'utf8');
+  assert.ok(html.includes('<script src="shell.js"></script>'), 'the page loads shell.js');
+  fs.writeFileSync(page, html.replace('<script src="shell.js"></script>', refuse));
+  return dir;
+}
+
+// How many asks for a context the browser refuses at the start, and what the player then sees.
+const REFUSED = [
+  { what: 'starts once a later try gets a WebGL context', fails: 2, starts: true },
+  { what: 'says it cannot start when no try gets a WebGL context', fails: 1000, starts: false },
+];
+const NO_WEBGL = 'The game cannot start: this browser cannot show the game (no WebGL).';
+
 function battleReady(s) {
   return s.scene === 'GameScene' && s.game.playState === 1 && s.time > 2.5 && button(s, 'texture/ui/spawnbtn');
 }
@@ -143,6 +187,25 @@ describe(`the journey in ${ENGINE}`, { skip: sqliteMissing() }, () => {
     assert.equal(manifest, `${site.url}manifest.webmanifest`);
     if (driver.installable) assert.deepEqual(await driver.installable(), [], 'nothing against installing it');
     else t.diagnostic(`${ENGINE}: the driver has no install prompt; the worker, its cache and the manifest are checked`);
+  });
+
+  it('draws its menu again with every image after the context is lost and restored', async () => {
+    const before = await game.shot();
+    await driver.evaluate(() => {
+      const gl = document.getElementById('canvas').getContext('webgl');
+      window.talvexLoseContext = gl.getExtension('WEBGL_lose_context');
+      window.talvexLoseContext.loseContext();
+    });
+    await game.until('the context lost', () => document.getElementById('canvas').getContext('webgl').isContextLost(), 5000);
+    await game.gameTimePasses(0.3);
+    await driver.evaluate(() => window.talvexLoseContext.restoreContext());
+    await game.until('the context back', () => !document.getElementById('canvas').getContext('webgl').isContextLost(), 5000);
+    await game.gameTimePasses(0.3);
+    const again = await game.shot();
+    keepShot('menu-restored', again.bytes);
+    await expectColours(again, MENU);
+    const changed = differingShare(before.png, again.png);
+    assert.ok(changed < 0.01, `${(changed * 100).toFixed(2)} % of the menu's pixels differ after the restore`);
   });
 
   it('starts its sound with the first touch', async (t) => {
@@ -292,4 +355,27 @@ describe(`the journey in ${ENGINE}`, { skip: sqliteMissing() }, () => {
     await workerSettled(game);
     assert.deepEqual(await cached(game), cacheOf(whole), 'the cache holds the new build alone');
   });
+
+  for (const { what, fails, starts } of REFUSED) {
+    it(what, async () => {
+      const refusing = await serveSite(refusingContexts(path.join(dir, `refuse-${fails}`), fails));
+      try {
+        await driver.goto(refusing.url);
+        if (starts) {
+          await game.until('the game to run', () => typeof Module !== 'undefined' && Module.calledRun === true &&
+            typeof Module.talvexState === 'function' && JSON.parse(Module.talvexState()).time > 0.5, 60000);
+          assert.equal(await driver.evaluate(() => window.talvexContextAsks), fails + 1, 'asked again until one came');
+        } else {
+          const shown = await game.until('the message', () => {
+            const m = document.getElementById('message');
+            return !m.classList.contains('hidden') && document.getElementById('message-text').textContent;
+          }, 60000);
+          assert.equal(shown, NO_WEBGL);
+          assert.ok(await driver.evaluate(() => window.talvexContextAsks) > 1, 'asked more than once');
+        }
+      } finally {
+        await refusing.close();
+      }
+    });
+  }
 });
