@@ -9,7 +9,10 @@
 'use strict';
 
 const { spawn } = require('node:child_process');
+const fs = require('node:fs');
 const net = require('node:net');
+const os = require('node:os');
+const path = require('node:path');
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // A phone-sized window, at one device pixel per CSS pixel: the machine draws WebGL in software.
@@ -30,6 +33,7 @@ const FIREFOX_QUIET = {
 };
 // No WebDriver command takes this long, not even a page load; one that does has hung.
 const COMMAND_MS = 120000;
+const WEBKIT_LOCK = path.join(os.tmpdir(), 'talvex-webkit.lock');
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
 const isRoot = () => typeof process.getuid === 'function' && process.getuid() === 0;
@@ -153,21 +157,39 @@ class WebKitDriver {
 
   static async launch(proxy) {
     const port = await freePort();
-    const driver = spawn(process.env.TALVEX_WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'],
-      { stdio: ['ignore', 'ignore', 'inherit'] });
+    // A home of its own: the MiniBrowser keeps its data and caches under the XDG folders, which two
+    // of them at once must not share.
+    const home = fs.mkdtempSync(path.join(os.tmpdir(), 'talvex-webkit-'));
+    const env = { ...process.env, HOME: home, XDG_CACHE_HOME: `${home}/cache`, XDG_CONFIG_HOME: `${home}/config`,
+      XDG_DATA_HOME: `${home}/data` };
+    // One WebKit at a time on the machine: two MiniBrowsers started side by side under automation
+    // now and then leave one session never answered.
+    const driver = spawn('flock', [WEBKIT_LOCK, process.env.TALVEX_WEBKIT_DRIVER || 'WebKitWebDriver', `--port=${port}`,
+      '--host=127.0.0.1'], { stdio: ['ignore', 'ignore', 'inherit'], env, detached: true });
+    driver.on('exit', () => fs.rmSync(home, { recursive: true, force: true }));
     const url = `http://127.0.0.1:${port}`;
     for (let i = 0; ; i++) {
       try {
         await fetch(`${url}/status`);
         break;
       } catch (e) {
-        if (i > 100 || driver.exitCode !== null) throw new Error(`WebKitWebDriver did not start: ${e.message}`);
+        if (i > 3000 || driver.exitCode !== null) throw new Error(`WebKitWebDriver did not start: ${e.message}`);
         await sleep(100);
       }
     }
     const self = new WebKitDriver(driver, url);
+    try {
+      await self.open(proxy);
+    } catch (e) {
+      self.stop();
+      throw e;
+    }
+    return self;
+  }
+
+  async open(proxy) {
     const loopback = ['127.0.0.1', 'localhost'];
-    const session = await self.send('POST', '/session', {
+    const session = await this.send('POST', '/session', {
       capabilities: {
         alwaysMatch: {
           'webkitgtk:browserOptions': { binary: process.env.TALVEX_MINIBROWSER || MINIBROWSER, args: ['--automation'] },
@@ -175,9 +197,8 @@ class WebKitDriver {
         },
       },
     });
-    self.session = `/session/${session.sessionId}`;
-    await self.restore();
-    return self;
+    this.session = `/session/${session.sessionId}`;
+    await this.restore();
   }
 
   async send(method, path, body) {
@@ -241,6 +262,11 @@ class WebKitDriver {
     return urls;
   }
 
+  // The lock, the driver and whatever browser it left: the process group they were started in.
+  stop() {
+    if (this.driver.exitCode === null) process.kill(-this.driver.pid, 'SIGTERM');
+  }
+
   async closeOthers() {
     const mine = await this.cmd('GET', '/window');
     for (const h of await this.cmd('GET', '/window/handles')) {
@@ -260,7 +286,7 @@ class WebKitDriver {
     try {
       await this.cmd('DELETE', '');
     } finally {
-      this.driver.kill();
+      this.stop();
     }
   }
 }
