@@ -49,6 +49,26 @@
     location.reload();
   });
 
+  // The saves are asked to be kept from eviction (navigator.storage.persist) once there is a run to
+  // keep, from a player's own touch or click between waves: Firefox asks the player then, with a
+  // prompt that never comes up in the middle of a wave; the other browsers decide without asking.
+  var playing = false;
+  document.addEventListener('talvex:playing', function () { playing = true; });
+  document.addEventListener('talvex:idle', function () { playing = false; });
+  function runSaved() {
+    if (typeof Module.talvexState !== 'function') return false;
+    var game = JSON.parse(Module.talvexState()).game;
+    return Boolean(game && game.stageNum > 1);
+  }
+  function askToKeep() {
+    if (playing || !runSaved()) return;
+    ['touchend', 'click'].forEach(function (k) { document.removeEventListener(k, askToKeep, true); });
+    navigator.storage.persist().catch(function () {});
+  }
+  if (navigator.storage && navigator.storage.persist) {
+    ['touchend', 'click'].forEach(function (k) { document.addEventListener(k, askToKeep, true); });
+  }
+
   // Long presses and the desktop's right button belong to the game, not to a menu; Safari's own
   // pinch gesture is kept from zooming the page.
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });

@@ -20,6 +20,7 @@ const { button, runOf, near } = require('../browser.js');
 const { newBuild, halfBuild, builtSite, WORKER } = require('../builds.js');
 const { serveSite } = require('../server.js');
 const { cellCentre, plantRun, sqliteMissing } = require('../store.js');
+const { decodePng } = require('../png.js');
 const { launchEngine, sleep } = require('./drivers.js');
 const { EngineGame } = require('./game.js');
 const { startSink } = require('./sink.js');
@@ -28,7 +29,7 @@ const SITE = process.env.TALVEX_SITE_DIR;
 const ENGINE = process.env.TALVEX_ENGINE || 'chromium';
 const SHOTS = process.env.TALVEX_SHOT_DIR;
 // The address of the menu's link, as the build was configured.
-const SOCIAL = process.env.TALVEX_SOCIAL_URL || 'https://example.com/hollin';
+const SOCIAL = process.env.TALVEX_SOCIAL_URL || 'https://hollin.test/talvex';
 
 // What each engine's sound reports on this machine, which has no sound device: Firefox keeps its
 // context suspended and never settles the resume the first touch asks for; the others run.
@@ -150,6 +151,19 @@ const REFUSED = [
 ];
 const NO_WEBGL = 'The game cannot start: this browser cannot show the game (no WebGL).';
 
+// Records each ask to keep the site's storage: the event it came in, and whether a wave was on.
+// False where the browser has no such ask (WebKitGTK has no navigator.storage).
+function recordPersistAsks() {
+  window.talvexPersists = [];
+  if (!navigator.storage || !navigator.storage.persist) return false;
+  const real = navigator.storage.persist.bind(navigator.storage);
+  navigator.storage.persist = () => {
+    window.talvexPersists.push({ event: window.event ? window.event.type : 'none', wave: JSON.parse(Module.talvexState()).game.isWave });
+    return real();
+  };
+  return true;
+}
+
 function battleReady(s) {
   return s.scene === 'GameScene' && s.game.playState === 1 && s.time > 2.5 && button(s, 'texture/ui/spawnbtn');
 }
@@ -189,6 +203,33 @@ describe(`the journey in ${ENGINE}`, { skip: sqliteMissing() }, () => {
     else t.diagnostic(`${ENGINE}: the driver has no install prompt; the worker, its cache and the manifest are checked`);
   });
 
+  it("has what an iPhone's home screen needs, and sizes the game by the dynamic viewport", async () => {
+    const page = await driver.evaluate(() => {
+      const meta = (name) => { const m = document.querySelector(`meta[name="${name}"]`); return m && m.content; };
+      const c = document.getElementById('canvas').getBoundingClientRect();
+      return {
+        capable: meta('apple-mobile-web-app-capable'),
+        statusBar: meta('apple-mobile-web-app-status-bar-style'),
+        title: meta('apple-mobile-web-app-title'),
+        viewport: meta('viewport'),
+        icon: document.querySelector('link[rel="apple-touch-icon"]').getAttribute('href'),
+        dvh: CSS.supports('height', '100dvh'),
+        canvas: [Math.round(c.width), Math.round(c.height)],
+        window: [window.innerWidth, window.innerHeight],
+      };
+    });
+    assert.deepEqual({ ...page, icon: undefined, canvas: undefined, window: undefined, viewport: undefined },
+      { capable: 'yes', statusBar: 'black', title: 'Talvex', dvh: true, icon: undefined, canvas: undefined, window: undefined, viewport: undefined });
+    assert.match(page.viewport, /viewport-fit=cover/, 'the page reaches into the safe areas, the game keeps out of them');
+    assert.deepEqual(page.canvas, page.window, 'the game fills the visible viewport');
+    // The home screen rounds the icon's corners itself and shows black through transparent ones.
+    const icon = decodePng(fs.readFileSync(path.join(SITE, page.icon)));
+    assert.equal(icon.width, icon.height, 'a square icon');
+    for (const [x, y] of [[0, 0], [icon.width - 1, 0], [0, icon.height - 1], [icon.width - 1, icon.height - 1]]) {
+      assert.equal(icon.at(x, y)[3], 255, `the icon's corner ${x},${y} is opaque`);
+    }
+  });
+
   it('draws its menu again with every image after the context is lost and restored', async () => {
     const before = await game.shot();
     await driver.evaluate(() => {
@@ -225,6 +266,7 @@ describe(`the journey in ${ENGINE}`, { skip: sqliteMissing() }, () => {
       t.diagnostic(`${ENGINE}: the driver's calls activate the page, so the sound is suspended before the touch`);
     }
     assert.equal(await driver.evaluate(() => Module.talvexAudio.ctx.state), 'suspended', 'no sound before a touch');
+    await driver.evaluate(recordPersistAsks);
     await game.tap(621, 1000);
     const first = driver.touch ? 'touchend' : 'mouseup';
     const asked = await game.until('a resume', () => window.talvexResumes.length > 0 && window.talvexResumes, 5000);
@@ -238,6 +280,7 @@ describe(`the journey in ${ENGINE}`, { skip: sqliteMissing() }, () => {
       t.diagnostic(`${ENGINE}: without a sound device the context stays ${want} after the resume`);
     }
     if (!driver.touch) t.diagnostic(`${ENGINE}: played with the mouse, the driver has no touch`);
+    assert.deepEqual(await driver.evaluate(() => window.talvexPersists), [], 'no storage kept for a run not yet saved');
   });
 
   it("opens the game's address from the touch, where other pop-ups are blocked", async () => {
@@ -264,13 +307,14 @@ describe(`the journey in ${ENGINE}`, { skip: sqliteMissing() }, () => {
     await driver.closeOthers();
   });
 
-  it('plays a wave by touch with a merge and a purchase, and keeps it over a reload', async () => {
+  it('plays a wave by touch with a merge and a purchase, and keeps it over a reload', async (t) => {
     await game.storageSettled(-1);
     const { saves: planted } = await game.storage();
     await plantRun(driver, RUN);
     await game.storageSettled(planted);
     await game.load();
     await game.waitFor('the planted battle', battleReady, 30000);
+    const canAsk = await driver.evaluate(recordPersistAsks);
 
     await game.drag(cellCentre(6), cellCentre(7));
     await game.waitFor('the merge', (s) => s.board.length === 6 && s.board.some((d) => d.cell === 7 && d.pips === 4), 5000);
@@ -278,6 +322,11 @@ describe(`the journey in ${ENGINE}`, { skip: sqliteMissing() }, () => {
     await game.tap(spawn.x, spawn.y);
     const bought = await game.waitFor('the bought die', (s) => s.board.length === 7 && s.game.coin < RUN.coin, 5000);
 
+    // A saved run, and the player's own touch between waves: the one time the storage is asked to
+    // be kept.
+    const keep = driver.touch ? 'touchend' : 'click';
+    assert.deepEqual(await driver.evaluate(() => window.talvexPersists), canAsk ? [{ event: keep, wave: false }] : []);
+    if (!canAsk) t.diagnostic(`${ENGINE}: no navigator.storage.persist to ask`);
     const { saves } = await game.storage();
     const start = button(bought, 'texture/ui/playbtn');
     await game.tap(start.x, start.y);
@@ -286,6 +335,7 @@ describe(`the journey in ${ENGINE}`, { skip: sqliteMissing() }, () => {
     await backgroundStopsEverything();
     const cleared = await game.waitFor('the wave cleared', (s) => !s.game.isWave && s.game.stageNum === RUN.stage + 1, 90000);
     assert.ok(cleared.game.coin > bought.game.coin, 'the kills paid');
+    assert.equal(await driver.evaluate(() => window.talvexPersists.length), canAsk ? 1 : 0, 'asked once only');
     await game.waitFor('the clear recorded', (s) => !s.game.isWaveClear, 5000);
     await game.storageSettled(saves);
     played = runOf(await game.state());
