@@ -213,13 +213,15 @@ describe(`the journey in ${ENGINE}`, { skip: sqliteMissing() }, () => {
         title: meta('apple-mobile-web-app-title'),
         viewport: meta('viewport'),
         icon: document.querySelector('link[rel="apple-touch-icon"]').getAttribute('href'),
-        dvh: CSS.supports('height', '100dvh'),
+        // The height the engine took from the canvas's rule: the dynamic viewport's where it has one.
+        height: [...document.styleSheets].flatMap((s) => [...s.cssRules]).find((r) => r.selectorText === '#canvas').style.height,
         canvas: [Math.round(c.width), Math.round(c.height)],
         window: [window.innerWidth, window.innerHeight],
       };
     });
-    assert.deepEqual({ ...page, icon: undefined, canvas: undefined, window: undefined, viewport: undefined },
-      { capable: 'yes', statusBar: 'black', title: 'Talvex', dvh: true, icon: undefined, canvas: undefined, window: undefined, viewport: undefined });
+    const { capable, statusBar, title } = page;
+    assert.deepEqual({ capable, statusBar, title }, { capable: 'yes', statusBar: 'black', title: 'Talvex' });
+    assert.match(page.height, /100dvh/, 'the canvas is as high as the dynamic viewport');
     assert.match(page.viewport, /viewport-fit=cover/, 'the page reaches into the safe areas, the game keeps out of them');
     assert.deepEqual(page.canvas, page.window, 'the game fills the visible viewport');
     // The home screen rounds the icon's corners itself and shows black through transparent ones.
