@@ -196,7 +196,7 @@ endfunction()
 # TALVEX_GL_LIBRARIES to what provides GLES2/gl2.h and its functions (nothing under emscripten).
 function(_talvex_backend_gl)
   talvex_module(talvex_engine_gl FOLDER engine/platform/gl
-    SOURCES GlAtlas.cpp GlGlyphs.cpp GlProgram.cpp GlRenderer.cpp
+    SOURCES GlAtlas.cpp GlEdges.cpp GlGlyphs.cpp GlProgram.cpp GlRenderer.cpp
     LINKS talvex_engine_core talvex_engine_render ${TALVEX_GL_LIBRARIES}
     SYSTEM_INCLUDES ${TALVEX_STB_DIR})
 endfunction()

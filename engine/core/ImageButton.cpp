@@ -69,7 +69,7 @@ void ImageButton::refreshImage() {
         want = &pressed_;
     if (image_->image() != *want) image_->setImage(*want);
     // The hit area is the normal image, whatever is shown.
-    setContentSize(image_->image() == normal_ ? image_->contentSize() : Images::size(normal_));
+    setContentSize(image_->image() == normal_ ? image_->contentSize() : Images::designSize(normal_));
 }
 
 }  // namespace eng

@@ -16,7 +16,8 @@ void Sprite::setImage(AssetId image) {
     if (image != image_) Redraw::request();
     image_ = image;
     imageSize_ = Images::size(image);
-    setContentSize(imageSize_);
+    // A denser image keeps the size of its design and draws its extra pixels inside it.
+    setContentSize(Images::designSize(image));
 }
 
 void Sprite::draw(DrawList& list, const Affine& world, int opacity) const {

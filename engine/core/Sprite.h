@@ -1,5 +1,6 @@
 // A node that draws one image (or a sub-rectangle of it), tinted by the node's colour. Its content size
-// is the image's pixel size, so one design unit is one image pixel.
+// is the image's pixel size divided by its density: one design unit is one image pixel, or for an image
+// made to be drawn enlarged, density pixels a side.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 #include "engine/render/Images.h"
 
 #include <array>
+#include <cmath>
 #include <fstream>
 
 #include "engine/base/Files.h"
@@ -19,6 +20,7 @@ struct Known {
     std::string dir;
     bool sized = false, decoded = false, logged = false;
     Size size;
+    float density = 1;
     std::shared_ptr<const ImageData> pixels;
 };
 
@@ -48,8 +50,34 @@ uint32_t bigEndian(const unsigned char* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-// Width and height from a PNG's signature and IHDR chunk; false when the file does not start as one.
-bool readPngSize(const std::string& path, Size& out) {
+// One design unit a pixel is 72 pixels an inch: a pHYs chunk of this many pixels a metre, or none.
+constexpr double kPixelsPerMetreAtOne = 72 / 0.0254;
+
+// Pixels per design unit from the pHYs chunk, which comes before the image data; 1 without one.
+float readPngDensity(std::ifstream& in) {
+    std::array<unsigned char, 8> chunk{};
+    // Past the signature and IHDR (8 + 25 bytes); a few small chunks at most before the data.
+    in.seekg(33);
+    for (int i = 0; i < 8 && in.read(reinterpret_cast<char*>(chunk.data()), chunk.size()); ++i) {
+        const uint32_t length = bigEndian(&chunk[0]);
+        const std::string_view type(reinterpret_cast<char*>(&chunk[4]), 4);
+        if (type == "IDAT" || type == "IEND") break;
+        if (type == "pHYs" && length == 9) {
+            std::array<unsigned char, 9> phys{};
+            if (!in.read(reinterpret_cast<char*>(phys.data()), phys.size()) || phys[8] != 1) break;
+            const double perUnit = bigEndian(&phys[0]) / kPixelsPerMetreAtOne;
+            // Whole densities only: the generator writes 2 or 4, and a stray 300 dpi is no density.
+            const double whole = std::round(perUnit);
+            return whole >= 1 && std::abs(perUnit - whole) < 0.01 ? static_cast<float>(whole) : 1;
+        }
+        in.seekg(length + 4, std::ios::cur);
+    }
+    return 1;
+}
+
+// Width and height from a PNG's signature and IHDR chunk, and its density; false when the file does
+// not start as one.
+bool readPngSize(const std::string& path, Size& out, float& density) {
     static constexpr std::array<unsigned char, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::array<unsigned char, 24> head{};
     std::ifstream in(path, std::ios::binary);
@@ -61,6 +89,7 @@ bool readPngSize(const std::string& path, Size& out) {
     constexpr uint32_t kMaxSide = 1u << 24;
     if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide) return false;
     out = {static_cast<float>(w), static_cast<float>(h)};
+    density = readPngDensity(in);
     return true;
 }
 
@@ -72,12 +101,25 @@ Size Images::size(AssetId image) {
     if (!k.sized) {
         k.sized = true;
         const std::string path = Files::assetPath(AssetIds::path(image));
-        if (!readPngSize(path, k.size)) {
+        if (!readPngSize(path, k.size, k.density)) {
             k.size = {};
+            k.density = 1;
             logUnreadable(k, path);
         }
     }
     return k.size;
+}
+
+float Images::density(AssetId image) {
+    if (image == kNoAsset) return 1;
+    size(image);
+    return knownFor(image).density;
+}
+
+Size Images::designSize(AssetId image) {
+    const Size px = size(image);
+    const float d = density(image);
+    return {px.width / d, px.height / d};
 }
 
 std::shared_ptr<const ImageData> Images::pixels(AssetId image) {

@@ -24,6 +24,12 @@ public:
     // log line when it cannot be read.
     static Size size(AssetId image);
     static Size size(std::string_view relative) { return size(AssetIds::intern(relative)); }
+    // Pixels per design unit: 1, or what the file's pHYs chunk says in whole multiples of 72 dpi (an
+    // image made for being drawn enlarged). Its content size is its pixel size divided by this.
+    static float density(AssetId image);
+    // The size the image stands for in design units: its pixel size divided by its density.
+    static Size designSize(AssetId image);
+    static Size designSize(std::string_view relative) { return designSize(AssetIds::intern(relative)); }
     // Decoded pixels, cached until released; null when the file cannot be read.
     static std::shared_ptr<const ImageData> pixels(AssetId image);
     static std::shared_ptr<const ImageData> pixels(std::string_view relative) {

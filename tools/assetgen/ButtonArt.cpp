@@ -108,12 +108,6 @@ void howToArt(cairo_t* cr, int w, int h, bool pressed) {
     textCentred(cr, "?", 84, f.cx, f.cy);
 }
 
-// Shown at four times its size, so it is drawn at a quarter scale.
-void yesArt(cairo_t* cr, int w, int h, bool pressed) {
-    cairo_scale(cr, 0.25, 0.25);
-    wordButton(palette::go, "Yes", 64)(cr, w * 4, h * 4, pressed);
-}
-
 void drawBattleButtons(AssetWriter& out) {
     constexpr int bigW = 400;
     constexpr int bigH = 260;
@@ -153,8 +147,11 @@ void drawOptionButtons(AssetWriter& out) {
     writeButton(out, "texture/option/howtobtn", 150, 120, howToArt);
 }
 
+constexpr int kYesDensity = 4;
+
 void drawPopupButtons(AssetWriter& out) {
-    writeButton(out, "texture/share/yesbtn", 80, 40, yesArt);
+    // An 80 by 40 button shown at four times that: drawn at the size it is shown, four pixels a unit.
+    writeButton(out, "texture/share/yesbtn", 320, 160, wordButton(palette::go, "Yes", 64), kYesDensity);
     writeButton(out, "texture/share/nobtn", 320, 160, wordButton(palette::silver, "No", 64));
     writeButton(out, "texture/howto/xbtn", 120, 120, symbolButton(palette::night, glyph::cross, 0.7));
 }

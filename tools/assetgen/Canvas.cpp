@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <numbers>
 
 namespace assetgen {
@@ -125,12 +126,50 @@ std::filesystem::path AssetWriter::prepare(const std::string& rel) {
     return file;
 }
 
-void AssetWriter::png(const Canvas& canvas, const std::string& rel) {
+namespace {
+
+uint32_t crc32(const unsigned char* p, size_t n) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < n; ++i) {
+        c ^= p[i];
+        for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+    }
+    return ~c;
+}
+
+void putBigEndian(std::vector<unsigned char>& out, uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(v >> shift));
+}
+
+// Puts a pHYs chunk of `density` times 72 dpi right after the IHDR chunk of the PNG file.
+bool markDensity(const std::filesystem::path& file, int density) {
+    constexpr size_t kAfterHeader = 8 + 25;  // the signature and IHDR
+    std::ifstream in(file, std::ios::binary);
+    std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (png.size() < kAfterHeader) return false;
+    std::vector<unsigned char> chunk;
+    putBigEndian(chunk, 9);
+    for (char c : std::string("pHYs")) chunk.push_back(static_cast<unsigned char>(c));
+    const auto perMetre = static_cast<uint32_t>(std::lround(density * 72 / 0.0254));
+    putBigEndian(chunk, perMetre);
+    putBigEndian(chunk, perMetre);
+    chunk.push_back(1);  // the unit is the metre
+    putBigEndian(chunk, crc32(chunk.data() + 4, chunk.size() - 4));
+    png.insert(png.begin() + kAfterHeader, chunk.begin(), chunk.end());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return static_cast<bool>(out);
+}
+
+}  // namespace
+
+void AssetWriter::png(const Canvas& canvas, const std::string& rel, int density) {
     const std::filesystem::path file = prepare(rel);
     cairo_surface_flush(canvas.surface());
     if (cairo_surface_write_to_png(canvas.surface(), file.c_str()) != CAIRO_STATUS_SUCCESS) {
         fail("cannot write " + file.string());
     }
+    if (density > 1 && !markDensity(file, density)) fail("cannot mark the density of " + file.string());
 }
 
 void AssetWriter::bytes(const std::string& rel, const std::vector<unsigned char>& data) {
@@ -142,14 +181,14 @@ void AssetWriter::bytes(const std::string& rel, const std::vector<unsigned char>
     }
 }
 
-void writeButton(AssetWriter& out, const std::string& stem, int w, int h, const ButtonArt& art) {
+void writeButton(AssetWriter& out, const std::string& stem, int w, int h, const ButtonArt& art, int density) {
     for (const bool pressed : {false, true}) {
         Canvas canvas(w, h);
         art(canvas.cr(), w, h, pressed);
         if (pressed) {
             canvas.darken(0.72);
         }
-        out.png(canvas, stem + (pressed ? "_s.png" : ".png"));
+        out.png(canvas, stem + (pressed ? "_s.png" : ".png"), density);
     }
 }
 

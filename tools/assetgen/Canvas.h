@@ -49,7 +49,9 @@ private:
 class AssetWriter {
 public:
     explicit AssetWriter(std::filesystem::path root);
-    void png(const Canvas& canvas, const std::string& rel);
+    // `density` above 1: an image drawn at that many pixels per design unit, for being shown enlarged;
+    // the file says so in its pHYs chunk (density times 72 dpi), and the engine sizes it by that.
+    void png(const Canvas& canvas, const std::string& rel, int density = 1);
     void bytes(const std::string& rel, const std::vector<unsigned char>& data);
     int count() const { return count_; }
     // Every file written, relative to the root, in order.
@@ -66,7 +68,8 @@ using ButtonArt = std::function<void(cairo_t* cr, int w, int h, bool pressed)>;
 
 // Writes stem + ".png" and the darker pressed image stem + "_s.png".
 // The art sees pressed = true for the second image, so a switch can show its other state.
-void writeButton(AssetWriter& out, const std::string& stem, int w, int h, const ButtonArt& art);
+void writeButton(AssetWriter& out, const std::string& stem, int w, int h, const ButtonArt& art,
+                 int density = 1);
 
 void setColour(cairo_t* cr, Rgb c, double alpha = 1.0);
 void roundRect(cairo_t* cr, double x, double y, double w, double h, double r);

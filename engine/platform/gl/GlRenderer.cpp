@@ -342,27 +342,34 @@ void GlRenderer::render(const DrawList& list) {
 void GlRenderer::drawToWindow(const DrawList& list, int ww, int wh) {
     if (ww <= 0 || wh <= 0 || !followDesign()) return;
     const float scale = std::min(float(ww) / width_, float(wh) / height_);
-    const bool fills = bindWindow(ww, wh, scale);
-    drawItems(list, scale, fills);
+    const GlEdges::Picture picture = windowPicture(ww, wh, scale);
+    bindWindow(picture);
+    drawItems(list, scale, picture.width == ww && picture.height == wh);
+    if (GlProgram* p = program(1)) edges_.fill(*p, ibo_, ww, wh, picture);
     window_ = {batchesKept_, ww, wh, scale, clear_};
 }
 
 bool GlRenderer::repeatWindowFrame(int ww, int wh) {
     if (!window_.repeatable || ww != window_.width || wh != window_.height || !followDesign()) return false;
-    bindWindow(ww, wh, window_.scale);
+    const GlEdges::Picture picture = windowPicture(ww, wh, window_.scale);
+    bindWindow(picture);
     clearAndBlend(window_.clear);
     drawBatches();
+    if (GlProgram* p = program(1)) edges_.fill(*p, ibo_, ww, wh, picture);
     return true;
 }
 
-bool GlRenderer::bindWindow(int ww, int wh, float scale) const {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    // Whole pixels, so the picture's edges do not shimmer while a window is dragged to a new size. The
-    // clear covers the bars as well, since it ignores the viewport.
+GlEdges::Picture GlRenderer::windowPicture(int ww, int wh, float scale) const {
+    // Whole pixels, so the picture's edges do not shimmer while a window is dragged to a new size.
     const int w = std::max(1, int(std::lround(width_ * scale))),
               h = std::max(1, int(std::lround(height_ * scale)));
-    glViewport((ww - w) / 2, (wh - h) / 2, w, h);
-    return w == ww && h == wh;
+    return {(ww - w) / 2, (wh - h) / 2, w, h};
+}
+
+void GlRenderer::bindWindow(const GlEdges::Picture& p) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The clear covers the bars as well, since it ignores the viewport; the edges paint them after.
+    glViewport(p.x, p.y, p.width, p.height);
 }
 
 std::vector<uint8_t> GlRenderer::readPixels() const {

@@ -1,7 +1,8 @@
 // Draws the frame's draw list with GL ES 2 (GLSL ES 1.00), shared by the desktop and browser backends.
 //
 // A frame goes straight into the window, the design area scaled whole and letter-boxed, so a small
-// window rasterises only the pixels it shows and labels get glyphs made for the size they appear at.
+// window rasterises only the pixels it shows and labels get glyphs made for the size they appear at;
+// the bars beside it continue the picture's own edges (GlEdges).
 // Screenshots and tests draw the same list into a design-sized target (made on first use) and read
 // it back at the design's own pixels.
 //
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/platform/gl/GlAtlas.h"
+#include "engine/platform/gl/GlEdges.h"
 #include "engine/platform/gl/GlGlyphs.h"
 #include "engine/platform/gl/GlProgram.h"
 #include "engine/render/DrawList.h"
@@ -38,7 +40,8 @@ public:
     bool init(const View& view);
     // Draws the list into the design-sized target (nothing when the driver refuses the target).
     void render(const DrawList& list);
-    // Draws the list into the window's framebuffer of the given drawable size, letter-boxed on black.
+    // Draws the list into the window's framebuffer of the given drawable size, letter-boxed, the bars
+    // filled with the picture's edges.
     void drawToWindow(const DrawList& list, int windowWidth, int windowHeight);
     // Draws the last drawToWindow() again from what it left on the GPU, without reading any list: for
     // a surface that must be presented every frame though nothing changed. False when there is nothing
@@ -90,9 +93,10 @@ private:
     void submit();
     // The batches that submit() uploaded, drawn again.
     void drawBatches();
-    // Binds the window and sets its viewport for a picture scaled by `scale`, centred; true when the
-    // picture fills the window.
-    bool bindWindow(int ww, int wh, float scale) const;
+    // Where a picture scaled by `scale` stands, centred in the window, in whole pixels.
+    GlEdges::Picture windowPicture(int ww, int wh, float scale) const;
+    // Binds the window with its viewport on the picture.
+    static void bindWindow(const GlEdges::Picture& picture);
     void clearAndBlend(Color3 colour);
 
     struct Batch {
@@ -111,6 +115,7 @@ private:
     float pixelScale_ = 1;  // of the pass being drawn
     GlAtlas atlas_;
     GlGlyphs glyphs_{atlas_};
+    GlEdges edges_;
     std::vector<ImageEntry> images_;      // by asset id
     std::vector<Vertex> vertices_;        // the frame's quads, four vertices each
     std::vector<unsigned> quadTextures_;  // the texture each quad samples

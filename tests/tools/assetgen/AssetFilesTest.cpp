@@ -86,11 +86,18 @@ TEST(TextureSizes, ImagesSharingASpotMatch) {
 }
 
 TEST(TextureSizes, PlacementsFitTheScreen) {
-    // The yes button is shown at four times its size, as large as the no button.
-    const Size yes = sizeOf("texture/share/yesbtn.png");
-    EXPECT_EQ((Size{yes.w * 4, yes.h * 4}), sizeOf("texture/share/nobtn.png"));
-    // The two answers stand 400 apart around the centre.
-    EXPECT_LT(yes.w * 4, 400);
+    // The yes button, 80 by 40, is shown at four times its size, as large as the no button: it is drawn
+    // at that size, four pixels a design unit, and says so.
+    for (const char* yesImage : {"texture/share/yesbtn.png", "texture/share/yesbtn_s.png"}) {
+        SCOPED_TRACE(yesImage);
+        const Size yes = sizeOf(yesImage);
+        EXPECT_EQ(yes, sizeOf("texture/share/nobtn.png"));
+        EXPECT_EQ(pngDensity(yesImage), 4);
+        EXPECT_EQ((Size{yes.w / 4, yes.h / 4}), (Size{80, 40}));
+        // The two answers stand 400 apart around the centre.
+        EXPECT_LT(yes.w, 400);
+    }
+    EXPECT_EQ(pngDensity("texture/share/nobtn.png"), 1);
     // The how-to page stands on y 60 and must end below the close button hanging from y 2008.
     const Size howto = sizeOf("texture/howto/howto.png");
     EXPECT_LE(howto.w, 1242);

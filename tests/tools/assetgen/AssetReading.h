@@ -63,6 +63,27 @@ inline std::optional<Size> pngSize(const std::string& rel) {
     return Size{be32(16), be32(20)};
 }
 
+// Pixels per design unit from the pHYs chunk (multiples of 72 dpi), 1 without one; 0 when unreadable.
+inline int pngDensity(const std::string& rel) {
+    std::ifstream in(assetDir() / rel, std::ios::binary);
+    const std::vector<unsigned char> png((std::istreambuf_iterator<char>(in)),
+                                         std::istreambuf_iterator<char>());
+    auto be32 = [&](size_t o) {
+        return (uint32_t{png[o]} << 24) | (uint32_t{png[o + 1]} << 16) | (uint32_t{png[o + 2]} << 8) |
+               png[o + 3];
+    };
+    for (size_t at = 8; at + 12 <= png.size();) {
+        const uint32_t length = be32(at);
+        const std::string type(png.begin() + static_cast<long>(at) + 4,
+                               png.begin() + static_cast<long>(at) + 8);
+        if (type == "IDAT") return 1;
+        if (type == "pHYs" && at + 17 <= png.size() && png[at + 16] == 1)
+            return static_cast<int>(std::lround(be32(at + 8) * 0.0254 / 72));
+        at += 12 + length;
+    }
+    return 0;
+}
+
 inline Size sizeOf(const std::string& rel) {
     const std::optional<Size> s = pngSize(rel);
     return s.value_or(Size{-1, -1});

@@ -41,12 +41,18 @@ TEST_F(WindowTest, TheWorstBattleFrameTakesAHandfulOfDrawCalls) {
     EXPECT_LE(renderer().lastDrawCalls(), 8);
 }
 
-TEST_F(WindowTest, TheDesignAreaIsLetterBoxedIntoAnyWindowShape) {
+// The design area stands whole and centred in windows of every shape, and the bars beside it continue
+// its edges: each bar's pixels are the colours the picture has at its border there, stretched out to
+// the window's edge and into its corners, and a fade over the picture darkens them alike.
+TEST_F(WindowTest, TheDesignAreaIsLetterBoxedIntoAnyWindowShapeWithItsEdgesContinued) {
     struct Case {
         int w, h;
+        int fade;  // the opacity of a black veil over everything
     };
-    for (Case c : {Case{1000, 600}, Case{400, 1000}, Case{414, 736}, Case{621, 1104}}) {
-        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    const Rgb grey{250, 250, 250}, red{200, 0, 0}, blue{0, 0, 200};
+    for (Case c : {Case{1000, 600, 0}, Case{400, 1000, 0}, Case{414, 736, 0}, Case{621, 1104, 0},
+                   Case{1000, 600, 128}, Case{400, 1000, 128}}) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " under a veil of " << c.fade);
         eng::DesktopPlatform::Options o;
         o.windowWidth = c.w;
         o.windowHeight = c.h;
@@ -54,32 +60,53 @@ TEST_F(WindowTest, TheDesignAreaIsLetterBoxedIntoAnyWindowShape) {
         if (IsSkipped()) return;
         const eng::Size d = platform_->drawableSize();
         const int dw = static_cast<int>(d.width), dh = static_cast<int>(d.height);
-        renderer().drawToWindow(
-            [] {
-                eng::DrawList l;
-                l.add(rt::plate(0, 0, 1242, 2208, {250, 250, 250}));
-                l.add(rt::plate(0, 0, 621, 1104, {200, 0, 0}));  // the lower-left quarter marks orientation
-                return l;
-            }(),
-            dw, dh);
+        eng::DrawList l;
+        l.add(rt::plate(0, 0, 1242, 2208, {250, 250, 250}));
+        l.add(rt::plate(0, 0, 621, 1104, {200, 0, 0}));        // the lower-left quarter
+        l.add(rt::plate(621, 1104, 1242, 2208, {0, 0, 200}));  // the upper-right quarter
+        if (c.fade > 0) l.add(rt::plate(0, 0, 1242, 2208, {0, 0, 0}, c.fade));
+        renderer().drawToWindow(l, dw, dh);
         rt::Frame f = readWindow(dw, dh);
+        const auto seen = [&](Rgb x) {
+            const int k = 255 - c.fade;
+            return Rgb{uint8_t(x.r * k / 255), uint8_t(x.g * k / 255), uint8_t(x.b * k / 255)};
+        };
         const float scale = std::min(d.width / 1242, d.height / 2208);
         const float cw = 1242 * scale, ch = 2208 * scale;
         const int ox = static_cast<int>((d.width - cw) / 2), oy = static_cast<int>((d.height - ch) / 2);
-        EXPECT_TRUE(f.at(ox + static_cast<int>(cw * 0.75f), oy + static_cast<int>(ch * 0.75f))
-                        .near({250, 250, 250}, 2));
         EXPECT_TRUE(
-            f.at(ox + static_cast<int>(cw * 0.25f), oy + static_cast<int>(ch * 0.25f)).near({200, 0, 0}, 2));
-        // The content's corners are just inside, the bars just outside.
-        EXPECT_TRUE(f.at(ox + 2, oy + static_cast<int>(ch) - 3).near({250, 250, 250}, 6));
-        const Rgb black{0, 0, 0};
+            f.at(ox + static_cast<int>(cw * 0.75f), oy + static_cast<int>(ch * 0.25f)).near(seen(grey), 3));
+        EXPECT_TRUE(
+            f.at(ox + static_cast<int>(cw * 0.25f), oy + static_cast<int>(ch * 0.25f)).near(seen(red), 3));
+        const int low = oy + static_cast<int>(ch * 0.25f), high = oy + static_cast<int>(ch * 0.75f);
+        const int left = ox + static_cast<int>(cw * 0.25f), right = ox + static_cast<int>(cw * 0.75f);
         if (ox >= 3) {
-            EXPECT_TRUE(f.at(ox - 3, dh / 2).near(black, 0));
-            EXPECT_TRUE(f.at(dw - 2, dh / 2).near(black, 0));
+            // Side bars: the left one red below and grey above, the right one grey below and blue above.
+            for (int x : {ox - 3, 0}) {
+                EXPECT_TRUE(f.at(x, low).near(seen(red), 3)) << "left bar at x " << x;
+                EXPECT_TRUE(f.at(x, high).near(seen(grey), 3)) << "left bar at x " << x;
+            }
+            for (int x : {ox + static_cast<int>(cw) + 2, dw - 1}) {
+                EXPECT_TRUE(f.at(x, low).near(seen(grey), 3)) << "right bar at x " << x;
+                EXPECT_TRUE(f.at(x, high).near(seen(blue), 3)) << "right bar at x " << x;
+            }
         }
         if (oy >= 3) {
-            EXPECT_TRUE(f.at(dw / 2, oy - 3).near(black, 0));
-            EXPECT_TRUE(f.at(dw / 2, dh - 2).near(black, 0));
+            // Bars below and above: red then grey below, grey then blue above.
+            for (int y : {oy - 3, 0}) {
+                EXPECT_TRUE(f.at(left, y).near(seen(red), 3)) << "bar below at y " << y;
+                EXPECT_TRUE(f.at(right, y).near(seen(grey), 3)) << "bar below at y " << y;
+            }
+            for (int y : {oy + static_cast<int>(ch) + 2, dh - 1}) {
+                EXPECT_TRUE(f.at(left, y).near(seen(grey), 3)) << "bar above at y " << y;
+                EXPECT_TRUE(f.at(right, y).near(seen(blue), 3)) << "bar above at y " << y;
+            }
+        }
+        if (ox >= 3 || oy >= 3) {
+            // The window's corners take the picture's corners.
+            EXPECT_TRUE(f.at(0, 0).near(seen(red), 3));
+            EXPECT_TRUE(f.at(dw - 1, dh - 1).near(seen(blue), 3));
+            EXPECT_TRUE(f.at(0, dh - 1).near(seen(grey), 3));
         }
     }
 }
