@@ -120,9 +120,9 @@ void BaseMissile::paintEffect(eng::Vec2 offset) {
     auto* paint = eng::create<eng::Sprite>("texture/effect/paint/1.png");
     paint->setGlobalOrder(kEffectGlobalOrder);
     paint->setTint(TransUtils::diceTypeToDiceColor(type));
-    paint->setRotation(eng::Random::floatIn(0, 360));
-    float dx = eng::Random::floatIn(-kPaintJitter, kPaintJitter);
-    float dy = eng::Random::floatIn(-kPaintJitter, kPaintJitter);
+    paint->setRotation(eng::Random::cosmeticFloatIn(0, 360));
+    float dx = eng::Random::cosmeticFloatIn(-kPaintJitter, kPaintJitter);
+    float dy = eng::Random::cosmeticFloatIn(-kPaintJitter, kPaintJitter);
     paint->setPosition(effectPos() + offset + eng::Vec2{dx, dy});
     board->addChild(paint);
     paint->runAction(eng::act::seq(eng::act::animate(paintFrames(), kPaintFrameTime / f),

@@ -150,7 +150,7 @@ void Enemy::demaged(float damage, bool withSound) {
     }
     GameData* gd = GameData::getInstance();
     if (withSound && gd->hitSoundCnt <= 0) {
-        const int n = eng::Random::intIn(1, SoundManager::kAttackSoundCount);
+        const int n = eng::Random::cosmeticIntIn(1, SoundManager::kAttackSoundCount);
         SoundManager::effectSound(SoundManager::attackSoundPath(n), false);
         gd->hitSoundCnt += 1;
         // The path outlives its enemies, so the count always comes back down.

@@ -26,7 +26,7 @@ void EnemyEffect::dataInit() {
 
 void EnemyEffect::generatePoisonSpr() {
     poisonSpr = eng::create<eng::Sprite>(kPoisonMark);
-    poisonSpr->setRotation(eng::Random::floatIn(0, 360));
+    poisonSpr->setRotation(eng::Random::cosmeticFloatIn(0, 360));
     poisonSpr->setTint(TransUtils::diceTypeToDiceColor(kPoisonColorIndex));
     poisonSpr->setVisible(false);
     addChild(poisonSpr);

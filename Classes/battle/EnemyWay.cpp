@@ -69,7 +69,9 @@ void EnemyWay::updateSpawnEnemy(float dt) {
     } else {
         spawnEnemy();
     }
-    // The overshoot is dropped: at most one enemy per frame, at least a second apart.
+    // The overshoot is dropped: at most one enemy per update, at least a second apart. The battle
+    // steps the path in fixed slices of a 60th of a second, so neither the drop (less than a slice)
+    // nor the limit depends on the frame rate.
     spawnTimer = 0;
     spawnCnt += 1;
 }
@@ -106,9 +108,9 @@ void EnemyWay::gameOverAction(float t) {
     using namespace eng::act;
     const float h = visibleSize.height;
     for (Enemy* enemy : *enemies) {
-        const eng::Vec2 hop{eng::Random::floatIn(-kHopSideways, kHopSideways),
-                            eng::Random::floatIn(-h, kHopBelowTop - h)};
-        const float height = eng::Random::floatIn(kHopJumpMin, kHopJumpMax);
+        const eng::Vec2 hop{eng::Random::cosmeticFloatIn(-kHopSideways, kHopSideways),
+                            eng::Random::cosmeticFloatIn(-h, kHopBelowTop - h)};
+        const float height = eng::Random::cosmeticFloatIn(kHopJumpMin, kHopJumpMax);
         enemy->runAction(seq(delay(t), jumpBy(t, hop, height, 1), fadeOut(t), removeSelf()));
     }
     enemies->clear();

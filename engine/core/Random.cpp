@@ -6,42 +6,52 @@ namespace eng {
 
 namespace {
 
-struct Generator {
-    std::mt19937 engine;
+// Mixed into the run's seed for the cosmetic stream, so the two never start in the same state.
+constexpr uint32_t kCosmeticSalt = 0x636f736du;
+
+struct Generators {
+    std::mt19937 gameplay;
+    std::mt19937 cosmetic;
     bool seeded = false;
 };
 
-Generator& generator() {
-    static Generator g;
+void seedBoth(Generators& g, uint32_t s) {
+    g.gameplay.seed(s);
+    std::seed_seq derived{s, kCosmeticSalt};
+    g.cosmetic.seed(derived);
+    g.seeded = true;
+}
+
+Generators& storage() {
+    static Generators g;
     return g;
 }
 
-std::mt19937& engine() {
-    Generator& g = generator();
-    if (!g.seeded) {
-        g.engine.seed(std::random_device{}());
-        g.seeded = true;
-    }
-    return g.engine;
+Generators& generators() {
+    Generators& g = storage();
+    if (!g.seeded) seedBoth(g, std::random_device{}());
+    return g;
+}
+
+int intFrom(std::mt19937& engine, int lo, int hi) {
+    if (hi < lo) std::swap(lo, hi);
+    return std::uniform_int_distribution<int>(lo, hi)(engine);
+}
+
+float floatFrom(std::mt19937& engine, float lo, float hi) {
+    if (!(hi > lo)) return lo;
+    float v = std::uniform_real_distribution<float>(lo, hi)(engine);
+    // The distribution may round up to hi; the range is half-open.
+    return v < hi ? v : lo;
 }
 
 }  // namespace
 
-void Random::seed(uint32_t s) {
-    generator().engine.seed(s);
-    generator().seeded = true;
-}
+void Random::seed(uint32_t s) { seedBoth(storage(), s); }
 
-int Random::intIn(int lo, int hi) {
-    if (hi < lo) std::swap(lo, hi);
-    return std::uniform_int_distribution<int>(lo, hi)(engine());
-}
-
-float Random::floatIn(float lo, float hi) {
-    if (!(hi > lo)) return lo;
-    float v = std::uniform_real_distribution<float>(lo, hi)(engine());
-    // The distribution may round up to hi; the range is half-open.
-    return v < hi ? v : lo;
-}
+int Random::intIn(int lo, int hi) { return intFrom(generators().gameplay, lo, hi); }
+float Random::floatIn(float lo, float hi) { return floatFrom(generators().gameplay, lo, hi); }
+int Random::cosmeticIntIn(int lo, int hi) { return intFrom(generators().cosmetic, lo, hi); }
+float Random::cosmeticFloatIn(float lo, float hi) { return floatFrom(generators().cosmetic, lo, hi); }
 
 }  // namespace eng

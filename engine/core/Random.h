@@ -1,5 +1,8 @@
-// The one process-wide random generator (MT19937). Seeded once from the random device unless a seed
-// is set first (the headless driver's --seed), so scripted runs are repeatable.
+// The process's random numbers, in two MT19937 streams: one for what decides play, one for what only
+// shows or sounds (a splash's angle, which hit sound plays). How often a cosmetic draw happens may
+// follow the frame rate; kept apart, it can never shift the draws that decide a battle. Both are
+// seeded once from the random device unless a seed is set first (the headless driver's --seed), and
+// one seed gives both, so a seeded run is repeatable whole.
 #pragma once
 
 #include <cstdint>
@@ -8,11 +11,18 @@ namespace eng {
 
 class Random {
 public:
+    // Seeds both streams: the gameplay stream with `s` itself, the cosmetic one with a value derived
+    // from it.
     static void seed(uint32_t s);
-    // Uniform whole number in [lo, hi], both ends included.
+
+    // Gameplay: uniform whole number in [lo, hi], both ends included.
     static int intIn(int lo, int hi);
-    // Uniform float in [lo, hi).
+    // Gameplay: uniform float in [lo, hi).
     static float floatIn(float lo, float hi);
+
+    // The same draws from the cosmetic stream.
+    static int cosmeticIntIn(int lo, int hi);
+    static float cosmeticFloatIn(float lo, float hi);
 };
 
 }  // namespace eng

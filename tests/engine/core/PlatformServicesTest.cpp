@@ -103,6 +103,36 @@ TEST(RandomTest, SeededRunsRepeatAndRangesAreKept) {
     EXPECT_EQ(eng::Random::intIn(4, 4), 4);
 }
 
+TEST(RandomTest, CosmeticDrawsNeverShiftTheGameplayStreamAndOneSeedRepeatsBoth) {
+    auto gameplay = [](int cosmeticEvery) {
+        std::vector<int> out;
+        for (int i = 0; i < 200; ++i) {
+            // However many cosmetic draws a frame rate makes between them.
+            for (int k = 0; k < cosmeticEvery; ++k) eng::Random::cosmeticFloatIn(0, 360);
+            out.push_back(eng::Random::intIn(0, 1000000));
+        }
+        return out;
+    };
+    eng::Random::seed(7);
+    const auto alone = gameplay(0);
+    for (int every : {1, 3, 17}) {
+        eng::Random::seed(7);
+        EXPECT_EQ(gameplay(every), alone) << every << " cosmetic draws between gameplay draws";
+    }
+    auto cosmetic = [] {
+        std::vector<int> out;
+        for (int i = 0; i < 200; ++i) out.push_back(eng::Random::cosmeticIntIn(0, 1000000));
+        return out;
+    };
+    eng::Random::seed(7);
+    const auto shown = cosmetic();
+    eng::Random::seed(7);
+    EXPECT_EQ(cosmetic(), shown) << "the seed fixes the cosmetic stream too";
+    EXPECT_NE(shown, alone) << "the two streams start apart";
+    eng::Random::seed(8);
+    EXPECT_NE(cosmetic(), shown);
+}
+
 TEST(PlatformTest, TheBuiltInPlatformLaunchesAppsAndCapturesInSoftware) {
     struct TestApp : eng::App {
         bool answer = true;
