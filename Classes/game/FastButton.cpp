@@ -11,10 +11,6 @@ namespace {
 constexpr ButtonImages kFastImages{"texture/ui/fastbtn.png", "texture/ui/fastbtn_s.png"};
 constexpr float kLabelInset = 10;
 
-constexpr float kNormalSpeed = 1.0f;
-constexpr float kFastSpeed = 4.0f;
-constexpr float kSuperFastSpeed = 12.0f;
-
 }  // namespace
 
 FastButton::FastButton(eng::ButtonMenu* menu, eng::Node* hud, std::function<bool()> superFast)

@@ -11,6 +11,11 @@
 
 class FastButton {
 public:
+    // The game speed factors: normal, held, and held with the options' speed mode.
+    static constexpr float kNormalSpeed = 1.0f;
+    static constexpr float kFastSpeed = 4.0f;
+    static constexpr float kSuperFastSpeed = 12.0f;
+
     // Adds the button to `menu` and the label to `hud`, both hidden until a wave shows them.
     // `superFast` tells whether the options' speed mode asks for the higher factor.
     FastButton(eng::ButtonMenu* menu, eng::Node* hud, std::function<bool()> superFast);

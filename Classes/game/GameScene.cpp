@@ -1,5 +1,7 @@
 #include "game/GameScene.h"
 
+#include <cmath>
+
 #include "battle/Board.h"
 #include "battle/DiceTower.h"
 #include "battle/EnemyWay.h"
@@ -7,6 +9,7 @@
 #include "bridge/SoundManager.h"
 #include "bridge/UpjuckCheck.h"
 #include "engine/base/Log.h"
+#include "game/FastButton.h"
 #include "game/GameBg.h"
 #include "game/GameUiLayer.h"
 #include "game/SaveNotice.h"
@@ -25,6 +28,9 @@ constexpr float kBoardSlideExtra = 400;  // the board slides this far below the 
 constexpr float kResultDelay = 2.0f;
 constexpr float kOneMoreFadeTime = 0.7f;
 constexpr float kOneMorePlayDelay = 1.5f;
+// A frame runs at most the slices of the longest frame step at the highest speed.
+const int kMaxLogicSlices = static_cast<int>(
+    std::ceil(eng::Director::kMaxFrameStep * FastButton::kSuperFastSpeed / GameScene::kLogicSlice - 1e-9));
 
 GameData* gameData() { return GameData::getInstance(); }
 UserData* store() { return UserData::getInstance(); }
@@ -52,7 +58,7 @@ eng::Scene* GameScene::createScene() {
     return scene;
 }
 
-GameScene::GameScene() {
+GameScene::GameScene() : logicStep(kLogicSlice, kMaxLogicSlices) {
     visibleSize = eng::Director::get().visibleSize();
     if (gameData()->isSplash) {
         initSplash();
@@ -148,18 +154,26 @@ void GameScene::generateBackKey() {
 void GameScene::update(float dt) {
     GameData* gd = gameData();
     if (gd->playState != PlayState::Playing) return;
-    if (gd->gameSpeed > 1.0f) dt *= gd->gameSpeed;
+    gameUiLayer->updateFast();
+    const double speed = gd->gameSpeed > 1.0f ? gd->gameSpeed : 1.0f;
+    logicStep.run(dt * speed, [this](float slice) { return stepBattle(slice); });
+    gameUiLayer->update(dt);
+}
+
+bool GameScene::stepBattle(float dt) {
+    GameData* gd = gameData();
     enemyWay->update(dt);
     board->update(dt);
     linkControl->update(dt);
-    gameUiLayer->update(dt);
-    if (!gd->isWave) return;
-    // A frame in which the last enemy died and one reached the end counts as cleared.
-    if (enemyWay->isClear()) {
-        stageClear();
-    } else if (enemyWay->isFail()) {
-        stageFail();
+    if (gd->isWave) {
+        // A slice in which the last enemy died and one reached the end counts as cleared.
+        if (enemyWay->isClear()) {
+            stageClear();
+        } else if (enemyWay->isFail()) {
+            stageFail();
+        }
     }
+    return gd->playState == PlayState::Playing;
 }
 
 void GameScene::stageStart() {

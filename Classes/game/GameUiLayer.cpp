@@ -144,6 +144,8 @@ void GameUiLayer::update(float dt) {
     fast->updateFast();
 }
 
+void GameUiLayer::updateFast() { fast->updateFast(); }
+
 // ---------------------------------------------------------------- button actions
 
 void GameUiLayer::onGameStart() {

@@ -9,8 +9,8 @@
 //
 // Every input is guarded by GameData's playState, isWave and isWaveClear: an input that arrives in the
 // wrong situation does nothing. A window that loses the focus mid-wave pauses the battle as the back
-// key would. The per-frame tick is update(dt), which GameScene calls itself with the
-// speed-scaled step while playState is Playing; the HUD never enables its own update.
+// key would. The per-frame tick is update(dt), which GameScene calls itself once a frame, after the
+// battle's logic slices, while playState is Playing; the HUD never enables its own update.
 #pragma once
 
 #include <functional>
@@ -46,8 +46,12 @@ public:
     // The board's spawn; returns true when a die was placed (only then are coins charged).
     void setSpawnFunc(std::function<bool()> f) { spawn->setSpawnFunc(std::move(f)); }
 
-    // The per-frame tick, with the frame step already multiplied by the game speed.
+    // The per-frame tick: shows what the frame's logic left (coins, progress, button states) and reads
+    // the fast button's hold.
     void update(float dt) override;
+    // The fast button's hold alone: the battle reads it before its slices, so a press counts from the
+    // frame it arrives in at every frame rate.
+    void updateFast();
 
     // true: the in-wave HUD; false: the between-waves HUD.
     void changeUi(bool isStart);

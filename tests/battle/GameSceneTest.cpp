@@ -116,7 +116,7 @@ TEST_F(GameSceneTest, NothingMovesWhileTheBattleIsNotRunning) {
     EXPECT_NE(enemies().front()->position(), p);
 }
 
-TEST_F(GameSceneTest, ReadyDiceKeepTheirShotWithoutEnemiesAndFireEveryDueShotInOneFrame) {
+TEST_F(GameSceneTest, ReadyDiceKeepTheirShotWithoutEnemiesAndALongFrameFiresEveryShotDueInIt) {
     startGame();
     Board* board = game->getBoard();
     DiceTower* first = board->getDices()->front();
@@ -139,11 +139,19 @@ TEST_F(GameSceneTest, ReadyDiceKeepTheirShotWithoutEnemiesAndFireEveryDueShotInO
     EXPECT_EQ(missilesInFlight(), 1u) << "the kept shot goes at once";
     die->waveStart();
     die->setIsCanAttack(false);
-    gd->gameSpeed = 120.0f;  // a 2 s step: four intervals at once
-    frames(kFrame);
+    // Every missile shot stays a child of its pip until the frame's actions run: shots are counted
+    // by the pips' children across one battle frame alone.
+    auto shotNodes = [die] {
+        size_t n = 0;
+        for (DiceDot* dot : die->getDiceDots()) n += dot->children().size();
+        return n;
+    };
+    const size_t before = shotNodes();
+    gd->gameSpeed = 120.0f;  // a 2 s step: four intervals in one frame's slices
+    game->update(kFrame);
     gd->gameSpeed = 1.0f;
-    // The missile in flight strikes within that step; the four new ones are still on their way.
-    EXPECT_EQ(missilesInFlight(), 4u);
+    EXPECT_EQ(game->getLogicStep().lastSlices(), 120);
+    EXPECT_EQ(shotNodes() - before, 4u);
     EXPECT_FALSE(die->getIsCanAttack());
 }
 

@@ -145,7 +145,14 @@ protected:
                 EXPECT_TRUE(upgrades == 1 && price > 0 && spent == price && added + removed + changed == 0)
                     << "an upgrade and its price apart; " << step;
             } else {
-                EXPECT_EQ(spent, 0) << "coins changed alone; " << step;
+                // Taking the extra chance stores the run whole again, with the coins its lost wave
+                // earned: the only write in which coins rise with no die or upgrade bought.
+                const bool extraChance = a.setting(3) == 1 && b.setting(3) == 0 && b.setting(7) == 1;
+                if (extraChance) {
+                    EXPECT_LE(spent, 0) << "the extra chance took coins; " << step;
+                } else {
+                    EXPECT_EQ(spent, 0) << "coins changed alone; " << step;
+                }
                 const bool merge = removed == 1 && added + changed == 1;
                 const bool merged = removed == 2 && added == 1 && changed == 0;
                 const bool cleared =
