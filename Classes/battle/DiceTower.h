@@ -31,9 +31,10 @@ public:
     // A die with more pips than this is the logo die.
     static constexpr int kMaxFaceDots = 6;
     // Whatever levels a run holds (bought with coins from a damaged save, say), a die launches at most
-    // kMaxShotsPerFrame missiles a frame and keeps at most kMaxMissilesInFlight in the air, so the
-    // work and memory of a frame stay bounded. Shots beyond them are dropped, not saved up. Play
-    // never meets them: at level 20 and 12 times speed the fastest die fires 7 shots a frame.
+    // kMaxShotsPerFrame missiles an update (one logic slice of the battle, whatever the frame rate)
+    // and keeps at most kMaxMissilesInFlight in the air, so the work and memory of a slice stay
+    // bounded. Shots beyond them are dropped, not saved up. Play never meets the first: at level 20
+    // the fastest die fires less than one shot a slice.
     static constexpr int kMaxShotsPerFrame = 8;
     static constexpr int kMaxMissilesInFlight = 64;
     // With the mark shown, the pips are drawn this far from the centre, at this size.
