@@ -4,6 +4,8 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/core/RunRecorder.h"
+
 namespace eng {
 
 FixedStep::FixedStep(double sliceSeconds, int maxSlices)
@@ -20,6 +22,12 @@ int FixedStep::take(double seconds) {
     // The tolerance may leave a sliver below zero; a frame that hit the cap keeps one frame's worth.
     carry_ = std::clamp(carry_, 0.0, max_ * slice_);
     return due;
+}
+
+void FixedStep::finish(int ran) {
+    ran_ = ran;
+    total_ += static_cast<unsigned long long>(ran);
+    if (RunRecorder* recorder = RunRecorder::active()) recorder->addSlices(ran);
 }
 
 }  // namespace eng

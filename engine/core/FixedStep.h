@@ -7,6 +7,8 @@
 // A frame runs at most maxSlices slices. Time beyond that is carried, but never more than one frame's
 // worth, so a device that cannot keep up plays slower rather than differently or in bursts.
 //
+// The slices each run() ran are handed to the active RunRecorder, which logs them with the frame.
+//
 // Frame steps arrive as floats and carry their rounding: 120 steps of 1/120 s sum to a hair under one
 // second. A slice boundary missed by less than kTolerance of a slice therefore still counts, so every
 // frame rate whose step divides a span of time runs the same number of slices over it.
@@ -34,8 +36,7 @@ public:
                 break;
             }
         }
-        ran_ = ran;
-        total_ += static_cast<unsigned long long>(ran);
+        finish(ran);
         return ran;
     }
 
@@ -53,6 +54,8 @@ public:
 private:
     // Adds the frame's time and takes the slices due out of the carry.
     int take(double seconds);
+    // Counts the slices run, for this frame and for the run recorder, which logs them with the frame.
+    void finish(int ran);
 
     double slice_;
     int max_;

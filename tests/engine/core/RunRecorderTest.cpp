@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "EngineFixture.h"
+#include "engine/core/FixedStep.h"
 #include "engine/core/RunRecorder.h"
 #include "engine/runlog/RunLogReader.h"
 
@@ -61,6 +62,25 @@ TEST_F(RunRecorderTest, OutsideInputAndEachFramesStepAreRecordedInOrder) {
         FrameRun{kFrame, 2, 2},
         KeyInput{6, false},
         FrameRun{Director::kMaxFrameStep, 1, 0},
+    };
+    EXPECT_EQ(records(), expected);
+}
+
+TEST_F(RunRecorderTest, TheSlicesAFixedStepRunsAreRecordedWithTheirFrame) {
+    FixedStep logic(1.0 / 60, 10);
+    float scale = 1;
+    scene->schedule("logic", 0, [&](float dt) { logic.run(dt * scale, [](float) { return true; }); });
+    Director::get().mainLoop(kFrame);
+    scale = 4;
+    Director::get().mainLoop(kFrame);
+    Director::get().mainLoop(kFrame / 2);
+    scale = 0;
+    Director::get().mainLoop(kFrame);
+    // Frames of one step in a row are one record, their slices summed.
+    const std::vector<LogRecord> expected = {
+        FrameRun{kFrame, 2, 1 + 4},
+        FrameRun{kFrame / 2, 1, 2},
+        FrameRun{kFrame, 1, 0},
     };
     EXPECT_EQ(records(), expected);
 }
