@@ -10,10 +10,23 @@ option(TALVEX_ANDROID_HOST "Build the Android library for this host and run its 
 if(NOT TALVEX_ANDROID_HOST)
   return()
 endif()
+# The sanitizer build makes the library sanitized too, float-to-int overflow included (the pixel
+# arithmetic of a surface size); a JVM can load it only with the sanitizers' runtimes preloaded, which
+# TALVEX_ANDROID_HOST_PRELOAD names for the JVM test.
+set(talvex_host_flags "")
+set(TALVEX_ANDROID_HOST_PRELOAD "")
 if(TALVEX_SANITIZE)
-  # A JVM cannot load a sanitized library without preloading the sanitizer; the plain build checks it.
-  message(STATUS "Android library for this host: left out of the sanitizer build")
-  return()
+  set(talvex_host_flags
+    "-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=all")
+  foreach(runtime libasan.so libubsan.so)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+      OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+      message(FATAL_ERROR "The sanitizer build's Android library needs ${runtime} of ${CMAKE_CXX_COMPILER}")
+    endif()
+    list(APPEND TALVEX_ANDROID_HOST_PRELOAD ${path})
+  endforeach()
+  string(REPLACE ";" ":" TALVEX_ANDROID_HOST_PRELOAD "${TALVEX_ANDROID_HOST_PRELOAD}")
 endif()
 
 find_package(Java 17 COMPONENTS Development)
@@ -32,6 +45,8 @@ ExternalProject_Add(talvex_android_host
   BINARY_DIR ${TALVEX_ANDROID_HOST_DIR}
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
              -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DTALVEX_WERROR=${TALVEX_WERROR}
+             "-DCMAKE_C_FLAGS=${talvex_host_flags}" "-DCMAKE_CXX_FLAGS=${talvex_host_flags}"
+             "-DCMAKE_SHARED_LINKER_FLAGS=${talvex_host_flags}"
   CMAKE_CACHE_ARGS -DTALVEX_ANDROID_RATE_URL:STRING=${TALVEX_ANDROID_RATE_URL}
                    -DTALVEX_ANDROID_SOCIAL_URL:STRING=${TALVEX_ANDROID_SOCIAL_URL}
                    -DTALVEX_LEADERBOARD_ID:STRING=${TALVEX_LEADERBOARD_ID}

@@ -1,5 +1,8 @@
 #include "engine/platform/android/AndroidPlatform.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/audio/Audio.h"
 #include "engine/base/Files.h"
 #include "engine/base/Log.h"
@@ -43,11 +46,22 @@ AndroidPlatform::~AndroidPlatform() {
 AndroidPlatform* AndroidPlatform::current() { return installedPlatform; }
 
 bool AndroidPlatform::create(const std::string& filesDir, const std::string& assetDir) {
-    Files::setAssetDir(assetDir);
+    if (launched_) {
+        if (filesDir == filesDir_ && assetDir == assetDir_) return true;
+        // Its store is open there; another folder would be an empty store under a running game.
+        log("onCreate: the game plays on %s already; the files directory %s is refused", filesDir_.c_str(),
+            filesDir.c_str());
+        return false;
+    }
     if (!Files::setWritableDir(filesDir)) {
+        created_ = false;
         log("the files directory %s cannot be used", filesDir.c_str());
         return false;
     }
+    Files::setAssetDir(assetDir);
+    created_ = true;
+    filesDir_ = filesDir;
+    assetDir_ = assetDir;
     if (androidAudio() == nullptr) installAndroidAudio();
     // Before the host makes its view, which asks for these attributes.
     if (app_ && !launched_) app_->initGLContextAttributes();
@@ -92,6 +106,12 @@ bool AndroidPlatform::surfaceCreated() {
         log("a surface arrived before the app was handed over");
         return false;
     }
+    if (!created_) {
+        // Without onCreate there is no files folder: the game would open its store elsewhere.
+        log("onSurfaceCreated before onCreate: refused, the game launches only on its files directory");
+        return false;
+    }
+    frameRefused_ = false;
     lastFrame_.reset();
     if (!launched_) {
         if (!app_->launch()) {
@@ -111,14 +131,29 @@ bool AndroidPlatform::surfaceCreated() {
 }
 
 void AndroidPlatform::surfaceChanged(int width, int height, float density) {
-    surface_ = {float(width), float(height)};
-    density_ = density;
+    const int w = std::clamp(width, 0, kMaxSurfaceSide), h = std::clamp(height, 0, kMaxSurfaceSide);
+    const float dpi = std::isfinite(density) ? std::clamp(density, kMinDensity, kMaxDensity) : 1.0f;
+    if (w != width || h != height || dpi != density) {
+        log("onSurfaceChanged: %d x %d at density %g taken as %d x %d at %g", width, height, double(density),
+            w, h, double(dpi));
+    }
+    surface_ = {float(w), float(h)};
+    density_ = dpi;
     Redraw::request();
+}
+
+void AndroidPlatform::refuseOnce(bool& logged, const char* what) {
+    if (logged) return;
+    logged = true;
+    log("%s", what);
 }
 
 bool AndroidPlatform::drawFrame() {
     Director& d = Director::get();
-    if (!launched_ || !renderer_) return true;
+    if (!launched_ || !renderer_) {
+        refuseOnce(frameRefused_, "onDrawFrame before a surface made the game's context: nothing runs");
+        return true;
+    }
     if (d.isEnding()) {
         logFailure();
         return false;

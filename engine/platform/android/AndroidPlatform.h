@@ -5,6 +5,12 @@
 // clock; touches by pointer id; the back key; pause and resume as background and foreground.
 //
 // run() only remembers the app: on Android nothing can be drawn until the host has made a surface.
+//
+// The host keeps the order onCreate, surface, frames; a call out of it is refused with a log line and
+// does nothing, so the game never plays on a store outside the files folder it was given: no surface
+// launches the game before onCreate took a files folder, no later onCreate moves a launched game to
+// another, no frame runs without a context. Surface sizes and densities the host cannot mean are
+// brought into range first.
 #pragma once
 
 #include <chrono>
@@ -38,6 +44,8 @@ public:
     // assets to; the app asks for its context attributes. False (logged) when the writable directory
     // cannot be used. No folder lock as on the desktop: Android runs one process per app on its private
     // files directory, and a lock still held by a process being torn down would only refuse a launch.
+    // Once the game has launched, the same folders again (an activity made anew) are taken as they
+    // are; other ones are refused (logged), and the game stays on its own.
     bool create(const std::string& filesDir, const std::string& assetDir);
     // Whether the app finds every file it needs in the asset folder; the reason is logged when not.
     // The host unpacks the files again once and asks again before it gives up.
@@ -45,10 +53,16 @@ public:
     // The context attributes the app asked for, for the host's config chooser.
     GLAttributes contextAttributes();
     // A new GL context is current: the app launches on the first, later ones rebuild the renderer.
-    // False when the renderer cannot be made or the app refuses to launch.
+    // False when the renderer cannot be made, the app refuses to launch, or no onCreate came first.
     bool surfaceCreated();
+    // Sides beyond 0..kMaxSurfaceSide and a density that is not a number in kMinDensity..kMaxDensity
+    // are clamped (logged): they would overflow the pixel arithmetic of the view and the renderer.
     void surfaceChanged(int width, int height, float density);
-    // One frame; false once the game has ended and the host should finish.
+    static constexpr int kMaxSurfaceSide = 16384;
+    static constexpr float kMinDensity = 0.1f;
+    static constexpr float kMaxDensity = 16.0f;
+    // One frame; false once the game has ended and the host should finish. Before a surface made a
+    // context nothing runs (logged once).
     bool drawFrame();
     void touch(TouchPhase phase, int pointerId, float x, float y);
     void backKey();
@@ -67,7 +81,14 @@ private:
     // Draws the frame into the surface, or the last one again when nothing changed.
     void present();
 
+    // Logs a refused call once until the host's order is back (the next surface).
+    void refuseOnce(bool& logged, const char* what);
+
     App* app_ = nullptr;
+    // The folders onCreate took; the game launches only on these.
+    bool created_ = false;
+    std::string filesDir_, assetDir_;
+    bool frameRefused_ = false;
     std::shared_ptr<AndroidView> view_;
     std::unique_ptr<GlRenderer> renderer_;
     Size surface_;

@@ -20,7 +20,9 @@ import java.util.List;
  *   <li>on assets damaged since their unpacking, a launch unpacks them once more and shows the menu;
  *       on assets that stay damaged, it stops before the game makes anything;
  *   <li>on a store that cannot be opened, the launch is refused with the reason in the system log,
- *       and the process lives on.
+ *       and the process lives on;
+ *   <li>walks of calls in random orders with absurd sizes (CallOrderFuzz), each in a process of its
+ *       own, from a seed printed first (talvex.fuzzSeed replays it).
  * </ol>
  *
  * <p>System properties: talvex.library (the Android library), talvex.testGl (the EGL helper),
@@ -43,6 +45,7 @@ public final class AndroidHostTest {
                 }
                 case "damaged" -> LaunchChecks.damagedLaunch(damaged(2));
                 case "storeless" -> LaunchChecks.storelessLaunch();
+                case "fuzz" -> CallOrderFuzz.run(Long.parseLong(args[1]), new File(args[2]));
                 default -> throw new IllegalArgumentException("unknown phase " + phase);
             }
         } catch (AssertionError e) {
@@ -101,6 +104,37 @@ public final class AndroidHostTest {
         launch("storeless", log);
         String logged = new String(java.nio.file.Files.readAllBytes(log.toPath()));
         Check.that(logged.contains("Can't open database: "), "the reason is in the system log: " + logged);
+        fuzzCallOrders();
+    }
+
+    private static final int WALKS = 12;
+
+    private static void fuzzCallOrders() throws IOException, InterruptedException {
+        String given = System.getProperty("talvex.fuzzSeed");
+        long seed = given != null && !given.isEmpty() ? Long.parseLong(given) : new java.util.Random().nextLong();
+        System.out.println("call-order walks from seed " + seed + " (-Dtalvex.fuzzSeed=" + seed + " replays them)");
+        for (int k = 0; k < WALKS; k++) {
+            File walk = new File(scratch(), "fuzz-" + k);
+            File temporary = new File(walk, "tmp");
+            Check.that(temporary.mkdirs(), "a fresh temporary folder at " + temporary);
+            File out = new File(walk, "out.log"), err = new File(walk, "err.log");
+            long walkSeed = seed + k;
+            Process p = child(List.of("fuzz", Long.toString(walkSeed), walk.getAbsolutePath()))
+                    .redirectOutput(out)
+                    .redirectError(err)
+                    .start();
+            int status = p.waitFor();
+            String said = read(out), logged = read(err);
+            Check.that(status == 0, "walk " + walkSeed + " passes: " + said + logged);
+            if (said.contains("surface before onCreate true")) {
+                Check.that(logged.contains("onSurfaceCreated before onCreate"),
+                        "walk " + walkSeed + ": the refused surface is in the system log");
+            }
+        }
+    }
+
+    private static String read(File f) throws IOException {
+        return new String(java.nio.file.Files.readAllBytes(f.toPath()));
     }
 
     private static void launch(String phase) throws IOException, InterruptedException {
@@ -112,6 +146,17 @@ public final class AndroidHostTest {
      * (where the host's system log writes) goes to `log` when one is given.
      */
     private static void launch(String phase, File log) throws IOException, InterruptedException {
+        ProcessBuilder builder = child(List.of(phase)).inheritIO();
+        if (log != null) builder.redirectError(log);
+        Process p = builder.start();
+        Check.that(p.waitFor() == 0, "the " + phase + " launch passes");
+    }
+
+    /**
+     * A JVM of its own with this one's class path and properties, running `args`; a walk's argument
+     * names its folder, whose tmp/ is the child's temporary folder.
+     */
+    private static ProcessBuilder child(List<String> args) {
         List<String> command = new ArrayList<>();
         command.add(new File(System.getProperty("java.home"), "bin/java").getPath());
         command.add("-cp");
@@ -119,11 +164,10 @@ public final class AndroidHostTest {
         for (String key : new String[] {"talvex.library", "talvex.testGl", "talvex.assets", "talvex.scratch"})
             command.add("-D" + key + "=" + System.getProperty(key));
         command.add(AndroidHostTest.class.getName());
-        command.add(phase);
-        ProcessBuilder builder = new ProcessBuilder(command).inheritIO();
-        if (log != null) builder.redirectError(log);
-        Process p = builder.start();
-        Check.that(p.waitFor() == 0, "the " + phase + " launch passes");
+        command.addAll(args);
+        ProcessBuilder builder = new ProcessBuilder(command);
+        if (args.get(0).equals("fuzz")) builder.environment().put("TMPDIR", new File(args.get(2), "tmp").getPath());
+        return builder;
     }
 
     /** Keeps the frame for a failed check, so the failure can be looked at. */
