@@ -64,6 +64,8 @@ struct Checkpoint {
     uint64_t slices = 0;  // logic slices since the session began
     uint32_t wave = 0;
     uint64_t storeDigest = 0;  // the game's digest of the store as saved
+    // The session's time, the sum of its frames' steps in double precision, as its bits.
+    uint64_t clockBits = 0;
     bool operator==(const Checkpoint&) const = default;
 };
 

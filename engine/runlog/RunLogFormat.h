@@ -14,7 +14,7 @@
 //   kTouch     phase (byte), id, x bits, y bits (fixed32)
 //   kKey       down (byte), code
 //   kEvent     event (varint), value (zigzag)
-//   kCheck     frame, slices, wave, store digest (fixed64)
+//   kCheck     frame, slices, wave, store digest, clock bits (fixed64 each)
 // Every save appends whole chunks, so a log cut between two saves is the log of the earlier save,
 // and one cut anywhere else reads as damaged.
 #pragma once

@@ -98,6 +98,7 @@ bool readCheck(ByteReader& in, Parse& p) {
     check.slices = in.varint();
     check.wave = static_cast<uint32_t>(in.varintAtMost(kMaxCount));
     check.storeDigest = in.fixed64();
+    check.clockBits = in.fixed64();
     if (!in.ok()) return false;
     if (check.frame != p.frames || check.slices != p.slices)
         return p.fail("damaged: a checkpoint that does not count the frames before it");

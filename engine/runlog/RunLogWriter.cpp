@@ -44,6 +44,7 @@ void RunLogWriter::beginSession(uint32_t index, uint64_t externalSeed, std::stri
     records_.clear();
     runOpen_ = stepKnown_ = false;
     sessionFrames_ = sessionSlices_ = 0;
+    sessionClock_ = 0;
 }
 
 void RunLogWriter::frames(float step, uint32_t count, uint32_t slices) {
@@ -56,6 +57,7 @@ void RunLogWriter::frames(float step, uint32_t count, uint32_t slices) {
         runOpen_ = true;
     }
     run_.frames += count;
+    for (uint32_t i = 0; i < count; ++i) sessionClock_ += step;
     run_.slices += slices;
     sessionFrames_ += count;
     sessionSlices_ += slices;
@@ -108,7 +110,9 @@ void RunLogWriter::event(const OutsideEvent& input) {
 }
 
 void RunLogWriter::checkpoint(uint32_t wave, uint64_t storeDigest) {
-    writeCheck({sessionFrames_, sessionSlices_, wave, storeDigest});
+    uint64_t clock = 0;
+    std::memcpy(&clock, &sessionClock_, sizeof clock);
+    writeCheck({sessionFrames_, sessionSlices_, wave, storeDigest, clock});
 }
 
 void RunLogWriter::writeCheck(const Checkpoint& check) {
@@ -122,6 +126,7 @@ void RunLogWriter::writeCheck(const Checkpoint& check) {
     out.varint(check.slices);
     out.varint(check.wave);
     out.fixed64(check.storeDigest);
+    out.fixed64(check.clockBits);
     closeChunk(runlog::kFramesChunk, records_);
     records_.clear();
 }

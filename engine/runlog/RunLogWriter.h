@@ -42,6 +42,8 @@ public:
     void unseal();
     uint64_t sessionFrames() const { return sessionFrames_; }
     uint64_t sessionSlices() const { return sessionSlices_; }
+    // The sum of the session's steps, added frame by frame as the director adds its clock.
+    double sessionClock() const { return sessionClock_; }
 
     // A whole log at once (tools and tests); each session should end with a checkpoint.
     static std::vector<uint8_t> encode(const RunLog& log);
@@ -65,6 +67,7 @@ private:
     float lastStep_ = 0;
     uint64_t sessionFrames_ = 0;
     uint64_t sessionSlices_ = 0;
+    double sessionClock_ = 0;
 };
 
 }  // namespace eng

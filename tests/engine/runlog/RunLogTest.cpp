@@ -35,7 +35,7 @@ RunLog sampleLog() {
                      TouchInput{TouchPhase::Down, 0, 120.5f, 300.25f},
                      FrameRun{StepGrid::step(12), 3, 3},
                      TouchInput{TouchPhase::Up, 0, 120.5f, 300.25f},
-                     Checkpoint{33, 33, 1, 0xabcdefull},
+                     Checkpoint{33, 33, 1, 0xabcdefull, 0x3fe1111111111111ull},
                      FrameRun{StepGrid::step(12), 100, 99},
                      FrameRun{1.0f / 61, 7, 7},
                      KeyInput{6, true},
@@ -88,9 +88,16 @@ TEST(RunLog, SteadyFramesExtendOneRunAndAChangedStepStartsAnother) {
     RunLog log;
     std::string why;
     ASSERT_TRUE(readBytes(writer.pending(), log, why)) << why;
-    const std::vector<LogRecord> expected = {FrameRun{StepGrid::step(12), 5000, 5000},
-                                             FrameRun{offGrid, 1, 0}, FrameRun{StepGrid::step(12), 1, 2},
-                                             Checkpoint{5002, 5002, 1, 5}};
+    // The clock adds the steps one frame at a time, as the director does.
+    double clock = 0;
+    for (int i = 0; i < 5000; ++i) clock += StepGrid::step(12);
+    clock += offGrid;
+    clock += StepGrid::step(12);
+    uint64_t clockBits = 0;
+    std::memcpy(&clockBits, &clock, sizeof clockBits);
+    const std::vector<LogRecord> expected = {FrameRun{StepGrid::step(12), 5000, 5000}, FrameRun{offGrid, 1, 0},
+                                             FrameRun{StepGrid::step(12), 1, 2},
+                                             Checkpoint{5002, 5002, 1, 5, clockBits}};
     EXPECT_EQ(log.sessions.at(0).records, expected);
 }
 
@@ -311,7 +318,7 @@ TEST(RunLog, ChunksOutOfPlaceAreRefusedWithTheirReason) {
         {"a checkpoint that miscounts its frames",
          [](auto c) {
              std::vector<uint8_t> p = {runlog::kGridStep, 12, 1, 1, runlog::kCheck, 2, 1, 1};
-             p.resize(p.size() + 8, 0);
+             p.resize(p.size() + 16, 0);
              c.push_back(chunk(runlog::kFramesChunk, p));
              return join(c);
          },
