@@ -73,7 +73,8 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
             continue;
         }
         static const char* const valued[] = {"--data",   "--assets", "--seed",       "--dt",     "--seconds",
-                                             "--script", "--dump",   "--screenshot", "--window", "--clock"};
+                                             "--script", "--dump",   "--screenshot", "--window", "--clock",
+                                             "--record", "--replay", "--verify"};
         bool known = false;
         for (const char* v : valued) known = known || name == v;
         if (!known) {
@@ -103,6 +104,12 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
             dump = value;
         } else if (name == "--screenshot") {
             screenshot = value;
+        } else if (name == "--record") {
+            record = value;
+        } else if (name == "--replay") {
+            replay = value;
+        } else if (name == "--verify") {
+            verify = value;
         } else if (name == "--seed") {
             uint32_t s = 0;
             if (!readSeed(value, s)) {
@@ -145,6 +152,17 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
             seconds = s;
         }
     }
+    if (!record.empty() + !replay.empty() + !verify.empty() > 1) {
+        error = "--record, --replay and --verify are one at a time";
+        return false;
+    }
+    // A log plays on the headless backend, from its own starting state: nothing else may steer it.
+    if ((!replay.empty() || !verify.empty()) && (!script.empty() || seed || !dataDir.empty() || dtGiven)) {
+        error =
+            "a replayed log brings its own input, seed, store and steps: no --script, --seed, --data or --dt";
+        return false;
+    }
+    if (!replay.empty() || !verify.empty()) headless = true;
     return true;
 }
 
@@ -168,6 +186,11 @@ std::string DriverOptions::usage(const std::string& program) {
            "                      back | blur | focus | dump FILE | screenshot FILE | quit\n"
            "  --dump FILE         write the state as JSON when the run ends\n"
            "  --screenshot FILE   write the last frame as PNG when the run ends\n"
+           "  --record LOG        write the run's log to LOG when the run ends\n"
+           "  --replay LOG        play LOG back headless from its own starting state (--dump and\n"
+           "                      --screenshot see its end), then report as --verify does\n"
+           "  --verify LOG        replay LOG headless at full speed; print the wave reached, the best\n"
+           "                      wave and the digest of the final store, or why it does not replay\n"
            "  --version           the game's version\n"
            "  --help              this message\n";
 }

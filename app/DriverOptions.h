@@ -29,6 +29,10 @@ struct DriverOptions {
     std::string script;
     std::string dump;
     std::string screenshot;
+    // The run's log written here when it ends; a log played back, or replayed at full speed to check it.
+    std::string record;
+    std::string replay;
+    std::string verify;
 
     // Parses argv[1..]; on failure returns false with a one-line reason in `error`.
     bool parse(const std::vector<std::string>& args, std::string& error);

@@ -5,14 +5,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "AssetFolder.h"
 #include "Backend.h"
+#include "BuildInfo.h"
 #include "DataFolder.h"
 #include "DriverOptions.h"
+#include "LogRecording.h"
+#include "LogReplay.h"
 #include "RunSummary.h"
 #include "StateDump.h"
 #include "WindowProgram.h"
@@ -20,6 +25,7 @@
 #include "bridge/native/ShareOffer.h"
 #include "bridge/native/UrlOpener.h"
 #include "engine/Engine.h"
+#include "engine/base/AtomicFile.h"
 #include "engine/base/FolderLock.h"
 #include "engine/platform/headless/HeadlessScript.h"
 #include "model/AssetCheck.h"
@@ -77,7 +83,19 @@ int main(int argc, char** argv) {
     // A folder that holds nothing of the game would start a silent game of 0x0 buttons.
     if (std::string why; !AssetCheck::checkAssets(why)) return fail(why);
 
-    std::string data = opt.dataDir.empty() ? DataFolder::defaultPath() : opt.dataDir;
+    // A replayed log plays on a store of its own, never the player's.
+    const std::string logToPlay = !opt.verify.empty() ? opt.verify : opt.replay;
+    std::optional<LogReplay> replay;
+    const eng::BuildId build =
+        logToPlay.empty() && opt.record.empty() ? eng::BuildId{} : BuildInfo::current(assets);
+    if (!logToPlay.empty()) {
+        replay.emplace();
+        if (!replay->load(logToPlay, build, error)) return fail("the log does not replay: " + error);
+        if (replay->scratchDir().empty()) return fail("no scratch folder for the replay");
+    }
+    std::string data = replay                ? replay->scratchDir()
+                       : opt.dataDir.empty() ? DataFolder::defaultPath()
+                                             : opt.dataDir;
     // Held until main returns: the store opens only under it.
     eng::FolderLock dataLock;
     if (!DataFolder::prepare(data, dataLock, error)) {
@@ -99,7 +117,19 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (opt.seed) eng::Random::seed(*opt.seed);
+    // A recorded or replayed run seeds the generator after its starting state is made, since making
+    // a new store draws from it.
+    LogRecording recording;
+    if (replay) {
+        if (!replay->prepare(build, error)) return fail("the log does not replay: " + error);
+        eng::Random::seed(replay->seed());
+    } else if (!opt.record.empty()) {
+        const uint32_t seed = opt.seed ? *opt.seed : std::random_device()();
+        recording.start(build, seed);
+        eng::Random::seed(seed);
+    } else if (opt.seed) {
+        eng::Random::seed(*opt.seed);
+    }
     if (opt.clock) ServiceClock::setWallClock(ServiceClock::fromEngineTime(*opt.clock));
 
     eng::HeadlessOptions run;
@@ -108,6 +138,7 @@ int main(int argc, char** argv) {
     run.script = script.events();
     run.dump = [](const std::string& path) { return StateDump::write(path); };
     run.drawOnDemand = true;
+    if (replay) run.frames = [&replay](float& step) { return replay->nextFrame(step); };
     Backend backend = Backend::choose(opt, data, std::move(run), noWindow);
     eng::HeadlessPlatform* headless = backend.headless;
     bool standIn = backend.standIn;
@@ -129,6 +160,16 @@ int main(int argc, char** argv) {
     }
     if (headless && !headless->launched()) return status;
 
+    if (!opt.record.empty()) {
+        recording.finish();
+        const std::vector<uint8_t> bytes = recording.bytes();
+        if (!eng::AtomicFile::write(opt.record, std::string(bytes.begin(), bytes.end()), error))
+            status = fail("cannot write the log " + opt.record + ": " + error);
+    }
+    if (replay) {
+        if (!replay->judge(error)) status = fail("the log does not replay: " + error);
+        std::fputs(replay->summary().c_str(), stdout);
+    }
     if (!opt.dump.empty() && !StateDump::write(opt.dump)) status = kFailure;
     if (!opt.screenshot.empty() &&
         !eng::Platform::get().captureFrame(eng::Director::get().drawList(), opt.screenshot))

@@ -30,4 +30,8 @@ public:
     static void recordState(const std::string& path);
     // The state line of an open connection, as recordCommit writes it (without the line break).
     static std::string stateLine(sqlite3* db);
+    // Sets the settings and the saved run that a state line names, on a store whose tables exist;
+    // every value is bound, never spliced into the SQL. False when the line is not one stateLine()
+    // writes for these tables (the caller compares stateLine() afterwards to be sure).
+    static bool applyStateLine(sqlite3* db, const std::string& line);
 };

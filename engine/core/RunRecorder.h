@@ -20,6 +20,7 @@ public:
     static void setActive(RunRecorder* recorder);
 
     RunLogWriter& writer() { return writer_; }
+    const RunLogWriter& writer() const { return writer_; }
 
     // The director, at the end of each frame.
     void frame(float step);

@@ -41,6 +41,13 @@ void HeadlessPlatform::runFrames() {
     // The same clamp the director applies, so this clock and Director::time() agree. Keeping our own
     // means the end of the run never depends on the director's clock moving (a paused scene).
     double advance = std::min(static_cast<double>(frameStep), static_cast<double>(Director::kMaxFrameStep));
+    if (opt_.frames) {
+        while (!director.isEnding() && opt_.frames(frameStep)) {
+            director.mainLoop(frameStep);
+            ++frames_;
+        }
+        return;
+    }
     while (!director.isEnding()) {
         if (opt_.seconds >= 0 && ScriptPlayer::reached(clock_, opt_.seconds, advance)) break;
         if (!script_.replayDue(clock_, advance)) break;

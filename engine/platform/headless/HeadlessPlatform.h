@@ -27,6 +27,9 @@ struct HeadlessOptions {
     // Frames build their draw list only when something reads it (a screenshot, a test): the driver's
     // runs, which mostly nobody watches, then skip flattening the tree.
     bool drawOnDemand = false;
+    // Set, it steers the run instead of the frame step and the script: called before each frame, it
+    // delivers that frame's input and gives its step, or returns false to end the run.
+    std::function<bool(float& step)> frames;
 };
 
 class HeadlessPlatform : public Platform {

@@ -95,8 +95,8 @@ TEST(RunLog, SteadyFramesExtendOneRunAndAChangedStepStartsAnother) {
     clock += StepGrid::step(12);
     uint64_t clockBits = 0;
     std::memcpy(&clockBits, &clock, sizeof clockBits);
-    const std::vector<LogRecord> expected = {FrameRun{StepGrid::step(12), 5000, 5000}, FrameRun{offGrid, 1, 0},
-                                             FrameRun{StepGrid::step(12), 1, 2},
+    const std::vector<LogRecord> expected = {FrameRun{StepGrid::step(12), 5000, 5000},
+                                             FrameRun{offGrid, 1, 0}, FrameRun{StepGrid::step(12), 1, 2},
                                              Checkpoint{5002, 5002, 1, 5, clockBits}};
     EXPECT_EQ(log.sessions.at(0).records, expected);
 }
