@@ -11,6 +11,8 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "BridgeFixture.h"
 #include "bridge/DeviceCommunicator.h"
@@ -18,6 +20,7 @@
 #include "bridge/native/ServiceClock.h"
 #include "bridge/native/ShareOffer.h"
 #include "bridge/native/UrlOpener.h"
+#include "engine/base/Log.h"
 #include "engine/render/Images.h"
 #include "engine/render/PngCodec.h"
 #include "support/TempWritableDir.h"
@@ -324,6 +327,37 @@ TEST_F(DeviceServicesTest, TheOpenerGetsTheAddressAsOneArgumentWithNoShellBetwee
     EXPECT_EQ(opener.args(), url + "\n");
     EXPECT_FALSE(fs::exists(dir + "/pwned"));
     EXPECT_FALSE(fs::exists(dir + "/pwned2"));
+}
+
+std::vector<std::string>& loggedLines() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+// A link planted at the service's file, symbolic or a second name: the score is not written through
+// it, the file behind keeps its bytes, and the log names the link.
+TEST_F(DeviceServicesTest, ALinkAtTheServicesFileIsNeverWrittenThrough) {
+    const std::string file = eng::Files::writableDir() + NativeGameService::kFileName;
+    const std::string target = eng::Files::writableDir() + "elsewhere.txt";
+    eng::setLogSink([](const char* line) { loggedLines().emplace_back(line); });
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic" : "hard");
+        std::ofstream(target) << "another program's file";
+        if (symbolic) {
+            fs::create_symlink(target, file);
+        } else {
+            fs::create_hard_link(target, file);
+        }
+        loggedLines().clear();
+        GSCommunicator::submitScore(symbolic ? 50 : 60, 0);
+        std::ifstream in(target);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "another program's file");
+        EXPECT_THAT(loggedLines(),
+                    testing::Contains(HasSubstr(file + (symbolic ? " is a symbolic link" : " has 2 names"))));
+        fs::remove(file);
+        fs::remove(target);
+    }
+    eng::setLogSink(nullptr);
 }
 
 }  // namespace
