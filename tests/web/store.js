@@ -60,8 +60,9 @@ async function withStoreCopy(page, sql) {
 }
 
 // A saved run in progress on wave `stage` with `coin` coins and exactly `dice` ({cell, color, pips})
-// on the board, as the next launch resumes it.
-function runSql({ stage = 1, coin = 0, dice }) {
+// on the board, as the next launch resumes it; with `askRating`, the rating question not yet asked,
+// with `newChance`, the run's extra chance not yet taken.
+function runSql({ stage = 1, coin = 0, dice, askRating = false, newChance = false }) {
   const cells = [];
   for (let c = 0; c < CELLS; c++) {
     const d = dice.find((x) => x.cell === c);
@@ -69,6 +70,8 @@ function runSql({ stage = 1, coin = 0, dice }) {
   }
   return `UPDATE JINGUENMAN SET DATA = 0 WHERE NAME = 'NEWGAMEMAN';
 UPDATE JINGUENMAN SET DATA = ${VETERAN_BEST} WHERE NAME = 'QBESTSDDA';
+${askRating ? "UPDATE JINGUENMAN SET DATA = 1 WHERE NAME = 'RATERATE';" : ''}
+${newChance ? "UPDATE JINGUENMAN SET DATA = 0 WHERE NAME = 'ONEMORE';" : ''}
 UPDATE GRDTBLE SET STAGE = ${stage}, COIN = ${coin}, SPAWNCNT = 1, ${cells.join(', ')} WHERE ID = 0;`;
 }
 
