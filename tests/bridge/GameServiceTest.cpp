@@ -142,13 +142,13 @@ protected:
 
 TEST_F(GameServiceTest, TwentyRedDiceUnlockTheRedEntryOnceWithTheDateAndOneBanner) {
     FixedClock clock(kJan2);
+    // A saved run with an empty board, so that the board holds exactly what this test puts there.
+    ProgressData progress(3, 500, 1);
+    store()->setGameRecrodProgressData(UserData::kRecordSlot, &progress);
+    store()->setSystemDataTable(UserData::kNewGame, 0);
     startGame();
-    // Whatever the new run placed, the board holds exactly what this test puts there.
-    for (int cell = 0; cell < 25; ++cell) game->getBoard()->generateDice(cell, 5, 1);
+    ASSERT_TRUE(game->getBoard()->getDices()->empty());
     Communicator::clearCalls();
-    NativeGameService::closeScreen();
-    frames(UnlockBanner::kShowSeconds + 1);
-    ASSERT_THAT(bannerTitles(), IsEmpty());
 
     placeDice(0, 19);
     frames(0.1f);

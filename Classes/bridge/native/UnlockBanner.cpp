@@ -15,10 +15,16 @@ constexpr eng::Color3 kHeadingColor{255, 214, 90};
 constexpr float kHeadingFontSize = 40;
 constexpr float kTitleFontSize = 60;
 
-// Engine time at which the banners shown so far have all gone.
-double& freeAt() {
-    static double t = 0;
-    return t;
+// The banner shown last and the engine time at which it and those before it have gone. Held for the
+// whole process, never destroyed (no release after the engine has gone).
+struct Queue {
+    eng::RefPtr<UnlockBanner> last;
+    double freeAt = 0;
+};
+
+Queue& queue() {
+    static auto* q = new Queue;
+    return *q;
 }
 
 }  // namespace
@@ -27,11 +33,13 @@ void UnlockBanner::show(const std::string& title) {
     eng::Scene* scene = eng::Director::get().runningScene();
     if (scene == nullptr) return;
     double now = eng::Director::get().time();
-    // A clock that went back (a test's director reset) has nothing waiting.
-    if (freeAt() > now + 10 * kShowSeconds) freeAt() = now;
-    float delay = static_cast<float>(std::max(0.0, freeAt() - now));
-    freeAt() = now + delay + kShowSeconds + kFadeSeconds;
-    scene->addChild(eng::create<UnlockBanner>(title, delay));
+    Queue& q = queue();
+    // Banners go with their scene: after a scene change nothing is waiting.
+    bool waiting = q.last && q.last->isRunning();
+    float delay = waiting ? static_cast<float>(std::max(0.0, q.freeAt - now)) : 0.0f;
+    q.freeAt = now + delay + kShowSeconds + kFadeSeconds;
+    q.last = eng::create<UnlockBanner>(title, delay);
+    scene->addChild(q.last.get());
 }
 
 UnlockBanner::UnlockBanner(const std::string& title, float delay) {
