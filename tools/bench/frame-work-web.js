@@ -84,6 +84,12 @@ function treeCpu(pid) {
   return own + (children.get(pid) || []).reduce((sum, c) => sum + treeCpu(c.pid), 0);
 }
 
+function ownCpu() {
+  const stat = fs.readFileSync('/proc/self/stat', 'utf8');
+  const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return (Number(f[11]) + Number(f[12])) / TICKS;
+}
+
 async function screen(browser, url, name) {
   const game = await GamePage.open(browser, url, PHONE, { script: countWebGl });
   try {
@@ -115,11 +121,12 @@ async function measure(site, name, seconds) {
   const browser = await launch();
   try {
     const game = await screen(browser, served.url, name);
-    const pid = browser.process().pid;
+    // The browser's processes are this one's only children: theirs is the CPU time, not the driver's.
+    const browserCpu = () => treeCpu(process.pid) - ownCpu();
     const read = () => game.page.evaluate(() => ({ ...window.talvexGlCounts }));
-    const g0 = await read(), c0 = treeCpu(pid), t0 = Date.now();
+    const g0 = await read(), c0 = browserCpu(), t0 = Date.now();
     await sleep(seconds * 1000);
-    const g1 = await read(), c1 = treeCpu(pid), t1 = Date.now();
+    const g1 = await read(), c1 = browserCpu(), t1 = Date.now();
     const span = (t1 - t0) / 1000;
     return {
       draws: (g1.draws - g0.draws) / span,
@@ -134,7 +141,8 @@ async function measure(site, name, seconds) {
 }
 
 async function main() {
-  const [before, after, secondsArg] = process.argv.slice(2);
+  const [before, after] = process.argv.slice(2, 4).map((p) => p && path.resolve(p));
+  const secondsArg = process.argv[4];
   if (!before || !after) throw new Error('usage: frame-work-web.js SITE_BEFORE SITE_AFTER [SECONDS]');
   const seconds = Number(secondsArg || 8);
   console.log(`Chromium, a phone page of 414x736 CSS pixels at 3 device pixels, ${seconds} s per screen`);
