@@ -3,7 +3,7 @@
 // transaction aborted with QuotaExceededError and localStorage's setItem throwing, both for real),
 // with storage whose every write throws, and with the site's data blocked in the browser's settings.
 // Once the storage takes saves again, the next move is kept, with every move made meanwhile, and the
-// notice goes.
+// notice goes; site data cleared under the running game is written whole again by the next save.
 //
 // Environment as storage.test.js.
 'use strict';
@@ -111,6 +111,32 @@ describe('a save the storage refuses in the running page is told, play goes on, 
       const back = await game.waitFor('the battle after a reload', resumed, 30000);
       assert.deepEqual(runOf(back), runOf(healthy));
       assert.notDeepEqual(runOf(back), planted);
+    } finally {
+      await game.close();
+    }
+  });
+});
+
+describe('site data cleared while the game runs', { skip }, () => {
+  // The browser closes the game's IndexedDB connection and empties the database: the next save
+  // opens it anew and writes the whole folder, not only what changed since the last save.
+  it('is written whole again by the next save', async () => {
+    const game = await openRun(browser, site.url, RUN);
+    try {
+      const { generation, mirrorKey } = await game.storage();
+      const origin = new URL(game.page.url()).origin;
+      await game.cdp.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb,local_storage' });
+      await merge(game);
+      await buy(game, 2);
+      await game.page.waitForFunction((g) => Module.talvexStorage.kept > g + 1, generation, { timeout: 10000 });
+      const played = await game.state();
+      assert.equal(played.store.saveFailing, false);
+      // Only IndexedDB may bring the run back.
+      await game.page.addInitScript((key) => localStorage.removeItem(key), mirrorKey);
+      await game.load();
+      const back = await game.waitFor('the battle after a reload', resumed, 30000);
+      assert.deepEqual(runOf(back), runOf(played));
+      assert.deepEqual(game.problems, []);
     } finally {
       await game.close();
     }

@@ -119,6 +119,7 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
     };
     // What IndexedDB holds after the load or the last completed save: path -> modification time,
     // and when those times were read (a file written in that very millisecond may have changed since).
+    // Nothing after a failed save, so that the next one writes every file again.
     var known = {};
     var knownAt = 0;
     var localTimes = function() {
@@ -167,9 +168,12 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
                     store.put(entry, path);
                 });
             });
-            Object.keys(known).forEach(function(path) {
-                if (!(path in times)) store.delete(path);
-            });
+            // Read in the same transaction, so what it deletes is what IndexedDB holds.
+            store.getAllKeys().onsuccess = function(e) {
+                e.target.result.forEach(function(path) {
+                    if (!(path in times)) store.delete(path);
+                });
+            };
         } catch (e) {
             try {
                 if (tx) tx.abort();
@@ -181,8 +185,17 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
     var loadIDBFS = IDBFS.syncfs;
     IDBFS.syncfs = function(mount, populate, done) {
         if (populate) return loadIDBFS(mount, populate, done);
+        // After a failure the connection is opened anew: the browser may have closed it (site data
+        // cleared or blocked while the game runs), and IDBFS would hand back the dead one.
+        var failed = function(err) {
+            if (err) {
+                delete IDBFS.dbs[mount.mountpoint];
+                known = {};
+            }
+            done(err);
+        };
         IDBFS.getDB(mount.mountpoint, function(err, db) {
-            if (err) done(err); else writeIndexedDB(db, done);
+            if (err) failed(err); else writeIndexedDB(db, failed);
         });
     };
     // Kept: IndexedDB or the localStorage copy holds the newest save; the game tells the player
