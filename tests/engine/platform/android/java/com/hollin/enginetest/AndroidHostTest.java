@@ -22,7 +22,7 @@ import java.util.List;
  *   <li>on a store that cannot be opened, the launch is refused with the reason in the system log,
  *       and the process lives on;
  *   <li>walks of calls in random orders with absurd sizes (CallOrderFuzz), each in a process of its
- *       own, from a seed printed first (talvex.fuzzSeed replays it).
+ *       own, from a seed printed first (the environment's TALVEX_ANDROID_FUZZ_SEED replays it).
  * </ol>
  *
  * <p>System properties: talvex.library (the Android library), talvex.testGl (the EGL helper),
@@ -110,9 +110,10 @@ public final class AndroidHostTest {
     private static final int WALKS = 12;
 
     private static void fuzzCallOrders() throws IOException, InterruptedException {
-        String given = System.getProperty("talvex.fuzzSeed");
+        String given = System.getenv("TALVEX_ANDROID_FUZZ_SEED");
         long seed = given != null && !given.isEmpty() ? Long.parseLong(given) : new java.util.Random().nextLong();
-        System.out.println("call-order walks from seed " + seed + " (-Dtalvex.fuzzSeed=" + seed + " replays them)");
+        System.out.println("call-order walks from seed " + seed + " (TALVEX_ANDROID_FUZZ_SEED=" + seed
+                + " replays them)");
         for (int k = 0; k < WALKS; k++) {
             File walk = new File(scratch(), "fuzz-" + k);
             File temporary = new File(walk, "tmp");
