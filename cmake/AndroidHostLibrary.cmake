@@ -14,11 +14,21 @@ endif()
 # arithmetic of a surface size); a JVM can load it only with the sanitizers' runtimes preloaded, which
 # TALVEX_ANDROID_HOST_PRELOAD names for the JVM test.
 set(talvex_host_flags "")
+set(talvex_host_link_flags "")
 set(TALVEX_ANDROID_HOST_PRELOAD "")
 if(TALVEX_SANITIZE)
   set(talvex_host_flags
     "-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=all")
-  foreach(runtime libasan.so libubsan.so)
+  set(talvex_host_link_flags "${talvex_host_flags}")
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # clang links no runtime into a shared library unless asked, and its shared one holds both
+    # sanitizers.
+    string(APPEND talvex_host_link_flags " -shared-libsan")
+    set(runtimes libclang_rt.asan-${CMAKE_SYSTEM_PROCESSOR}.so)
+  else()
+    set(runtimes libasan.so libubsan.so)
+  endif()
+  foreach(runtime ${runtimes})
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
       OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
@@ -46,7 +56,7 @@ ExternalProject_Add(talvex_android_host
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
              -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DTALVEX_WERROR=${TALVEX_WERROR}
              "-DCMAKE_C_FLAGS=${talvex_host_flags}" "-DCMAKE_CXX_FLAGS=${talvex_host_flags}"
-             "-DCMAKE_SHARED_LINKER_FLAGS=${talvex_host_flags}"
+             "-DCMAKE_SHARED_LINKER_FLAGS=${talvex_host_link_flags}"
   CMAKE_CACHE_ARGS -DTALVEX_ANDROID_RATE_URL:STRING=${TALVEX_ANDROID_RATE_URL}
                    -DTALVEX_ANDROID_SOCIAL_URL:STRING=${TALVEX_ANDROID_SOCIAL_URL}
                    -DTALVEX_LEADERBOARD_ID:STRING=${TALVEX_LEADERBOARD_ID}
