@@ -131,6 +131,10 @@ public final class AndroidHostTest {
                 Check.that(logged.contains("onSurfaceCreated before onCreate"),
                         "walk " + walkSeed + ": the refused surface is in the system log");
             }
+            if (said.contains("frame before a surface true")) {
+                Check.that(logged.contains("onDrawFrame before a surface"),
+                        "walk " + walkSeed + ": the refused frame is in the system log");
+            }
         }
     }
 

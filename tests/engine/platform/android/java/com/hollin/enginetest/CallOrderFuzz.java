@@ -36,6 +36,8 @@ final class CallOrderFuzz {
     private String createdOn;   // the folder of the last onCreate taken, null when none or refused since
     private String launchedOn;  // the folder the game launched on, null before its launch
     private boolean surfaceBeforeCreate;
+    private boolean frameBeforeSurface;  // a frame asked for before any surface made a context
+    private boolean surfaced;
 
     private CallOrderFuzz(long seed, File scratch) {
         random = new Random(seed);
@@ -54,7 +56,7 @@ final class CallOrderFuzz {
         for (int i = 0; i < CALLS; i++) walk.call(i);
         walk.checkStores();
         System.out.println("walk " + seed + ": launched on " + walk.launchedOn + ", surface before onCreate "
-                + walk.surfaceBeforeCreate);
+                + walk.surfaceBeforeCreate + ", frame before a surface " + walk.frameBeforeSurface);
     }
 
     private void call(int i) {
@@ -63,7 +65,7 @@ final class CallOrderFuzz {
         String at = "call " + i + " (op " + op + ")";
         switch (op) {
             case 0 -> surface(at);
-            case 1 -> EngineNative.onDrawFrame();
+            case 1 -> frame();
             case 2 -> EngineNative.onSurfaceChanged(pick(SIDES), pick(SIDES), pick(DENSITIES));
             case 3 -> touch();
             case 4 -> create(at);
@@ -81,12 +83,18 @@ final class CallOrderFuzz {
                         "a new GL ES 2 context is current");
                 surface(at);
             }
-            default -> EngineNative.onDrawFrame();
+            default -> frame();
         }
+    }
+
+    private void frame() {
+        if (!surfaced) frameBeforeSurface = true;
+        EngineNative.onDrawFrame();
     }
 
     private void surface(String at) {
         boolean took = EngineNative.onSurfaceCreated();
+        surfaced |= took;
         if (launchedOn != null) return;
         if (createdOn == null) {
             surfaceBeforeCreate = true;
@@ -124,8 +132,10 @@ final class CallOrderFuzz {
         for (String dir : new String[] {files, other}) {
             File store = new File(dir, "UserData.sqlite");
             boolean own = dir.equals(launchedOn);
-            Check.that(store.isFile() == own, own ? "the launched game's store is in its files folder: " + store
-                                                   : "no store where the game did not launch: " + store);
+            // A store with the game's tables in it, not an empty file.
+            Check.that(own ? store.isFile() && store.length() > 0 : !store.exists(),
+                    own ? "the launched game's store is in its files folder: " + store
+                        : "no store where the game did not launch: " + store);
         }
     }
 
