@@ -19,6 +19,7 @@ namespace {
 constexpr int kMaxQuads = 16384;  // 16-bit indices
 constexpr int kMaxUnits = 8;      // the least every GL ES 2 fragment shader has
 constexpr int kDrawCallBudget = 8;
+constexpr float kMostPixelsForOne = 1.5f;  // of an image's, on screen, before a smaller copy is drawn
 
 }  // namespace
 
@@ -98,6 +99,32 @@ bool solidColour(const uint8_t* rgba, size_t pixels, Color3& colour) {
     return true;
 }
 
+// Half the size, each pixel the mean of four, weighted by their alpha (so no dark fringe creeps in from
+// transparent neighbours); an odd last row or column is dropped.
+ImageData halfSize(const ImageData& in) {
+    ImageData out;
+    out.width = std::max(1, in.width / 2);
+    out.height = std::max(1, in.height / 2);
+    out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
+    for (int y = 0; y < out.height; ++y)
+        for (int x = 0; x < out.width; ++x) {
+            unsigned sum[4] = {};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int sx = std::min(2 * x + dx, in.width - 1),
+                              sy = std::min(2 * y + dy, in.height - 1);
+                    const uint8_t* p = &in.rgba[(static_cast<size_t>(sy) * in.width + sx) * 4];
+                    for (int c = 0; c < 3; ++c) sum[c] += p[c] * unsigned{p[3]};
+                    sum[3] += p[3];
+                }
+            uint8_t* o = &out.rgba[(static_cast<size_t>(y) * out.width + x) * 4];
+            for (int c = 0; c < 3; ++c)
+                o[c] = static_cast<uint8_t>(sum[3] ? (sum[c] + sum[3] / 2) / sum[3] : 0);
+            o[3] = static_cast<uint8_t>((sum[3] + 2) / 4);
+        }
+    return out;
+}
+
 }  // namespace
 
 const GlRenderer::ImageEntry& GlRenderer::image(AssetId id) {
@@ -113,6 +140,13 @@ const GlRenderer::ImageEntry& GlRenderer::image(AssetId id) {
     } else if (auto px = Images::pixels(id)) {
         e.region = atlas_.add(px->width, px->height, px->rgba.data());
         e.solid = solidColour(px->rgba.data(), static_cast<size_t>(px->width) * px->height, e.colour);
+        ImageData level;
+        const ImageData* from = px.get();
+        for (float d = Images::density(id); d > 1; d /= 2) {
+            level = halfSize(*from);
+            e.smaller.push_back(atlas_.add(level.width, level.height, level.rgba.data()));
+            from = &level;
+        }
         // The atlas has its own copy now; the decoded one would only take memory.
         Images::release(id);
     }
@@ -161,11 +195,27 @@ void GlRenderer::addQuad(const Affine& m, const Corners& q, unsigned texture, co
 }
 
 void GlRenderer::drawImage(const DrawItem& item, const uint8_t rgba[4]) {
-    const AtlasRegion& reg = image(item.image).region;
-    if (!reg.valid()) return;
-    const GlAtlas::PageView page = atlas_.view(reg.page);
+    const ImageEntry& e = image(item.image);
+    if (!e.region.valid()) return;
     Rect src = item.source;
-    if (src.size.width <= 0 || src.size.height <= 0) src = {{0, 0}, {float(reg.width), float(reg.height)}};
+    if (src.size.width <= 0 || src.size.height <= 0)
+        src = {{0, 0}, {float(e.region.width), float(e.region.height)}};
+    // A denser image shown smaller than its pixels draws from the copy nearest to its size on screen,
+    // never from more than one and a half pixels for one.
+    const AtlasRegion* chosen = &e.region;
+    if (!e.smaller.empty() && item.size.width > 0) {
+        const Affine& m = item.world;
+        const float shown = pixelScale_ * std::sqrt(std::fabs(m.a * m.d - m.b * m.c)) * item.size.width;
+        float perPixel = shown > 0 ? src.size.width / shown : 1;
+        for (const AtlasRegion& smaller : e.smaller) {
+            if (perPixel <= kMostPixelsForOne || !smaller.valid()) break;
+            chosen = &smaller;
+            perPixel /= 2;
+            src = {{src.origin.x / 2, src.origin.y / 2}, {src.size.width / 2, src.size.height / 2}};
+        }
+    }
+    const AtlasRegion& reg = *chosen;
+    const GlAtlas::PageView page = atlas_.view(reg.page);
     const float x = reg.x + src.origin.x, y = reg.y + src.origin.y;
     Corners q{0,
               0,

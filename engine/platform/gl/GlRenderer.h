@@ -73,6 +73,9 @@ private:
     bool ensureTarget();
     struct ImageEntry {
         AtlasRegion region;
+        // For an image made denser than one pixel a unit: copies of half, a quarter ... its size, down to
+        // one pixel a unit, drawn instead of it where it is shown smaller than its pixels.
+        std::vector<AtlasRegion> smaller;
         bool made = false;   // uploaded (or found unreadable)
         bool solid = false;  // one opaque colour throughout
         Color3 colour;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "GlFixture.h"
+#include "support/PngDensity.h"
 
 namespace {
 
@@ -248,6 +249,44 @@ TEST_F(ImagePixelTest, MissingImagesDrawNothingAndDoNotStopTheFrame) {
             {rt::image("texture/none/such.png", {4, 4}, {100, 0, 0, 100, 100, 100}),
              rt::plate(300, 300, 700, 700, kBlue)},
             {{200, 200, {0, 0, 0}}, {500, 500, {0, 0, 255}}}}});
+}
+
+}  // namespace
+
+namespace {
+
+// An image made at four pixels a unit, drawn at a third of its pixels (a small window's share of a
+// denser image): drawn from its smaller copies every pixel is the mean of what it covers, where the
+// image itself, sampled at three pixels for one, would show its finest stripes as hard bars. An image
+// of one pixel a unit keeps being drawn from itself.
+using DenseImageTest = rt::GlFixture;
+
+TEST_F(DenseImageTest, ADenserImageShownSmallIsDrawnFromItsSmallerCopy) {
+    // Stripes one pixel wide, black and white: their mean is mid grey.
+    std::vector<uint8_t> stripes;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 48; ++x) {
+            const uint8_t v = x % 2 ? 255 : 0;
+            stripes.insert(stripes.end(), {v, v, v, 255});
+        }
+    const std::string dense = addImage("dense.png", 48, 48, stripes);
+    const std::string plain = addImage("plain.png", 48, 48, stripes);
+    testpng::addPhys(eng::Files::assetPath(dense), 4 * testpng::kPerMetreAtOne);
+    // 48 pixels over 16 design units: three pixels of the image to one of the screen.
+    for (const auto& [image, greyed] : {std::pair{dense, true}, std::pair{plain, false}}) {
+        SCOPED_TRACE(image);
+        eng::DrawItem item = rt::image(image, {16, 16}, {1, 0, 0, 1, 100, 100});
+        const rt::Frame f = render({item});
+        int bars = 0;
+        for (int x = 101; x < 115; ++x) {
+            const int v = f.at(x, 108).r;
+            if (v < 60 || v > 195) ++bars;
+        }
+        if (greyed)
+            EXPECT_EQ(bars, 0) << "the stripes alias into bars";
+        else
+            EXPECT_GT(bars, 5) << "an image of one pixel a unit is drawn from itself";
+    }
 }
 
 }  // namespace
