@@ -61,13 +61,19 @@ void LogRecording::checkpoint(uint64_t storeDigest) {
     checkpoints_.push_back(check);
 }
 
-const std::vector<uint8_t>& LogRecording::sealForSave(uint64_t storeDigest) {
+const std::vector<uint8_t>* LogRecording::sealForSave(uint64_t storeDigest) {
+    refused_ = checkpoints_.size() >= saveLimit_;
+    if (refused_) return nullptr;
     checkpoint(storeDigest);
-    return recorder_.writer().pending();
+    return &recorder_.writer().pending();
 }
 
 void LogRecording::saveEnded(bool committed) {
     eng::RunLogWriter& writer = recorder_.writer();
+    if (refused_) {
+        refused_ = false;
+        return;
+    }
     if (committed) {
         saved_.insert(saved_.end(), writer.pending().begin(), writer.pending().end());
         writer.saved();
@@ -82,7 +88,8 @@ void LogRecording::finish() {
     UserData::getInstance()->setRunLogSource(nullptr);
     eng::RunRecorder::setActive(nullptr);
     active_ = false;
-    checkpoint(digestNow());
+    // A run that ends right at a save (or is cut there) has nothing more to name.
+    if (recorder_.writer().hasNews()) checkpoint(digestNow());
 }
 
 std::vector<uint8_t> LogRecording::bytes() const {

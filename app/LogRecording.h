@@ -5,6 +5,7 @@
 // whole log is written to a file. The verifier records its replay the same way and compares.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,14 +25,19 @@ public:
     // Prepares the store in the writable folder, notes the starting state and starts recording; the
     // caller seeds the generator with `seed` right after.
     void start(const eng::BuildId& build, uint32_t seed);
-    // The last checkpoint (the store as the run leaves it); recording stops.
+    // The last checkpoint (the store as the run leaves it) when anything happened since the last
+    // save; recording stops.
     void finish();
     // The whole log so far: every saved chunk and what waits for the next save.
     std::vector<uint8_t> bytes() const;
     // Every checkpoint written, in order (those of lost saves taken back).
     const std::vector<eng::Checkpoint>& checkpoints() const { return checkpoints_; }
 
-    const std::vector<uint8_t>& sealForSave(uint64_t storeDigest) override;
+    // From then on every save is refused: a replay makes no save its log does not have, even in the
+    // frame where the log ends (a killed run's last frame may have had a save in flight).
+    void refuseSavesAfter(size_t saves) { saveLimit_ = saves; }
+
+    const std::vector<uint8_t>* sealForSave(uint64_t storeDigest) override;
     void saveEnded(bool committed) override;
 
 private:
@@ -41,4 +47,6 @@ private:
     std::vector<uint8_t> saved_;
     std::vector<eng::Checkpoint> checkpoints_;
     bool active_ = false;
+    size_t saveLimit_ = SIZE_MAX;
+    bool refused_ = false;
 };

@@ -118,6 +118,10 @@ bool LogReplay::prepare(const eng::BuildId& self, std::string& why) {
         why = "a starting state this game cannot hold: its store is not one this build makes";
         return false;
     }
+    size_t saves = 0;
+    for (const eng::LogRecord& record : log_.sessions[0].records)
+        saves += std::holds_alternative<eng::Checkpoint>(record);
+    recording_.refuseSavesAfter(saves);
     recording_.start(self, seed_);
     return true;
 }

@@ -125,6 +125,9 @@ int main(int argc, char** argv) {
         eng::Random::seed(replay->seed());
     } else if (!opt.record.empty()) {
         const uint32_t seed = opt.seed ? *opt.seed : std::random_device()();
+        // Seeded for the store's making too, so that a seeded recorded run makes the store an
+        // unrecorded one with the same seed would.
+        eng::Random::seed(seed);
         recording.start(build, seed);
         eng::Random::seed(seed);
     } else if (opt.seed) {

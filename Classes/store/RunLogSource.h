@@ -10,8 +10,9 @@ class RunLogSource {
 public:
     virtual ~RunLogSource() = default;
     // Inside a save's transaction, after its writes; `storeDigest` is the digest of what they left.
-    // The bytes to append to the current run's log; empty when there is nothing to add.
-    virtual const std::vector<uint8_t>& sealForSave(uint64_t storeDigest) = 0;
+    // The bytes to append to the current run's log; empty when there is nothing to add. Null refuses
+    // the save: it fails as a lost write would (a replay that must not save beyond its log).
+    virtual const std::vector<uint8_t>* sealForSave(uint64_t storeDigest) = 0;
     // The save sealForSave() was asked for committed, or was lost with its log bytes.
     virtual void saveEnded(bool committed) = 0;
 };

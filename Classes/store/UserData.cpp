@@ -317,7 +317,8 @@ bool UserData::commitLogged(sqlite3* db, int64_t changesBefore) {
 }
 
 bool UserData::appendRunLog(sqlite3* db) {
-    return RunLogTable::append(db, logSource->sealForSave(storeDigest(db)));
+    const std::vector<uint8_t>* bytes = logSource->sealForSave(storeDigest(db));
+    return bytes != nullptr && RunLogTable::append(db, *bytes);
 }
 
 uint64_t UserData::storeDigest(sqlite3* db) { return eng::fnv1a64(StoreJournal::stateLine(db)); }

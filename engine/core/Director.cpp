@@ -131,6 +131,7 @@ void Director::mainLoop(float dt) {
     dt = std::clamp(dt, 0.0f, kMaxFrameStep);
     s.time += dt;
     ++s.frames;
+    if (RunRecorder* recorder = RunRecorder::active()) recorder->frame(dt);
 
     // Scene changes asked for since the last frame take effect before anything else runs.
     if (s.swapPending) {
@@ -171,7 +172,6 @@ void Director::mainLoop(float dt) {
         }
     }
     ReleasePool::drain();
-    if (RunRecorder* recorder = RunRecorder::active()) recorder->frame(dt);
     s.inFrame = false;
 }
 

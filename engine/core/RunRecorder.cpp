@@ -10,11 +10,6 @@ RunRecorder* RunRecorder::active() { return current; }
 
 void RunRecorder::setActive(RunRecorder* recorder) { current = recorder; }
 
-void RunRecorder::frame(float step) {
-    writer_.frame(step, slices_);
-    slices_ = 0;
-}
-
 void RunRecorder::touch(TouchPhase phase, int id, Vec2 p) {
     writer_.touch({phase, static_cast<uint32_t>(id), p.x, p.y});
 }

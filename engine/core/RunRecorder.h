@@ -22,17 +22,17 @@ public:
     RunLogWriter& writer() { return writer_; }
     const RunLogWriter& writer() const { return writer_; }
 
-    // The director, at the end of each frame.
-    void frame(float step);
+    // The director, as each frame begins: the step it will use. Written before anything the frame
+    // does, so a save during the frame has the frame in the log it appends.
+    void frame(float step) { writer_.frame(step, 0); }
     // Whoever runs the game's logic slices, during a frame.
-    void addSlices(int count) { slices_ += static_cast<uint32_t>(count); }
+    void addSlices(int count) { writer_.addSlices(static_cast<uint32_t>(count)); }
     void touch(TouchPhase phase, int id, Vec2 p);
     void keyReleased(int code);
     void event(LogEvent kind, int64_t value = 0);
 
 private:
     RunLogWriter writer_;
-    uint32_t slices_ = 0;
 };
 
 }  // namespace eng

@@ -44,6 +44,7 @@ void RunLogWriter::beginSession(uint32_t index, uint64_t externalSeed, std::stri
     records_.clear();
     runOpen_ = stepKnown_ = false;
     sessionFrames_ = sessionSlices_ = 0;
+    carriedSlices_ = 0;
     sessionClock_ = 0;
 }
 
@@ -53,7 +54,8 @@ void RunLogWriter::frames(float step, uint32_t count, uint32_t slices) {
         runOpen_ && sameBits(run_.step, step) && run_.frames <= kMax - count && run_.slices <= kMax - slices;
     if (!fits) {
         closeRun();
-        run_ = {step, 0, 0};
+        run_ = {step, 0, carriedSlices_};
+        carriedSlices_ = 0;
         runOpen_ = true;
     }
     run_.frames += count;
@@ -61,6 +63,15 @@ void RunLogWriter::frames(float step, uint32_t count, uint32_t slices) {
     run_.slices += slices;
     sessionFrames_ += count;
     sessionSlices_ += slices;
+}
+
+void RunLogWriter::addSlices(uint32_t count) {
+    sessionSlices_ += count;
+    if (runOpen_ && run_.slices <= std::numeric_limits<uint32_t>::max() - count) {
+        run_.slices += count;
+    } else {
+        carriedSlices_ += count;
+    }
 }
 
 void RunLogWriter::closeRun() {

@@ -24,6 +24,9 @@ public:
     void beginSession(uint32_t index, uint64_t externalSeed, std::string_view start);
     void frame(float step, uint32_t slices) { frames(step, 1, slices); }
     void frames(float step, uint32_t count, uint32_t slices);
+    // Slices a frame ran after its step was written: they join its run, or the next one when a
+    // checkpoint in the middle of the frame closed it.
+    void addSlices(uint32_t count);
     void touch(const TouchInput& input);
     void key(const KeyInput& input);
     void event(const OutsideEvent& input);
@@ -41,6 +44,8 @@ public:
     // before it wait for the next one.
     void unseal();
     uint64_t sessionFrames() const { return sessionFrames_; }
+    // Frames, input or events since the last checkpoint.
+    bool hasNews() const { return runOpen_ || !records_.empty(); }
     uint64_t sessionSlices() const { return sessionSlices_; }
     // The sum of the session's steps, added frame by frame as the director adds its clock.
     double sessionClock() const { return sessionClock_; }
@@ -63,6 +68,7 @@ private:
     std::vector<uint8_t> sealed_;
     FrameRun run_;
     bool runOpen_ = false;
+    uint32_t carriedSlices_ = 0;
     bool stepKnown_ = false;
     float lastStep_ = 0;
     uint64_t sessionFrames_ = 0;

@@ -9,11 +9,17 @@
 // Half of the kills fall at a random wall-clock instant, half just after a chosen write, where the
 // next write is often under way. A handful of kills by default; TALVEX_LONG=1 makes it 200. The plan
 // comes from a seed printed with every result; TALVEX_KILL_SEED=<seed> replays it.
+//
+// The runs are recorded (--record), so the store keeps the run's log beside the run: whatever instant
+// a kill hits, the log the file holds must verify, replayed from its start, to the very store beside it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +34,8 @@
 #include "KilledRun.h"
 #include "PlayScript.h"
 #include "StoreState.h"
+#include "store/RunLogTable.h"
+#include "store/UserData.h"
 #include "support/JsonReader.h"
 #include "support/Subprocess.h"
 
@@ -76,8 +84,9 @@ protected:
     }
 
     std::vector<std::string> args(const std::string& data, const std::string& dump) const {
-        std::vector<std::string> a = {"--headless",         "--data",    data,   "--seed", kSeed, "--script",
-                                      dir.file("play.txt"), "--seconds", seconds};
+        std::vector<std::string> a = {
+            "--headless",         "--data",    data,    "--seed",   kSeed,        "--script",
+            dir.file("play.txt"), "--seconds", seconds, "--record", data + ".log"};
         if (!dump.empty()) a.insert(a.end(), {"--dump", dump});
         return a;
     }
@@ -260,8 +269,32 @@ protected:
                              (hasNext ? "\nor\n  " + reference[seen.size()] : "");
             return result;
         }
-        result.problem = checkRelaunch(data, state, work);
+        result.problem = checkLog(copy, work);
+        if (result.problem.empty()) result.problem = checkRelaunch(data, state, work);
         return result;
+    }
+
+    // The log the killed run's store holds, replayed, must leave exactly the store beside it. A kill
+    // before the run's first save leaves no log.
+    static std::string checkLog(const std::string& data, const std::string& work) {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(fileOf(data).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        const std::string log = RunLogTable::read(db, RunLogTable::kCurrent);
+        char digest[20];
+        std::snprintf(digest, sizeof digest, "%016" PRIx64, UserData::storeDigest(db));
+        sqlite3_close(db);
+        if (log.empty()) return "";
+        {
+            std::ofstream out(work + "/kept.log", std::ios::binary);
+            out << log;
+        }
+        const RunResult r = runTalvex({"--verify", work + "/kept.log"}, work, 300);
+        if (r.timedOut || r.status != 0)
+            return "the store's log does not verify: " +
+                   r.err.substr(r.err.size() > 400 ? r.err.size() - 400 : 0);
+        if (r.out.find(std::string("store ") + digest + "\n") == std::string::npos)
+            return "the store's log verifies to another store: " + r.out + " (the file: " + digest + ")";
+        return "";
     }
 
     TempDir dir;

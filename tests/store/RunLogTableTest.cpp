@@ -30,11 +30,11 @@ public:
         writer.startRun({"test", "cc", "", 1});
         writer.beginSession(0, 0, "start");
     }
-    const std::vector<uint8_t>& sealForSave(uint64_t storeDigest) override {
+    const std::vector<uint8_t>* sealForSave(uint64_t storeDigest) override {
         ++seals;
         writer.frames(eng::StepGrid::step(12), 6, 6);
         writer.checkpoint(1, storeDigest);
-        return writer.pending();
+        return &writer.pending();
     }
     void saveEnded(bool committed) override {
         committed ? writer.saved() : writer.unseal();

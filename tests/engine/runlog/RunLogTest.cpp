@@ -101,6 +101,32 @@ TEST(RunLog, SteadyFramesExtendOneRunAndAChangedStepStartsAnother) {
     EXPECT_EQ(log.sessions.at(0).records, expected);
 }
 
+// A frame's step is written as it begins and its slices as they run, so a save in the middle of a
+// frame has the frame in its chunk; slices run after that save join the next run.
+TEST(RunLog, SlicesAfterASaveInTheMiddleOfAFrameJoinTheNextRun) {
+    RunLogWriter writer;
+    writer.startRun(kBuild);
+    writer.beginSession(0, 0, "s");
+    writer.frame(StepGrid::step(12), 0);
+    writer.addSlices(1);
+    writer.checkpoint(1, 1);
+    writer.addSlices(2);
+    EXPECT_FALSE(writer.hasNews()) << "slices alone are no frame";
+    writer.frame(StepGrid::step(12), 0);
+    writer.addSlices(1);
+    EXPECT_TRUE(writer.hasNews());
+    writer.checkpoint(1, 2);
+    RunLog log;
+    std::string why;
+    ASSERT_TRUE(readBytes(writer.pending(), log, why)) << why;
+    const auto& records = log.sessions.at(0).records;
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(std::get<FrameRun>(records[0]), (FrameRun{StepGrid::step(12), 1, 1}));
+    EXPECT_EQ(std::get<Checkpoint>(records[1]).slices, 1u);
+    EXPECT_EQ(std::get<FrameRun>(records[2]), (FrameRun{StepGrid::step(12), 1, 3}));
+    EXPECT_EQ(std::get<Checkpoint>(records[3]).slices, 4u);
+}
+
 // Adjacent runs of one step joined, as the frames they stand for.
 std::vector<LogRecord> merged(const std::vector<LogRecord>& records) {
     std::vector<LogRecord> out;
