@@ -1,0 +1,123 @@
+// The run log's costs. The recorder's cost per frame (a steady frame only counts; a jittering one
+// quantised to the step grid mostly does too). Log bytes per hour of a modelled hour of play: 60 Hz
+// frames, a tap every 2 s and a save every 30 s, with the headless driver's fixed step, a browser's
+// animation frames stamped to the millisecond and put on the grid, and the same stamps unquantised,
+// which is what the grid saves. And the verifier's speed on a recorded run (the mid-game run of
+// waves 30 to 36 with the fast button held, support/MidGameRun.h): engine seconds replayed per wall
+// second, on one core, the whole process included.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/RunRecorder.h"
+#include "engine/runlog/RunLogWriter.h"
+#include "engine/runlog/StepGrid.h"
+#include "support/MidGameRun.h"
+#include "support/Subprocess.h"
+
+namespace {
+
+using eng::StepGrid;
+
+enum Clock { kFixed, kGridJitter, kRawJitter };
+
+// The step of each frame of `frames` at 60 Hz on that clock.
+std::vector<float> steps(Clock clock, int frames) {
+    std::vector<float> out;
+    out.reserve(static_cast<size_t>(frames));
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> jitter(-0.001, 0.001);
+    StepGrid grid;
+    double last = 0;
+    for (int i = 1; i <= frames; ++i) {
+        const double stamp = i / 60.0 + (clock == kFixed ? 0 : jitter(random));
+        const double real = stamp - last;
+        last = stamp;
+        out.push_back(clock == kFixed        ? 1.0f / 60
+                      : clock == kGridJitter ? grid.quantise(real)
+                                             : static_cast<float>(real));
+    }
+    return out;
+}
+
+void BM_RecorderFrame(benchmark::State& state) {
+    const std::vector<float> frameSteps = steps(static_cast<Clock>(state.range(0)), 1 << 16);
+    eng::RunRecorder recorder;
+    recorder.writer().startRun({"bench", "cc", "", 0});
+    recorder.writer().beginSession(0, 0, "s");
+    size_t i = 0;
+    for (auto _ : state) {
+        recorder.frame(frameSteps[i]);
+        recorder.addSlices(1);
+        if (++i == frameSteps.size()) {
+            i = 0;
+            state.PauseTiming();
+            recorder.writer().checkpoint(1, 0);
+            recorder.writer().saved();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_RecorderFrame)->ArgName("clock")->Arg(kFixed)->Arg(kGridJitter)->Arg(kRawJitter);
+
+void BM_LogBytesPerHour(benchmark::State& state) {
+    constexpr int kHour = 60 * 60 * 60;
+    const std::vector<float> frameSteps = steps(static_cast<Clock>(state.range(0)), kHour);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        eng::RunLogWriter writer;
+        writer.startRun({"0123456789ab", "GNU 12.2.0", "RelWithDebInfo -O2 -g -DNDEBUG", 0});
+        writer.beginSession(0, 0, std::string(2000, 's'));
+        bytes = 0;
+        for (int i = 0; i < kHour; ++i) {
+            if (i % 120 == 0) writer.touch({eng::TouchPhase::Down, 0, 621, 1878});
+            if (i % 120 == 3) writer.touch({eng::TouchPhase::Up, 0, 621, 1878});
+            writer.frame(frameSteps[static_cast<size_t>(i)], 1);
+            if (i % 1800 == 1799) {
+                writer.checkpoint(static_cast<uint32_t>(i / 1800), 0);
+                bytes += writer.pending().size();
+                writer.saved();
+            }
+        }
+        bytes += writer.pending().size();
+    }
+    state.counters["log_bytes_per_hour"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_LogBytesPerHour)
+    ->ArgName("clock")
+    ->Arg(kFixed)
+    ->Arg(kGridJitter)
+    ->Arg(kRawJitter)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_VerifyMidGameRun(benchmark::State& state) {
+    TempDir dir;
+    const std::string data = dir.file("data");
+    MidGameRun::plantStore(data);
+    dir.write("play.txt", MidGameRun::script());
+    std::vector<std::string> args = MidGameRun::arguments(data, dir.file("play.txt"), dir.file("dump.json"));
+    args.insert(args.end(), {"--record", dir.file("run.log")});
+    if (runTalvex(args, dir.path()).status != 0) {
+        state.SkipWithError("the run could not be recorded");
+        return;
+    }
+    double wall = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const RunResult r = runTalvex({"--verify", dir.file("run.log")}, dir.path());
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (r.status != 0) {
+            state.SkipWithError("the log did not verify");
+            return;
+        }
+    }
+    state.counters["game_s_per_wall_s"] =
+        MidGameRun::seconds() * static_cast<double>(state.iterations()) / (wall > 0 ? wall : 1);
+}
+BENCHMARK(BM_VerifyMidGameRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
