@@ -33,7 +33,10 @@ const FIREFOX_QUIET = {
 };
 // No WebDriver command takes this long, not even a page load; one that does has hung.
 const COMMAND_MS = 120000;
-const WEBKIT_LOCK = path.join(os.tmpdir(), 'talvex-webkit.lock');
+const BROWSER_SETTLE_MS = 1000;
+// The first port quietPort() picks from, and the state /proc/net/tcp gives a listening socket.
+const QUIET_PORTS = 20000;
+const LISTEN = '0A';
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
 
 const isRoot = () => typeof process.getuid === 'function' && process.getuid() === 0;
@@ -71,6 +74,7 @@ class PuppeteerDriver {
     return new PuppeteerDriver(engine, browser, page);
   }
 
+  version() { return this.browser.version(); }
   async goto(url) { await this.page.goto(url); }
   async reload() { await this.page.reload(); }
   async evaluate(fn, arg) { return this.page.evaluate(fn, arg); }
@@ -147,38 +151,46 @@ function firefoxOptions(proxy) {
 // WebKitGTK: the MiniBrowser in automation mode, over WebKitWebDriver's W3C WebDriver. Its pointer
 // actions of type touch arrive as the mouse, so the game is played with the mouse there.
 class WebKitDriver {
-  constructor(driver, base) {
+  constructor(processes, base) {
     this.engine = 'webkit';
-    this.driver = driver;
+    this.processes = processes;
     this.base = base;
     this.touch = false;
     this.scriptsActivate = false;
   }
 
+  // The MiniBrowser is started here, its automation server on a port of ours, and WebKitWebDriver
+  // pointed at it: so a browser that ends is seen to end, and fails the command waiting on it, where
+  // the driver left to itself waits for its answer for ever. The ports are below the range the system
+  // hands out to outgoing connections, so none of them takes one before its server listens.
   static async launch(proxy) {
-    const port = await freePort();
+    const processes = [];
+    const started = (child) => {
+      processes.push(child);
+      return child;
+    };
     // A home of its own: the MiniBrowser keeps its data and caches under the XDG folders, which two
-    // of them at once must not share.
+    // of them must not share.
     const home = fs.mkdtempSync(path.join(os.tmpdir(), 'talvex-webkit-'));
     const env = { ...process.env, HOME: home, XDG_CACHE_HOME: `${home}/cache`, XDG_CONFIG_HOME: `${home}/config`,
       XDG_DATA_HOME: `${home}/data` };
-    // One WebKit at a time on the machine: two MiniBrowsers started side by side under automation
-    // now and then leave one session never answered.
-    const driver = spawn('flock', [WEBKIT_LOCK, process.env.TALVEX_WEBKIT_DRIVER || 'WebKitWebDriver', `--port=${port}`,
-      '--host=127.0.0.1'], { stdio: ['ignore', 'ignore', 'inherit'], env, detached: true });
-    driver.on('exit', () => fs.rmSync(home, { recursive: true, force: true }));
-    const url = `http://127.0.0.1:${port}`;
-    for (let i = 0; ; i++) {
-      try {
-        await fetch(`${url}/status`);
-        break;
-      } catch (e) {
-        if (i > 3000 || driver.exitCode !== null) throw new Error(`WebKitWebDriver did not start: ${e.message}`);
-        await sleep(100);
-      }
-    }
-    const self = new WebKitDriver(driver, url);
+    const self = new WebKitDriver(processes, null);
+    self.home = home;
     try {
+      const inspector = await quietPort();
+      const browser = started(spawn(process.env.TALVEX_MINIBROWSER || MINIBROWSER, ['--automation'],
+        { stdio: ['ignore', 'ignore', 'inherit'], env: { ...env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` }, detached: true }));
+      // A browser that ends fails the command waiting on it, instead of leaving it unanswered.
+      self.ended = new Promise((resolve) => browser.once('exit', (code, signal) => resolve(`the MiniBrowser ended (${signal || `exit ${code}`})`)));
+      await listening(inspector, 'the MiniBrowser');
+      // Asked for a session within its first second, the MiniBrowser now and then ends on a
+      // segmentation fault (3 launches in 20 here); a second after it listens, none in 40.
+      await sleep(BROWSER_SETTLE_MS);
+      const port = await quietPort();
+      started(spawn(process.env.TALVEX_WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1',
+        `--target=127.0.0.1:${inspector}`], { stdio: ['ignore', 'ignore', 'inherit'], env, detached: true }));
+      await listening(port, 'WebKitWebDriver');
+      self.base = `http://127.0.0.1:${port}`;
       await self.open(proxy);
     } catch (e) {
       self.stop();
@@ -192,17 +204,17 @@ class WebKitDriver {
     const session = await this.send('POST', '/session', {
       capabilities: {
         alwaysMatch: {
-          'webkitgtk:browserOptions': { binary: process.env.TALVEX_MINIBROWSER || MINIBROWSER, args: ['--automation'] },
           proxy: { proxyType: 'manual', httpProxy: `127.0.0.1:${proxy}`, sslProxy: `127.0.0.1:${proxy}`, noProxy: loopback },
         },
       },
     });
     this.session = `/session/${session.sessionId}`;
+    this.browserVersion = `WebKitGTK ${session.capabilities.browserVersion}`;
     await this.restore();
   }
 
   async send(method, path, body) {
-    const r = await fetch(`${this.base}${path}`, {
+    const answer = fetch(`${this.base}${path}`, {
       method,
       headers: { 'content-type': 'application/json' },
       body: body === undefined ? undefined : JSON.stringify(body),
@@ -210,6 +222,11 @@ class WebKitDriver {
     }).catch((e) => {
       throw new Error(`WebDriver ${method} ${path}: no answer (${e.message})`);
     });
+    const ended = this.ended.then((why) => {
+      throw new Error(`WebDriver ${method} ${path}: ${why}`);
+    });
+    ended.catch(() => {});
+    const r = await Promise.race([answer, ended]);
     const { value } = await r.json();
     if (value && value.error) throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}`);
     return value;
@@ -217,6 +234,7 @@ class WebKitDriver {
 
   cmd(method, path, body) { return this.send(method, `${this.session}${path}`, body); }
 
+  version() { return this.browserVersion; }
   async goto(url) { await this.cmd('POST', '/url', { url }); }
   async reload() { await this.cmd('POST', '/refresh', {}); }
 
@@ -262,9 +280,12 @@ class WebKitDriver {
     return urls;
   }
 
-  // The lock, the driver and whatever browser it left: the process group they were started in.
+  // The driver and the browser, each with the process group it started.
   stop() {
-    if (this.driver.exitCode === null) process.kill(-this.driver.pid, 'SIGTERM');
+    for (const child of [...this.processes].reverse()) {
+      if (child.exitCode === null && child.signalCode === null) process.kill(-child.pid, 'SIGTERM');
+    }
+    fs.rmSync(this.home, { recursive: true, force: true });
   }
 
   async closeOthers() {
@@ -284,22 +305,39 @@ class WebKitDriver {
 
   async close() {
     try {
-      await this.cmd('DELETE', '');
+      // The browser may end before it answers: the session is over either way.
+      await this.cmd('DELETE', '').catch(() => {});
     } finally {
       this.stop();
     }
   }
 }
 
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const s = net.createServer();
-    s.once('error', reject);
-    s.listen(0, '127.0.0.1', () => {
-      const { port } = s.address();
-      s.close(() => resolve(port));
+// A free port below the range of ports the system gives outgoing connections (ip_local_port_range),
+// so none of them can take it before its server listens.
+async function quietPort() {
+  const [low] = fs.readFileSync('/proc/sys/net/ipv4/ip_local_port_range', 'utf8').trim().split(/\s+/).map(Number);
+  for (;;) {
+    const port = QUIET_PORTS + Math.floor(Math.random() * (low - QUIET_PORTS));
+    const free = await new Promise((resolve) => {
+      const s = net.createServer();
+      s.once('error', () => resolve(false));
+      s.listen(port, '127.0.0.1', () => s.close(() => resolve(true)));
     });
-  });
+    if (free) return port;
+  }
+}
+
+// Until a server listens on 127.0.0.1:`port`, read from the kernel's table of sockets rather than
+// knocked on.
+async function listening(port, what) {
+  const want = `0100007F:${port.toString(16).toUpperCase().padStart(4, '0')}`;
+  for (let i = 0; i < 600; i++) {
+    const rows = fs.readFileSync('/proc/net/tcp', 'utf8').split('\n').map((l) => l.trim().split(/\s+/));
+    if (rows.some((r) => r[1] === want && r[3] === LISTEN)) return;
+    await sleep(100);
+  }
+  throw new Error(`${what} never listened on port ${port}`);
 }
 
 // A driver of `engine` ('chromium', 'firefox' or 'webkit') sending what leaves loopback to `proxy`.
