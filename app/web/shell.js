@@ -32,6 +32,11 @@
   }
 
   document.addEventListener('talvex:ready', function () {
+    // For whoever times the launch: the game runs, and its first frame is on the screen.
+    performance.mark('talvex:ready');
+    requestAnimationFrame(function () {
+      requestAnimationFrame(function () { performance.mark('talvex:first-frame'); });
+    });
     bar.style.width = '100%';
     loading.classList.add('hidden');
     canvas.focus();

@@ -18,10 +18,12 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Resolves with { url, port, serve(dir), close() } once listening; close() also drops the browser's
+// Resolves with { url, port, serve(dir), sent(), close() } once listening; sent() counts the bytes of
+// the bodies served so far, and close() also drops the browser's
 // open connections, so the site is gone at once.
 function serveSite(root, { port = 0 } = {}) {
   let served = root;
+  let sent = 0;
   const server = http.createServer((req, res) => {
     const root = served;
     const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
@@ -39,6 +41,7 @@ function serveSite(root, { port = 0 } = {}) {
         'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
         'Cache-Control': 'no-store',
       });
+      sent += body.length;
       res.end(body);
     });
   });
@@ -50,6 +53,7 @@ function serveSite(root, { port = 0 } = {}) {
         url: `http://127.0.0.1:${port}/`,
         port,
         serve: (dir) => { served = dir; },
+        sent: () => sent,
         close: () => new Promise((r) => {
           server.close(r);
           server.closeAllConnections();
