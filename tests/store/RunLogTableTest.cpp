@@ -106,7 +106,7 @@ TEST_F(RunLogTableTest, WritesThatChangeTheFileCarryTheLogAndReadsDoNot) {
     };
     for (const Operation& c : cases) {
         const int before = source.seals;
-        GameData::getInstance()->coin += 5;
+        GameData::getInstance()->coin->sumNum(5);
         c.run(store);
         EXPECT_EQ(source.seals - before, c.seals) << c.name;
         EXPECT_EQ(source.losses, 0) << c.name;
