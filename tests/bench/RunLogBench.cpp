@@ -4,17 +4,27 @@
 // animation frames stamped to the millisecond and put on the grid, and the same stamps unquantised,
 // which is what the grid saves. And the verifier's speed on a recorded run (the mid-game run of
 // waves 30 to 36 with the fast button held, support/MidGameRun.h): engine seconds replayed per wall
-// second, on one core, the whole process included.
+// second, on one core, the whole process included. And one save's cost (a die, as a purchase
+// stores it) with its log bytes appended, at wave 1 (no log yet) and at wave 100 (a megabyte of log in
+// two thousand saves' rows before it): the append must not grow with the log.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "engine/base/Files.h"
 #include "engine/core/RunRecorder.h"
 #include "engine/runlog/RunLogWriter.h"
 #include "engine/runlog/StepGrid.h"
+#include "model/DiceData.h"
+#include "store/RunLogSource.h"
+#include "store/RunLogTable.h"
+#include "store/UserData.h"
 #include "support/MidGameRun.h"
 #include "support/Subprocess.h"
 
@@ -119,5 +129,56 @@ void BM_VerifyMidGameRun(benchmark::State& state) {
         MidGameRun::seconds() * static_cast<double>(state.iterations()) / (wall > 0 ? wall : 1);
 }
 BENCHMARK(BM_VerifyMidGameRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A save's log: a few frames and a touch since the last one, then its checkpoint.
+class BenchSource : public RunLogSource {
+public:
+    BenchSource() {
+        writer.startRun({"bench", "cc", "", 0});
+        writer.beginSession(0, 0, "s");
+        writer.saved();
+    }
+    const std::vector<uint8_t>* sealForSave(uint64_t storeDigest) override {
+        writer.frames(StepGrid::step(12), 90, 90);
+        writer.touch({eng::TouchPhase::Down, 0, 100, 200});
+        writer.frames(StepGrid::step(12), 3, 3);
+        writer.touch({eng::TouchPhase::Up, 0, 100, 200});
+        writer.checkpoint(1, storeDigest);
+        return &writer.pending();
+    }
+    void saveEnded(bool committed) override { committed ? writer.saved() : writer.unseal(); }
+    eng::RunLogWriter writer;
+};
+
+void BM_SaveWithLog(benchmark::State& state) {
+    std::string dir = (std::filesystem::temp_directory_path() / "talvex-logsave-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) std::abort();
+    eng::Files::setWritableDir(dir + "/");
+    UserData* store = UserData::getInstance();
+    store->generateSystemData();
+    store->generateGameRecordDataTable();
+    if (state.range(0) == 100) {
+        sqlite3* db = store->sqlistOpen();
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        const std::vector<uint8_t> row(512, 7);
+        for (int i = 0; i < 2000; ++i) RunLogTable::append(db, row);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        store->sqlistClose(db);
+    }
+    BenchSource source;
+    store->setRunLogSource(&source);
+    DiceData die;
+    die.isExist = true;
+    int n = 0;
+    for (auto _ : state) {
+        die.level = 1 + (n++ % 6);
+        store->setGameRecrodDiceData(UserData::kRecordSlot, n % 25, &die);
+    }
+    store->setRunLogSource(nullptr);
+    if (store->isSaveFailing()) state.SkipWithError("saves failed");
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+BENCHMARK(BM_SaveWithLog)->ArgName("wave")->Arg(1)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
