@@ -16,8 +16,8 @@ jobs=$(nproc)
 run_suite() {
   local dir=$1 type=$2; shift 2
   local start=$SECONDS
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DTALVEX_WERROR=ON "$@" > "$dir.configure.log" 2>&1 || {
-    cat "$dir.configure.log"; exit 1; }
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="$type" -DTALVEX_WERROR=ON "$@" > "$dir/configure.log" 2>&1 || {
+    cat "$dir/configure.log"; exit 1; }
   cmake --build "$dir" -j "$jobs"
   local built=$SECONDS
   # No reruns: a test that fails once fails the run, and a flake is a fault to find.
