@@ -1,6 +1,10 @@
 // The browser's form of UrlOpener (bridge/native/UrlOpener.h): a web address opens in a new tab with
 // no access back to the game's page (noopener). The page is the user's own browser, so opening is
 // always on; TALVEX_NO_OPEN has no meaning here. Built only into the browser build.
+//
+// Firefox and Safari give a new tab only to a page inside the player's own input event: open() runs
+// in the touch's or the click's own handler (a button acts on the release the input hands it at
+// once), never from a timer or a later frame.
 
 #include <emscripten/emscripten.h>
 
