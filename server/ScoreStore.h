@@ -1,0 +1,76 @@
+// What the service keeps, whatever keeps it: players (an id and the hash of their secret, a chosen
+// name or none), runs from the nonce that started them to their verdict, and the boards read from the
+// verified ones. SQLite keeps it on one machine; the interface leaves room for a shared database.
+// Every method is safe to call from several threads at once.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct BoardEntry {
+    int64_t rank = 0;
+    std::string run;
+    std::string player;
+    std::string name;  // chosen or generated
+    int64_t wave = 0;
+};
+
+struct StartedRun {
+    std::string player;
+    uint64_t seed = 0;
+    std::string state;
+};
+
+struct RunVerdict {
+    std::string state;  // started, queued, claimed, verified or failed
+    std::string reason;
+    int64_t claimedWave = 0;
+    int64_t wave = 0;
+};
+
+struct Submission {
+    std::string run;
+    std::string log;
+    std::string digest;
+    std::string build;
+    int64_t claimedWave = 0;
+    std::string week;
+    int64_t now = 0;
+    // Set when the log was refused before any replay: the run is kept, failed, with this reason.
+    std::string refusal;
+};
+
+struct VerifyJob {
+    std::string run;
+    std::string build;
+    std::string log;
+    int64_t claimedWave = 0;
+};
+
+class ScoreStore {
+public:
+    enum class SubmitOutcome { Accepted, AlreadySubmitted, DuplicateLog };
+
+    virtual ~ScoreStore() = default;
+    virtual bool addPlayer(const std::string& id, const std::string& secretHash, int64_t now) = 0;
+    virtual std::optional<std::string> secretHashOf(const std::string& player) = 0;
+    // "" for a player who chose no name yet; nothing for no such player.
+    virtual std::optional<std::string> nameOf(const std::string& player) = 0;
+    virtual void setName(const std::string& player, const std::string& name) = 0;
+    virtual void startRun(const std::string& run, const std::string& player, uint64_t seed, int64_t now) = 0;
+    virtual std::optional<StartedRun> startedRun(const std::string& run) = 0;
+    virtual SubmitOutcome submit(const Submission& s) = 0;
+    virtual std::optional<VerifyJob> claimJob(int64_t now) = 0;
+    virtual void finishJob(const std::string& run, bool verified, const std::string& reason, int64_t wave) = 0;
+    // Jobs claimed by workers that are gone go back to the queue.
+    virtual void requeueClaimed() = 0;
+    virtual std::optional<RunVerdict> verdict(const std::string& run) = 0;
+    // The log of a verified run only.
+    virtual std::optional<std::string> verifiedLog(const std::string& run) = 0;
+    // Each player's best verified run, best first; ties to the one verified first. An empty week is
+    // all time.
+    virtual std::vector<BoardEntry> top(const std::string& week, int count) = 0;
+    virtual std::vector<BoardEntry> around(const std::string& week, const std::string& player, int reach) = 0;
+};

@@ -1,0 +1,33 @@
+// Everything an operator sets for one service: where it keeps its data, where it listens, which
+// verifier plays each accepted build, and its limits. The clock is here so that tests can move it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+struct ScoresConfig {
+    std::string dataDir;
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0: any free port (ScoresService::port() says which)
+
+    // Build commit -> the program that verifies its logs (`PROGRAM --verify LOG`).
+    std::map<std::string, std::string> verifiers;
+    int workers = 2;
+    int verifyWallSeconds = 60;
+    int verifyCpuSeconds = 60;
+    size_t verifyMemoryBytes = size_t{1} << 30;  // 0: no address-space limit
+
+    size_t maxBodyBytes = size_t{4} << 20;
+    int requestSeconds = 10;
+    // Rate limits: a bucket of `burst` requests refilled by `perMinute`.
+    int addressBurst = 60, addressPerMinute = 60;
+    int playerBurst = 10, playerPerMinute = 10;
+    // The one address whose X-Forwarded-For is believed; empty: none is.
+    std::string trustedProxy;
+
+    // Unix seconds, UTC.
+    std::function<int64_t()> now;
+};

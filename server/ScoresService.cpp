@@ -1,0 +1,59 @@
+#include "ScoresService.h"
+
+#include <filesystem>
+#include <utility>
+
+#include "ClockWeek.h"
+#include "PlayerKeys.h"
+#include "ScoresApi.h"
+#include "SqliteStore.h"
+#include "VerifyWorkers.h"
+
+namespace {
+
+constexpr const char* kDatabase = "scores.sqlite";
+constexpr const char* kWorkFolder = "work";
+
+}  // namespace
+
+ScoresService::ScoresService(ScoresConfig config) : config_(std::move(config)) {
+    if (!config_.now) config_.now = ClockWeek::systemNow;
+}
+
+ScoresService::~ScoresService() { stop(); }
+
+bool ScoresService::start(std::string& why) {
+    if (!PlayerKeys::init()) {
+        why = "libsodium cannot start";
+        return false;
+    }
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(fs::path(config_.dataDir) / kWorkFolder, ec);
+    if (ec) {
+        why = "cannot make the data folder " + config_.dataDir + ": " + ec.message();
+        return false;
+    }
+    store_ = std::make_unique<SqliteStore>();
+    if (!store_->open((fs::path(config_.dataDir) / kDatabase).string(), why)) return false;
+    // Whatever a worker held when the last process ended is verified again.
+    store_->requeueClaimed();
+    workers_ = std::make_unique<VerifyWorkers>(*store_, config_);
+    api_ = std::make_unique<ScoresApi>(*store_, *workers_, config_);
+    port_ = api_->bind();
+    if (port_ < 0) {
+        why = "cannot listen on " + config_.host + ":" + std::to_string(config_.port);
+        return false;
+    }
+    workers_->start();
+    listener_ = std::thread([this] { api_->listen(); });
+    return true;
+}
+
+void ScoresService::stop() {
+    if (listener_.joinable()) {
+        api_->stop();
+        listener_.join();
+    }
+    if (workers_) workers_->stop();
+}

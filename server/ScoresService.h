@@ -1,0 +1,33 @@
+// One running scores service on one machine: its SQLite store in the data folder, its verifier
+// workers and its HTTP server on a thread of its own. The program and the tests start it the same way.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "ScoresConfig.h"
+
+class SqliteStore;
+class VerifyWorkers;
+class ScoresApi;
+
+class ScoresService {
+public:
+    explicit ScoresService(ScoresConfig config);
+    ~ScoresService();
+    ScoresService(const ScoresService&) = delete;
+    ScoresService& operator=(const ScoresService&) = delete;
+
+    bool start(std::string& why);
+    void stop();
+    int port() const { return port_; }
+
+private:
+    ScoresConfig config_;
+    std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<VerifyWorkers> workers_;
+    std::unique_ptr<ScoresApi> api_;
+    std::thread listener_;
+    int port_ = -1;
+};

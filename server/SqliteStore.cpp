@@ -1,0 +1,218 @@
+#include "SqliteStore.h"
+
+#include <utility>
+
+namespace {
+
+constexpr const char* kSchema = R"sql(
+PRAGMA journal_mode=WAL;
+PRAGMA synchronous=FULL;
+CREATE TABLE IF NOT EXISTS players(
+  id INTEGER PRIMARY KEY, public_id TEXT NOT NULL UNIQUE, secret_hash TEXT NOT NULL, name TEXT,
+  created INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS runs(
+  nonce TEXT PRIMARY KEY, player INTEGER NOT NULL REFERENCES players(id), seed INTEGER NOT NULL,
+  started INTEGER NOT NULL, state TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '', log BLOB,
+  log_digest TEXT UNIQUE, build TEXT, claimed_wave INTEGER NOT NULL DEFAULT 0, wave INTEGER NOT NULL DEFAULT 0,
+  week TEXT, submitted INTEGER, claimed_at INTEGER, verified_order INTEGER);
+CREATE INDEX IF NOT EXISTS runs_board ON runs(state, wave DESC, verified_order);
+CREATE INDEX IF NOT EXISTS runs_queue ON runs(state, submitted);
+)sql";
+
+// Each player's best verified run (of the week when ?1 is not empty), ranked.
+constexpr const char* kRanked = R"sql(
+WITH best AS (
+  SELECT r.nonce, p.public_id, p.name, r.wave, r.verified_order FROM runs r JOIN players p ON p.id = r.player
+  WHERE r.state = 'verified' AND (?1 = '' OR r.week = ?1) AND NOT EXISTS (
+    SELECT 1 FROM runs o WHERE o.player = r.player AND o.state = 'verified' AND (?1 = '' OR o.week = ?1)
+    AND (o.wave > r.wave OR (o.wave = r.wave AND o.verified_order < r.verified_order)))),
+ranked AS (SELECT ROW_NUMBER() OVER (ORDER BY wave DESC, verified_order ASC) AS rank, * FROM best)
+)sql";
+
+// A statement with its parameters bound in order; finalized when it goes.
+class Query {
+public:
+    Query(sqlite3* db, const std::string& sql) { sqlite3_prepare_v2(db, sql.c_str(), -1, &st_, nullptr); }
+    ~Query() { sqlite3_finalize(st_); }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    Query& bind(const std::string& text) {
+        sqlite3_bind_text(st_, ++n_, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Query& blob(const std::string& bytes) {
+        sqlite3_bind_blob(st_, ++n_, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    Query& bind(int64_t v) {
+        sqlite3_bind_int64(st_, ++n_, v);
+        return *this;
+    }
+    bool row() { return st_ != nullptr && sqlite3_step(st_) == SQLITE_ROW; }
+    bool run() {
+        if (st_ == nullptr) return false;
+        const int rc = sqlite3_step(st_);
+        return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    }
+    int64_t integer(int col) { return sqlite3_column_int64(st_, col); }
+    std::string text(int col) {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(st_, col));
+        return p == nullptr ? std::string() : std::string(p, static_cast<size_t>(sqlite3_column_bytes(st_, col)));
+    }
+    bool null(int col) { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+
+private:
+    sqlite3_stmt* st_ = nullptr;
+    int n_ = 0;
+};
+
+}  // namespace
+
+SqliteStore::~SqliteStore() { sqlite3_close(db_); }
+
+bool SqliteStore::open(const std::string& path, std::string& why) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) != SQLITE_OK ||
+        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+        why = "cannot open the database " + path + ": " + sqlite3_errmsg(db_);
+        return false;
+    }
+    sqlite3_busy_timeout(db_, 5000);
+    return true;
+}
+
+bool SqliteStore::addPlayer(const std::string& id, const std::string& secretHash, int64_t now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return Query(db_, "INSERT INTO players(public_id, secret_hash, created) VALUES(?, ?, ?)")
+        .bind(id)
+        .bind(secretHash)
+        .bind(now)
+        .run();
+}
+
+std::optional<std::string> SqliteStore::secretHashOf(const std::string& player) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Query q(db_, "SELECT secret_hash FROM players WHERE public_id = ?");
+    if (!q.bind(player).row()) return std::nullopt;
+    return q.text(0);
+}
+
+std::optional<std::string> SqliteStore::nameOf(const std::string& player) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Query q(db_, "SELECT name FROM players WHERE public_id = ?");
+    if (!q.bind(player).row()) return std::nullopt;
+    return q.text(0);
+}
+
+void SqliteStore::setName(const std::string& player, const std::string& name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Query(db_, "UPDATE players SET name = ? WHERE public_id = ?").bind(name).bind(player).run();
+}
+
+void SqliteStore::startRun(const std::string& run, const std::string& player, uint64_t seed, int64_t now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Query(db_,
+          "INSERT INTO runs(nonce, player, seed, started, state) "
+          "SELECT ?, id, ?, ?, 'started' FROM players WHERE public_id = ?")
+        .bind(run)
+        .bind(static_cast<int64_t>(seed))
+        .bind(now)
+        .bind(player)
+        .run();
+}
+
+std::optional<StartedRun> SqliteStore::startedRun(const std::string& run) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Query q(db_, "SELECT p.public_id, r.seed, r.state FROM runs r JOIN players p ON p.id = r.player WHERE nonce = ?");
+    if (!q.bind(run).row()) return std::nullopt;
+    return StartedRun{q.text(0), static_cast<uint64_t>(q.integer(1)), q.text(2)};
+}
+
+ScoreStore::SubmitOutcome SqliteStore::submit(const Submission& s) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // Only a started run takes a log, once; the digest's uniqueness refuses the same log on another run.
+    Query q(db_,
+            "UPDATE runs SET state = ?, reason = ?, log = ?, log_digest = ?, build = ?, claimed_wave = ?, week = ?, "
+            "submitted = ? WHERE nonce = ? AND state = 'started' AND NOT EXISTS "
+            "(SELECT 1 FROM runs WHERE log_digest = ?)");
+    q.bind(std::string(s.refusal.empty() ? "queued" : "failed"))
+        .bind(s.refusal)
+        .blob(s.log)
+        .bind(s.digest)
+        .bind(s.build)
+        .bind(s.claimedWave)
+        .bind(s.week)
+        .bind(s.now)
+        .bind(s.run)
+        .bind(s.digest);
+    q.run();
+    if (sqlite3_changes(db_) == 1) return SubmitOutcome::Accepted;
+    Query state(db_, "SELECT state FROM runs WHERE nonce = ?");
+    if (state.bind(s.run).row() && state.text(0) != "started") return SubmitOutcome::AlreadySubmitted;
+    return SubmitOutcome::DuplicateLog;
+}
+
+std::optional<VerifyJob> SqliteStore::claimJob(int64_t now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Query q(db_,
+            "UPDATE runs SET state = 'claimed', claimed_at = ? WHERE nonce = "
+            "(SELECT nonce FROM runs WHERE state = 'queued' ORDER BY submitted, nonce LIMIT 1) "
+            "RETURNING nonce, build, log, claimed_wave");
+    if (!q.bind(now).row()) return std::nullopt;
+    return VerifyJob{q.text(0), q.text(1), q.text(2), q.integer(3)};
+}
+
+void SqliteStore::finishJob(const std::string& run, bool verified, const std::string& reason, int64_t wave) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Query(db_,
+          "UPDATE runs SET state = ?1, reason = ?2, wave = ?3, verified_order = CASE WHEN ?1 = 'verified' THEN "
+          "(SELECT COALESCE(MAX(verified_order), 0) + 1 FROM runs) END WHERE nonce = ?4 AND state = 'claimed'")
+        .bind(std::string(verified ? "verified" : "failed"))
+        .bind(reason)
+        .bind(wave)
+        .bind(run)
+        .run();
+}
+
+void SqliteStore::requeueClaimed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Query(db_, "UPDATE runs SET state = 'queued', claimed_at = NULL WHERE state = 'claimed'").run();
+}
+
+std::optional<RunVerdict> SqliteStore::verdict(const std::string& run) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Query q(db_, "SELECT state, reason, claimed_wave, wave FROM runs WHERE nonce = ?");
+    if (!q.bind(run).row()) return std::nullopt;
+    return RunVerdict{q.text(0), q.text(1), q.integer(2), q.integer(3)};
+}
+
+std::optional<std::string> SqliteStore::verifiedLog(const std::string& run) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Query q(db_, "SELECT log FROM runs WHERE nonce = ? AND state = 'verified'");
+    if (!q.bind(run).row()) return std::nullopt;
+    return q.text(0);
+}
+
+std::vector<BoardEntry> SqliteStore::board(const char* sql, const std::string& week, const std::string& player,
+                                           int64_t a) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Query q(db_, std::string(kRanked) + sql);
+    q.bind(week).bind(player).bind(a);
+    std::vector<BoardEntry> out;
+    while (q.row()) out.push_back({q.integer(0), q.text(1), q.text(2), q.null(3) ? "" : q.text(3), q.integer(4)});
+    return out;
+}
+
+std::vector<BoardEntry> SqliteStore::top(const std::string& week, int count) {
+    return board("SELECT rank, nonce, public_id, name, wave FROM ranked WHERE ?2 = ?2 AND rank <= ?3 ORDER BY rank",
+                 week, "", count);
+}
+
+std::vector<BoardEntry> SqliteStore::around(const std::string& week, const std::string& player, int reach) {
+    return board(
+        "SELECT rank, nonce, public_id, name, wave FROM ranked WHERE rank BETWEEN "
+        "(SELECT rank FROM ranked WHERE public_id = ?2) - ?3 AND (SELECT rank FROM ranked WHERE public_id = ?2) + ?3 "
+        "ORDER BY rank",
+        week, player, reach);
+}

@@ -1,0 +1,138 @@
+#include "VerifierRunner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+constexpr int kExecFailed = 127;
+constexpr size_t kMaxReason = 300;
+
+// In the child, between fork and exec: only async-signal-safe calls.
+[[noreturn]] void exec(const std::string& program, const std::string& logPath, const VerifierLimits& limits,
+                       int out, int err) {
+    setpgid(0, 0);
+    dup2(out, STDOUT_FILENO);
+    dup2(err, STDERR_FILENO);
+    const int devNull = open("/dev/null", O_RDONLY);
+    if (devNull >= 0) dup2(devNull, STDIN_FILENO);
+    closefrom(STDERR_FILENO + 1);
+    const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds)};
+    setrlimit(RLIMIT_CPU, &cpu);
+    if (limits.memoryBytes > 0) {
+        const rlimit mem{limits.memoryBytes, limits.memoryBytes};
+        setrlimit(RLIMIT_AS, &mem);
+    }
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    const char* argv[] = {program.c_str(), "--verify", logPath.c_str(), nullptr};
+    execv(program.c_str(), const_cast<char* const*>(argv));
+    _exit(kExecFailed);
+}
+
+// Reads both pipes until they close or the deadline passes; false on the deadline.
+bool collect(int out, int err, std::string& outText, std::string& errText, int wallSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(wallSeconds);
+    pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+    std::string* texts[2] = {&outText, &errText};
+    int open = 2;
+    while (open > 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        if (poll(fds, 2, static_cast<int>(left.count())) < 0) continue;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buf[4096];
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n <= 0) {
+                fds[i].fd = -1;
+                --open;
+            } else if (texts[i]->size() < VerifierRunner::kMaxOutput) {
+                texts[i]->append(buf, static_cast<size_t>(n));
+            }
+        }
+    }
+    return true;
+}
+
+VerifierAnswer refused(const std::string& reason) {
+    VerifierAnswer a;
+    a.reason = reason;
+    return a;
+}
+
+std::string lastLine(const std::string& text) {
+    const size_t end = text.find_last_not_of('\n');
+    if (end == std::string::npos) return {};
+    const size_t start = text.rfind('\n', end);
+    std::string line = text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
+    return line.substr(0, kMaxReason);
+}
+
+}  // namespace
+
+VerifierAnswer VerifierRunner::run(const std::string& program, const std::string& logPath,
+                                   const VerifierLimits& limits) {
+    VerifierAnswer answer;
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0) return refused("the service cannot start a verifier");
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return refused("the service cannot start a verifier");
+    }
+    const pid_t pid = fork();
+    if (pid == 0) exec(program, logPath, limits, out[1], err[1]);
+    close(out[1]);
+    close(err[1]);
+    if (pid < 0) {
+        close(out[0]);
+        close(err[0]);
+        return refused("the service cannot start a verifier");
+    }
+    std::string outText, errText;
+    const bool inTime = collect(out[0], err[0], outText, errText, limits.wallSeconds);
+    if (!inTime) kill(-pid, SIGKILL);
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!inTime) return refused("the verifier ran past its time limit");
+    if (WIFSIGNALED(status)) {
+        const int sig = WTERMSIG(status);
+        return refused(sig == SIGXCPU ? "the verifier ran past its CPU limit"
+                                      : "the verifier stopped on signal " + std::to_string(sig));
+    }
+    if (WEXITSTATUS(status) == kExecFailed && outText.empty()) return refused("the verifier cannot be run");
+    if (WEXITSTATUS(status) != 0) {
+        const std::string why = lastLine(errText);
+        return refused(why.empty() ? "the verifier refused the log" : why);
+    }
+    if (!parse(outText, answer)) return refused("the verifier's answer cannot be read");
+    answer.ok = true;
+    return answer;
+}
+
+bool VerifierRunner::parse(const std::string& out, VerifierAnswer& answer) {
+    std::istringstream in(out);
+    std::string key;
+    bool wave = false, best = false, store = false;
+    while (in >> key) {
+        if (key == "wave") wave = static_cast<bool>(in >> answer.wave);
+        else if (key == "best") best = static_cast<bool>(in >> answer.best);
+        else if (key == "store") store = static_cast<bool>(in >> answer.store);
+        else in.ignore(kMaxOutput, '\n');
+    }
+    return wave && best && store && answer.wave >= 0;
+}

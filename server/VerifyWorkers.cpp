@@ -1,0 +1,72 @@
+#include "VerifyWorkers.h"
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "VerifierRunner.h"
+
+namespace {
+
+constexpr auto kPoll = std::chrono::milliseconds(500);
+
+}  // namespace
+
+void VerifyWorkers::start() {
+    stopping_ = false;
+    for (int i = 0; i < config_.workers; ++i) threads_.emplace_back([this] { loop(); });
+}
+
+void VerifyWorkers::stop() {
+    stopping_ = true;
+    cv_.notify_all();
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+}
+
+void VerifyWorkers::wake() { cv_.notify_one(); }
+
+void VerifyWorkers::loop() {
+    while (!stopping_) {
+        if (std::optional<VerifyJob> job = store_.claimJob(config_.now())) {
+            verify(*job);
+            continue;
+        }
+        std::unique_lock<std::mutex> lock(mutex_);
+        cv_.wait_for(lock, kPoll, [this] { return stopping_.load(); });
+    }
+}
+
+void VerifyWorkers::verify(const VerifyJob& job) {
+    const auto program = config_.verifiers.find(job.build);
+    if (program == config_.verifiers.end()) {
+        store_.finishJob(job.run, false, "no verifier for the build " + job.build, 0);
+        return;
+    }
+    // The file is named by the run's nonce, which the service made (hex only), never by the player.
+    namespace fs = std::filesystem;
+    const fs::path file = fs::path(config_.dataDir) / "work" / (job.run + ".log");
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(job.log.data(), static_cast<std::streamsize>(job.log.size()));
+        if (!out.flush()) {
+            // Left claimed: a restart puts it back in the queue.
+            return;
+        }
+    }
+    const VerifierAnswer answer = VerifierRunner::run(
+        program->second, file.string(),
+        VerifierLimits{config_.verifyWallSeconds, config_.verifyCpuSeconds, config_.verifyMemoryBytes});
+    std::error_code ec;
+    fs::remove(file, ec);
+    if (!answer.ok) {
+        store_.finishJob(job.run, false, answer.reason, 0);
+    } else if (answer.wave != job.claimedWave) {
+        store_.finishJob(job.run, false,
+                         "a claimed wave not reached: the claim is wave " + std::to_string(job.claimedWave) +
+                             ", the replay ends on " + std::to_string(answer.wave),
+                         answer.wave);
+    } else {
+        store_.finishJob(job.run, true, "", answer.wave);
+    }
+}

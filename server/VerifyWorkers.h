@@ -1,0 +1,35 @@
+// The verifier workers of a one-machine service: threads that claim queued runs from the store, hand
+// each log to its build's verifier program and record the verdict. A run is verified only when the
+// replay ends on the wave its player claimed.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "ScoreStore.h"
+#include "ScoresConfig.h"
+
+class VerifyWorkers {
+public:
+    VerifyWorkers(ScoreStore& store, const ScoresConfig& config) : store_(store), config_(config) {}
+    ~VerifyWorkers() { stop(); }
+    void start();
+    void stop();
+    // A run was queued: a sleeping worker looks now instead of at its next poll.
+    void wake();
+
+private:
+    void loop();
+    void verify(const VerifyJob& job);
+
+    ScoreStore& store_;
+    const ScoresConfig& config_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::atomic<bool> stopping_{false};
+};

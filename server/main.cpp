@@ -1,0 +1,100 @@
+// talvex-scores: the online scores service. See README.md beside this file for its calls and options.
+#include <pthread.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ScoresService.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: talvex-scores --data DIR --listen HOST:PORT [--verifier COMMIT=PROGRAM]... [--workers N]\n"
+    "                     [--trusted-proxy ADDRESS] [--max-body BYTES] [--verify-seconds N]\n"
+    "                     [--verify-memory-mb N]\n";
+
+bool parsePositive(const std::string& text, long& out) {
+    char* end = nullptr;
+    out = std::strtol(text.c_str(), &end, 10);
+    return !text.empty() && *end == '\0' && out >= 0;
+}
+
+bool parse(int argc, char** argv, ScoresConfig& c, std::string& why) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc) {
+            why = name + " needs a value";
+            return false;
+        }
+        const std::string value = argv[++i];
+        long n = 0;
+        if (name == "--data") {
+            c.dataDir = value;
+        } else if (name == "--listen") {
+            const size_t colon = value.rfind(':');
+            if (colon == std::string::npos || !parsePositive(value.substr(colon + 1), n) || n > 65535) {
+                why = "--listen takes HOST:PORT";
+                return false;
+            }
+            c.host = value.substr(0, colon);
+            c.port = static_cast<int>(n);
+        } else if (name == "--verifier") {
+            const size_t eq = value.find('=');
+            if (eq == std::string::npos || eq == 0 || eq + 1 == value.size()) {
+                why = "--verifier takes COMMIT=PROGRAM";
+                return false;
+            }
+            c.verifiers[value.substr(0, eq)] = value.substr(eq + 1);
+        } else if (name == "--trusted-proxy") {
+            c.trustedProxy = value;
+        } else if (parsePositive(value, n) && n > 0 && n < (1L << 40)) {
+            if (name == "--workers") c.workers = static_cast<int>(n);
+            else if (name == "--max-body") c.maxBodyBytes = static_cast<size_t>(n);
+            else if (name == "--verify-seconds") c.verifyWallSeconds = c.verifyCpuSeconds = static_cast<int>(n);
+            else if (name == "--verify-memory-mb") c.verifyMemoryBytes = static_cast<size_t>(n) << 20;
+            else {
+                why = "unknown option " + name;
+                return false;
+            }
+        } else {
+            why = "unknown option or bad value: " + name + " " + value;
+            return false;
+        }
+    }
+    if (c.dataDir.empty() || c.port == 0) {
+        why = "--data and --listen are needed";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ScoresConfig config;
+    std::string why;
+    if (!parse(argc, argv, config, why)) {
+        std::fprintf(stderr, "talvex-scores: %s\n%s", why.c_str(), kUsage);
+        return 2;
+    }
+    // Blocked before any thread starts, so that only the wait below takes them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    ScoresService service(config);
+    if (!service.start(why)) {
+        std::fprintf(stderr, "talvex-scores: %s\n", why.c_str());
+        return 1;
+    }
+    std::printf("talvex-scores: listening on %s:%d with %zu verifiers\n", config.host.c_str(), service.port(),
+                config.verifiers.size());
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    service.stop();
+    return 0;
+}
