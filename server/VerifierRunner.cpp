@@ -26,7 +26,8 @@ constexpr size_t kMaxReason = 300;
     const int devNull = open("/dev/null", O_RDONLY);
     if (devNull >= 0) dup2(devNull, STDIN_FILENO);
     closefrom(STDERR_FILENO + 1);
-    const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds)};
+    // SIGXCPU at the soft limit names the fault; the hard one, a second on, kills what ignores it.
+    const rlimit cpu{static_cast<rlim_t>(limits.cpuSeconds), static_cast<rlim_t>(limits.cpuSeconds) + 1};
     setrlimit(RLIMIT_CPU, &cpu);
     if (limits.memoryBytes > 0) {
         const rlimit mem{limits.memoryBytes, limits.memoryBytes};
@@ -71,12 +72,21 @@ VerifierAnswer refused(const std::string& reason) {
     return a;
 }
 
-std::string lastLine(const std::string& text) {
-    const size_t end = text.find_last_not_of('\n');
-    if (end == std::string::npos) return {};
-    const size_t start = text.rfind('\n', end);
-    std::string line = text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1) + 1);
-    return line.substr(0, kMaxReason);
+// The verifier's own word on the failure: its last error line that begins with its name and ": "
+// (what else it printed are logs), else its last line.
+std::string reasonIn(const std::string& errText, const std::string& program) {
+    const std::string prefix = program.substr(program.rfind('/') + 1) + ": ";
+    std::string last, named;
+    size_t start = 0;
+    while (start < errText.size()) {
+        size_t end = errText.find('\n', start);
+        if (end == std::string::npos) end = errText.size();
+        const std::string line = errText.substr(start, end - start);
+        if (!line.empty()) last = line;
+        if (line.rfind(prefix, 0) == 0 && line.size() > prefix.size()) named = line.substr(prefix.size());
+        start = end + 1;
+    }
+    return (named.empty() ? last : named).substr(0, kMaxReason);
 }
 
 }  // namespace
@@ -116,7 +126,7 @@ VerifierAnswer VerifierRunner::run(const std::string& program, const std::string
     }
     if (WEXITSTATUS(status) == kExecFailed && outText.empty()) return refused("the verifier cannot be run");
     if (WEXITSTATUS(status) != 0) {
-        const std::string why = lastLine(errText);
+        const std::string why = reasonIn(errText, program);
         return refused(why.empty() ? "the verifier refused the log" : why);
     }
     if (!parse(outText, answer)) return refused("the verifier's answer cannot be read");

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-ScoresTestService::ScoresTestService(const std::function<void(ScoresConfig&)>& adjust)
+ScoresTestService::ScoresTestService(const Adjust& adjust)
     : dataDir_(dir_.file("data")) {
     ScoresConfig c;
     c.dataDir = dataDir_;

@@ -29,7 +29,8 @@ public:
     static constexpr int64_t kStart = 1798804800;
 
     // `adjust` changes the config before the service starts.
-    explicit ScoresTestService(const std::function<void(ScoresConfig&)>& adjust = {});
+    using Adjust = std::function<void(ScoresConfig&)>;
+    explicit ScoresTestService(const Adjust& adjust = {});
     ~ScoresTestService();
 
     void setNow(int64_t t) { now_ = t; }

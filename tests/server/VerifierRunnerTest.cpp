@@ -1,0 +1,86 @@
+// How the service hears a verifier program: its answer read from the lines it prints, its refusal
+// from its last line of errors, and every way it can go wrong (a hang, a crash, CPU or memory
+// beyond its limits, garbage, no program) a reason of its own. The verifiers here are the tests' own
+// stand-ins, small shell scripts; the product only ever runs a build's `talvex --verify`.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+
+#include "VerifierRunner.h"
+#include "support/Subprocess.h"
+
+namespace {
+
+// Writes an executable stand-in verifier with `body` as its shell script.
+std::string standInVerifier(const TempDir& dir, const std::string& name, const std::string& body) {
+    dir.write(name, "#!/bin/sh\n" + body + "\n");
+    chmod(dir.file(name).c_str(), 0755);
+    return dir.file(name);
+}
+
+TEST(VerifierRunnerTest, EachOutcomeIsReadOrNamed) {
+    TempDir dir;
+    dir.write("run.log", "log");
+    const VerifierLimits limits{5, 5, 0};
+    const struct {
+        const char* what;
+        std::string script;
+        bool ok;
+        std::string reason;
+    } cases[] = {
+        {"an answer", "[ \"$1\" = --verify ] && [ -f \"$2\" ] || exit 9\nprintf 'wave 31\\nbest 40\\nstore 00ff\\n'",
+         true, ""},
+        {"an answer after other lines", "echo starting; printf 'wave 2\\nbest 2\\nstore 01\\n'", true, ""},
+        {"a refusal", "echo noise >&2; echo 'the log does not replay: edited inputs' >&2; exit 1", false,
+         "the log does not replay: edited inputs"},
+        {"a refusal in its own name, logs after it",
+         "echo 'verifier: the log does not replay: edited inputs' >&2; echo 'closing the store' >&2; exit 1", false,
+         "the log does not replay: edited inputs"},
+        {"a silent refusal", "exit 3", false, "the verifier refused the log"},
+        {"garbage", "echo 'wave lots'", false, "the verifier's answer cannot be read"},
+        {"a line missing", "printf 'wave 2\\nbest 2\\n'", false, "the verifier's answer cannot be read"},
+        {"a crash", "kill -SEGV $$", false, "the verifier stopped on signal 11"},
+        {"a hang", "exec sleep 30", false, "the verifier ran past its time limit"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string program = standInVerifier(dir, "verifier", c.script);
+        const VerifierAnswer a = VerifierRunner::run(program, dir.file("run.log"), {2, 5, 0});
+        EXPECT_EQ(a.ok, c.ok) << a.reason;
+        EXPECT_EQ(a.reason, c.reason);
+    }
+    const VerifierAnswer a =
+        VerifierRunner::run(standInVerifier(dir, "v2", "printf 'wave 31\\nbest 40\\nstore 00ff\\n'"),
+                            dir.file("run.log"), limits);
+    EXPECT_EQ(a.wave, 31);
+    EXPECT_EQ(a.best, 40);
+    EXPECT_EQ(a.store, "00ff");
+    EXPECT_EQ(VerifierRunner::run(dir.file("no-such-verifier"), dir.file("run.log"), limits).reason,
+              "the verifier cannot be run");
+}
+
+TEST(VerifierRunnerTest, AHangIsStoppedWithEverythingItStarted) {
+    TempDir dir;
+    // The child keeps the pipe open: unless its whole group is stopped, the read would wait for it.
+    const std::string program = standInVerifier(dir, "verifier", "sleep 30 & sleep 30");
+    const auto start = std::chrono::steady_clock::now();
+    const VerifierAnswer a = VerifierRunner::run(program, dir.file("run.log"), {1, 5, 0});
+    EXPECT_EQ(a.reason, "the verifier ran past its time limit");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+}
+
+TEST(VerifierRunnerTest, CpuAndMemoryLimitsHold) {
+    TempDir dir;
+    const VerifierAnswer spin =
+        VerifierRunner::run(standInVerifier(dir, "spin", "while :; do :; done"), dir.file("run.log"), {30, 1, 0});
+    EXPECT_EQ(spin.reason, "the verifier ran past its CPU limit");
+    // 64 MiB of address space: a shell asking for far more fails to get it and says so.
+    const VerifierAnswer big = VerifierRunner::run(
+        standInVerifier(dir, "big", "x=$(head -c 200000000 /dev/zero | tr '\\0' a) || exit 1; printf 'wave 1\\nbest 1\\nstore 0\\n'"),
+        dir.file("run.log"), {30, 30, size_t{64} << 20});
+    EXPECT_FALSE(big.ok) << "the script answers if it got the memory";
+}
+
+}  // namespace
