@@ -48,6 +48,7 @@ std::string ClockWeek::isoWeek(int64_t unixSeconds) {
 }
 
 int64_t ClockWeek::systemNow() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }

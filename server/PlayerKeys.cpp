@@ -17,8 +17,8 @@ std::string hex(const unsigned char* data, size_t size) {
 
 std::string hashHex(const std::string& text) {
     unsigned char out[kHashBytes];
-    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(text.data()), text.size(), nullptr,
-                       0);
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                       nullptr, 0);
     return hex(out, sizeof out);
 }
 

@@ -18,7 +18,8 @@ bool RateLimiter::take(const std::string& key, int64_t now) {
 
 void RateLimiter::prune(int64_t now) {
     for (auto it = buckets_.begin(); it != buckets_.end();) {
-        const double refilled = it->second.tokens + static_cast<double>(now - it->second.at) * perMinute_ / 60.0;
+        const double refilled =
+            it->second.tokens + static_cast<double>(now - it->second.at) * perMinute_ / 60.0;
         it = refilled >= burst_ ? buckets_.erase(it) : std::next(it);
     }
 }

@@ -63,7 +63,8 @@ public:
     virtual std::optional<StartedRun> startedRun(const std::string& run) = 0;
     virtual SubmitOutcome submit(const Submission& s) = 0;
     virtual std::optional<VerifyJob> claimJob(int64_t now) = 0;
-    virtual void finishJob(const std::string& run, bool verified, const std::string& reason, int64_t wave) = 0;
+    virtual void finishJob(const std::string& run, bool verified, const std::string& reason,
+                           int64_t wave) = 0;
     // Jobs claimed by workers that are gone go back to the queue.
     virtual void requeueClaimed() = 0;
     virtual std::optional<RunVerdict> verdict(const std::string& run) = 0;

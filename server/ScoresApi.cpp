@@ -110,24 +110,30 @@ void ScoresApi::routes() {
     s.set_write_timeout(config_.requestSeconds, 0);
     s.set_keep_alive_timeout(config_.requestSeconds);
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-        if (byAddress_.take(clientAddress(req), config_.now())) return httplib::Server::HandlerResponse::Unhandled;
+        if (byAddress_.take(clientAddress(req), config_.now()))
+            return httplib::Server::HandlerResponse::Unhandled;
         refuse(res, 429, "rate_limited", "too many requests from this address; try again later");
         return httplib::Server::HandlerResponse::Handled;
     });
     s.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
-        if (res.status == 413) refuse(res, 413, "too_large", "the request is larger than the service takes");
-        else if (res.status == 404) refuse(res, 404, "not_found", "no such call");
-        else refuse(res, res.status, "bad_request", "the request cannot be read");
+        if (res.status == 413)
+            refuse(res, 413, "too_large", "the request is larger than the service takes");
+        else if (res.status == 404)
+            refuse(res, 404, "not_found", "no such call");
+        else
+            refuse(res, res.status, "bad_request", "the request cannot be read");
     });
     s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         refuse(res, 500, "internal", "the service failed on this request");
     });
-    s.Post("/v1/identities", [this](const httplib::Request&, httplib::Response& res) { createIdentity(res); });
+    s.Post("/v1/identities",
+           [this](const httplib::Request&, httplib::Response& res) { createIdentity(res); });
     s.Post("/v1/runs", [this](const httplib::Request& req, httplib::Response& res) { startRun(req, res); });
     s.Post("/v1/runs/([0-9a-f]{32})/log",
            [this](const httplib::Request& req, httplib::Response& res) { submitRun(req, res); });
-    s.Get("/v1/runs/([0-9a-f]{32})", [this](const httplib::Request& req, httplib::Response& res) { runState(req, res); });
+    s.Get("/v1/runs/([0-9a-f]{32})",
+          [this](const httplib::Request& req, httplib::Response& res) { runState(req, res); });
     s.Get("/v1/runs/([0-9a-f]{32})/log",
           [this](const httplib::Request& req, httplib::Response& res) { runLog(req, res); });
     s.Get("/v1/top", [this](const httplib::Request& req, httplib::Response& res) { topList(req, res); });
@@ -189,15 +195,17 @@ void ScoresApi::submitRun(const httplib::Request& req, httplib::Response& res) {
     }
     if (req.body.empty()) return refuse(res, 400, "no_log", "the body is the run's log");
 
-    Submission s{run, req.body, PlayerKeys::logDigest(req.body), "", wave, ClockWeek::isoWeek(config_.now()),
-                 config_.now(), ""};
+    Submission s{
+        run,           req.body, PlayerKeys::logDigest(req.body), "", wave, ClockWeek::isoWeek(config_.now()),
+        config_.now(), ""};
     eng::RunLog log;
     std::string why;
     if (!eng::RunLogReader::read(req.body, log, why)) {
         s.refusal = "the log cannot be read: " + why;
     } else {
         s.build = log.build.commit;
-        if (config_.verifiers.count(s.build) == 0) s.refusal = "an unknown build: " + s.build;
+        if (config_.verifiers.count(s.build) == 0)
+            s.refusal = "an unknown build: " + s.build;
         else if (log.sessions.empty() || log.sessions.front().externalSeed != started->seed)
             s.refusal = "the log's seed does not come from its run's nonce";
     }
@@ -258,7 +266,9 @@ void ScoresApi::playerName(const httplib::Request& req, httplib::Response& res) 
     const std::optional<std::string> name = store_.nameOf(player);
     if (!name) return refuse(res, 404, "no_player", "no such player");
     send(res, 200,
-         json{{"player", player}, {"name", name->empty() ? NameRules::generated(player) : *name}, {"named", !name->empty()}});
+         json{{"player", player},
+              {"name", name->empty() ? NameRules::generated(player) : *name},
+              {"named", !name->empty()}});
 }
 
 void ScoresApi::playerRank(const httplib::Request& req, httplib::Response& res) {

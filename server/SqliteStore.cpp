@@ -58,7 +58,8 @@ public:
     int64_t integer(int col) { return sqlite3_column_int64(st_, col); }
     std::string text(int col) {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(st_, col));
-        return p == nullptr ? std::string() : std::string(p, static_cast<size_t>(sqlite3_column_bytes(st_, col)));
+        return p == nullptr ? std::string()
+                            : std::string(p, static_cast<size_t>(sqlite3_column_bytes(st_, col)));
     }
     bool null(int col) { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
 
@@ -124,7 +125,9 @@ void SqliteStore::startRun(const std::string& run, const std::string& player, ui
 
 std::optional<StartedRun> SqliteStore::startedRun(const std::string& run) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query q(db_, "SELECT p.public_id, r.seed, r.state FROM runs r JOIN players p ON p.id = r.player WHERE nonce = ?");
+    Query q(
+        db_,
+        "SELECT p.public_id, r.seed, r.state FROM runs r JOIN players p ON p.id = r.player WHERE nonce = ?");
     if (!q.bind(run).row()) return std::nullopt;
     return StartedRun{q.text(0), static_cast<uint64_t>(q.integer(1)), q.text(2)};
 }
@@ -133,7 +136,8 @@ ScoreStore::SubmitOutcome SqliteStore::submit(const Submission& s) {
     std::lock_guard<std::mutex> lock(mutex_);
     // Only a started run takes a log, once; the digest's uniqueness refuses the same log on another run.
     Query q(db_,
-            "UPDATE runs SET state = ?, reason = ?, log = ?, log_digest = ?, build = ?, claimed_wave = ?, week = ?, "
+            "UPDATE runs SET state = ?, reason = ?, log = ?, log_digest = ?, build = ?, claimed_wave = ?, "
+            "week = ?, "
             "submitted = ? WHERE nonce = ? AND state = 'started' AND NOT EXISTS "
             "(SELECT 1 FROM runs WHERE log_digest = ?)");
     q.bind(std::string(s.refusal.empty() ? "queued" : "failed"))
@@ -165,9 +169,10 @@ std::optional<VerifyJob> SqliteStore::claimJob(int64_t now) {
 
 void SqliteStore::finishJob(const std::string& run, bool verified, const std::string& reason, int64_t wave) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query(db_,
-          "UPDATE runs SET state = ?1, reason = ?2, wave = ?3, verified_order = CASE WHEN ?1 = 'verified' THEN "
-          "(SELECT COALESCE(MAX(verified_order), 0) + 1 FROM runs) END WHERE nonce = ?4 AND state = 'claimed'")
+    Query(
+        db_,
+        "UPDATE runs SET state = ?1, reason = ?2, wave = ?3, verified_order = CASE WHEN ?1 = 'verified' THEN "
+        "(SELECT COALESCE(MAX(verified_order), 0) + 1 FROM runs) END WHERE nonce = ?4 AND state = 'claimed'")
         .bind(std::string(verified ? "verified" : "failed"))
         .bind(reason)
         .bind(wave)
@@ -194,25 +199,28 @@ std::optional<std::string> SqliteStore::verifiedLog(const std::string& run) {
     return q.text(0);
 }
 
-std::vector<BoardEntry> SqliteStore::board(const char* sql, const std::string& week, const std::string& player,
-                                           int64_t a) {
+std::vector<BoardEntry> SqliteStore::board(const char* sql, const std::string& week,
+                                           const std::string& player, int64_t a) {
     std::lock_guard<std::mutex> lock(mutex_);
     Query q(db_, std::string(kRanked) + sql);
     q.bind(week).bind(player).bind(a);
     std::vector<BoardEntry> out;
-    while (q.row()) out.push_back({q.integer(0), q.text(1), q.text(2), q.null(3) ? "" : q.text(3), q.integer(4)});
+    while (q.row())
+        out.push_back({q.integer(0), q.text(1), q.text(2), q.null(3) ? "" : q.text(3), q.integer(4)});
     return out;
 }
 
 std::vector<BoardEntry> SqliteStore::top(const std::string& week, int count) {
-    return board("SELECT rank, nonce, public_id, name, wave FROM ranked WHERE ?2 = ?2 AND rank <= ?3 ORDER BY rank",
-                 week, "", count);
+    return board(
+        "SELECT rank, nonce, public_id, name, wave FROM ranked WHERE ?2 = ?2 AND rank <= ?3 ORDER BY rank",
+        week, "", count);
 }
 
 std::vector<BoardEntry> SqliteStore::around(const std::string& week, const std::string& player, int reach) {
     return board(
         "SELECT rank, nonce, public_id, name, wave FROM ranked WHERE rank BETWEEN "
-        "(SELECT rank FROM ranked WHERE public_id = ?2) - ?3 AND (SELECT rank FROM ranked WHERE public_id = ?2) + ?3 "
+        "(SELECT rank FROM ranked WHERE public_id = ?2) - ?3 AND (SELECT rank FROM ranked WHERE public_id = "
+        "?2) + ?3 "
         "ORDER BY rank",
         week, player, reach);
 }

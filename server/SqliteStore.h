@@ -29,7 +29,8 @@ public:
     std::vector<BoardEntry> around(const std::string& week, const std::string& player, int reach) override;
 
 private:
-    std::vector<BoardEntry> board(const char* sql, const std::string& week, const std::string& player, int64_t a);
+    std::vector<BoardEntry> board(const char* sql, const std::string& week, const std::string& player,
+                                  int64_t a);
 
     std::mutex mutex_;
     sqlite3* db_ = nullptr;

@@ -47,8 +47,8 @@ bool collect(int out, int err, std::string& outText, std::string& errText, int w
     std::string* texts[2] = {&outText, &errText};
     int open = 2;
     while (open > 0) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         if (poll(fds, 2, static_cast<int>(left.count())) < 0) continue;
         for (int i = 0; i < 2; ++i) {
@@ -139,10 +139,14 @@ bool VerifierRunner::parse(const std::string& out, VerifierAnswer& answer) {
     std::string key;
     bool wave = false, best = false, store = false;
     while (in >> key) {
-        if (key == "wave") wave = static_cast<bool>(in >> answer.wave);
-        else if (key == "best") best = static_cast<bool>(in >> answer.best);
-        else if (key == "store") store = static_cast<bool>(in >> answer.store);
-        else in.ignore(kMaxOutput, '\n');
+        if (key == "wave")
+            wave = static_cast<bool>(in >> answer.wave);
+        else if (key == "best")
+            best = static_cast<bool>(in >> answer.best);
+        else if (key == "store")
+            store = static_cast<bool>(in >> answer.store);
+        else
+            in.ignore(kMaxOutput, '\n');
     }
     return wave && best && store && answer.wave >= 0;
 }

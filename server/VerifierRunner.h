@@ -26,7 +26,8 @@ struct VerifierAnswer {
 class VerifierRunner {
 public:
     static constexpr size_t kMaxOutput = 64 << 10;
-    static VerifierAnswer run(const std::string& program, const std::string& logPath, const VerifierLimits& limits);
+    static VerifierAnswer run(const std::string& program, const std::string& logPath,
+                              const VerifierLimits& limits);
     // Reads the verifier's stdout; false when a line is missing or malformed.
     static bool parse(const std::string& out, VerifierAnswer& answer);
 };

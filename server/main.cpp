@@ -50,10 +50,14 @@ bool parse(int argc, char** argv, ScoresConfig& c, std::string& why) {
         } else if (name == "--trusted-proxy") {
             c.trustedProxy = value;
         } else if (parsePositive(value, n) && n > 0 && n < (1L << 40)) {
-            if (name == "--workers") c.workers = static_cast<int>(n);
-            else if (name == "--max-body") c.maxBodyBytes = static_cast<size_t>(n);
-            else if (name == "--verify-seconds") c.verifyWallSeconds = c.verifyCpuSeconds = static_cast<int>(n);
-            else if (name == "--verify-memory-mb") c.verifyMemoryBytes = static_cast<size_t>(n) << 20;
+            if (name == "--workers")
+                c.workers = static_cast<int>(n);
+            else if (name == "--max-body")
+                c.maxBodyBytes = static_cast<size_t>(n);
+            else if (name == "--verify-seconds")
+                c.verifyWallSeconds = c.verifyCpuSeconds = static_cast<int>(n);
+            else if (name == "--verify-memory-mb")
+                c.verifyMemoryBytes = static_cast<size_t>(n) << 20;
             else {
                 why = "unknown option " + name;
                 return false;

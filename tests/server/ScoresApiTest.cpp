@@ -24,7 +24,8 @@ constexpr const char* kBuild = "scores-test-build";
 std::string logOf(const std::string& commit, uint64_t seed, uint32_t wave = 5) {
     eng::RunLog log;
     log.build.commit = commit;
-    log.sessions.push_back({seed, "start", {eng::FrameRun{1.0f / 60, 10, 10}, eng::Checkpoint{10, 10, wave, 0, 0}}});
+    log.sessions.push_back(
+        {seed, "start", {eng::FrameRun{1.0f / 60, 10, 10}, eng::Checkpoint{10, 10, wave, 0, 0}}});
     log.ended = true;
     log.finalWave = wave;
     const std::vector<uint8_t> bytes = eng::RunLogWriter::encode(log);
@@ -52,12 +53,15 @@ TEST(ScoresApiTest, OnlyThePlayersOwnSecretIsTaken) {
     } refused[] = {
         {"no headers", {}},
         {"no secret", {{"X-Talvex-Player", ann.player}}},
-        {"another player's secret", {{"X-Talvex-Player", ann.player}, {"Authorization", "Bearer " + bob.secret}}},
+        {"another player's secret",
+         {{"X-Talvex-Player", ann.player}, {"Authorization", "Bearer " + bob.secret}}},
         {"a secret one digit off",
          {{"X-Talvex-Player", ann.player},
           {"Authorization", "Bearer " + ann.secret.substr(0, 63) + (ann.secret[63] == '0' ? "1" : "0")}}},
-        {"the secret's hash as stored", {{"X-Talvex-Player", ann.player}, {"Authorization", "Bearer " + ann.player}}},
-        {"an unknown player", {{"X-Talvex-Player", std::string(32, 'a')}, {"Authorization", "Bearer " + ann.secret}}},
+        {"the secret's hash as stored",
+         {{"X-Talvex-Player", ann.player}, {"Authorization", "Bearer " + ann.player}}},
+        {"an unknown player",
+         {{"X-Talvex-Player", std::string(32, 'a')}, {"Authorization", "Bearer " + ann.secret}}},
         {"the secret without its scheme", {{"X-Talvex-Player", ann.player}, {"Authorization", ann.secret}}},
     };
     for (const auto& c : refused) {
@@ -185,11 +189,13 @@ TEST(ScoresApiTest, MalformedParametersAreRefused) {
     const std::string run = s.startRun(ann);
     for (const char* wave : {"", "abc", "-1", "1e3", "99999999999", "5 "}) {
         SCOPED_TRACE(wave);
-        expectError(s.post("/v1/runs/" + run + "/log?wave=" + percentEncoded(wave), "x", ScoresTestService::auth(ann)),
+        expectError(s.post("/v1/runs/" + run + "/log?wave=" + percentEncoded(wave), "x",
+                           ScoresTestService::auth(ann)),
                     400, "bad_wave");
     }
     expectError(s.get("/v1/top?period=year"), 400, "bad_period");
-    for (const char* count : {"0", "101", "x"}) expectError(s.get(std::string("/v1/top?count=") + count), 400, "bad_count");
+    for (const char* count : {"0", "101", "x"})
+        expectError(s.get(std::string("/v1/top?count=") + count), 400, "bad_count");
     expectError(s.get("/v1/runs/" + percentEncoded("' OR 1=1 --")), 404, "not_found");
     expectError(s.get("/v1/players/" + std::string(32, '0')), 404, "no_player");
 }
@@ -224,7 +230,8 @@ TEST(ScoresApiTest, NamesFollowTheRulesAndComeBackVerbatim) {
     unsigned logSeed = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
-        const Answer a = s.submit(ann, s.startRun(ann), randomBytes(100, ++logSeed), 5, "&name=" + percentEncoded(c.given));
+        const Answer a = s.submit(ann, s.startRun(ann), randomBytes(100, ++logSeed), 5,
+                                  "&name=" + percentEncoded(c.given));
         if (c.kept.empty()) {
             expectError(a, 400, "bad_name");
         } else {
@@ -281,7 +288,8 @@ TEST(ScoresApiTest, EachPlayerHasABucketOfTheirOwn) {
     // A wrong secret spends nothing of the player's bucket.
     s.setNow(s.now() + 10);
     for (int i = 0; i < 3; ++i)
-        expectError(s.post("/v1/runs", "", ScoresTestService::auth({ann.player, bob.secret})), 401, "unauthorized");
+        expectError(s.post("/v1/runs", "", ScoresTestService::auth({ann.player, bob.secret})), 401,
+                    "unauthorized");
     EXPECT_FALSE(s.startRun(ann).empty());
 }
 

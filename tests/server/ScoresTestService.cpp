@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-ScoresTestService::ScoresTestService(const Adjust& adjust)
-    : dataDir_(dir_.file("data")) {
+ScoresTestService::ScoresTestService(const Adjust& adjust) : dataDir_(dir_.file("data")) {
     ScoresConfig c;
     c.dataDir = dataDir_;
     c.now = [this] { return now_.load(); };
@@ -65,7 +64,7 @@ std::string ScoresTestService::startRun(const Identity& who, uint64_t* seed) {
     return a.json.at("run");
 }
 
-Answer ScoresTestService::submit(const Identity& who, const std::string& run, const std::string& log, int64_t wave,
-                                 const std::string& nameQuery) {
+Answer ScoresTestService::submit(const Identity& who, const std::string& run, const std::string& log,
+                                 int64_t wave, const std::string& nameQuery) {
     return post("/v1/runs/" + run + "/log?wave=" + std::to_string(wave) + nameQuery, log, auth(who));
 }

@@ -112,7 +112,8 @@ TEST(ScoresVerifyTest, OnlyARunThatReplaysToItsClaimIsListed) {
 
     // A wave the run never reached.
     const Played bobs = play(s, bob, wave + 1, "", "failed");
-    EXPECT_EQ(s.get("/v1/runs/" + bobs.run).json.value("reason", "").rfind("a claimed wave not reached", 0), 0u);
+    EXPECT_EQ(s.get("/v1/runs/" + bobs.run).json.value("reason", "").rfind("a claimed wave not reached", 0),
+              0u);
     // Inputs changed after the fact, the checksums made right again: the replay tells.
     uint64_t seed = 0;
     const std::string catsRun = s.startRun(cat, &seed);
@@ -120,8 +121,9 @@ TEST(ScoresVerifyTest, OnlyARunThatReplaysToItsClaimIsListed) {
     eng::RunLog edited = recorded().log;
     std::vector<eng::LogRecord>& list = edited.sessions.at(0).records;
     const size_t before = list.size();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [](const eng::LogRecord& rec) { return std::holds_alternative<eng::TouchInput>(rec); }),
+    list.erase(std::remove_if(
+                   list.begin(), list.end(),
+                   [](const eng::LogRecord& rec) { return std::holds_alternative<eng::TouchInput>(rec); }),
                list.end());
     ASSERT_LT(list.size(), before);
     EXPECT_EQ(s.submit(cat, catsRun, seeded(edited, seed), wave).status, 202);
@@ -130,7 +132,8 @@ TEST(ScoresVerifyTest, OnlyARunThatReplaysToItsClaimIsListed) {
     EXPECT_EQ(cats.json.value("reason", "").rfind("the log does not replay", 0), 0u) << cats.body;
 
     EXPECT_EQ(names(s.get("/v1/top")), std::vector<std::string>{"Ann"});
-    for (const std::string& run : {bobs.run, catsRun}) EXPECT_EQ(s.get("/v1/runs/" + run + "/log").status, 404);
+    for (const std::string& run : {bobs.run, catsRun})
+        EXPECT_EQ(s.get("/v1/runs/" + run + "/log").status, 404);
     EXPECT_EQ(s.get("/v1/players/" + bob.player + "/rank").status, 404);
 }
 

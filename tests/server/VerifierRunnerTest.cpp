@@ -30,14 +30,15 @@ TEST(VerifierRunnerTest, EachOutcomeIsReadOrNamed) {
         bool ok;
         std::string reason;
     } cases[] = {
-        {"an answer", "[ \"$1\" = --verify ] && [ -f \"$2\" ] || exit 9\nprintf 'wave 31\\nbest 40\\nstore 00ff\\n'",
-         true, ""},
+        {"an answer",
+         "[ \"$1\" = --verify ] && [ -f \"$2\" ] || exit 9\nprintf 'wave 31\\nbest 40\\nstore 00ff\\n'", true,
+         ""},
         {"an answer after other lines", "echo starting; printf 'wave 2\\nbest 2\\nstore 01\\n'", true, ""},
         {"a refusal", "echo noise >&2; echo 'the log does not replay: edited inputs' >&2; exit 1", false,
          "the log does not replay: edited inputs"},
         {"a refusal in its own name, logs after it",
-         "echo 'verifier: the log does not replay: edited inputs' >&2; echo 'closing the store' >&2; exit 1", false,
-         "the log does not replay: edited inputs"},
+         "echo 'verifier: the log does not replay: edited inputs' >&2; echo 'closing the store' >&2; exit 1",
+         false, "the log does not replay: edited inputs"},
         {"a silent refusal", "exit 3", false, "the verifier refused the log"},
         {"garbage", "echo 'wave lots'", false, "the verifier's answer cannot be read"},
         {"a line missing", "printf 'wave 2\\nbest 2\\n'", false, "the verifier's answer cannot be read"},
@@ -73,12 +74,14 @@ TEST(VerifierRunnerTest, AHangIsStoppedWithEverythingItStarted) {
 
 TEST(VerifierRunnerTest, CpuAndMemoryLimitsHold) {
     TempDir dir;
-    const VerifierAnswer spin =
-        VerifierRunner::run(standInVerifier(dir, "spin", "while :; do :; done"), dir.file("run.log"), {30, 1, 0});
+    const VerifierAnswer spin = VerifierRunner::run(standInVerifier(dir, "spin", "while :; do :; done"),
+                                                    dir.file("run.log"), {30, 1, 0});
     EXPECT_EQ(spin.reason, "the verifier ran past its CPU limit");
     // 64 MiB of address space: a shell asking for far more fails to get it and says so.
     const VerifierAnswer big = VerifierRunner::run(
-        standInVerifier(dir, "big", "x=$(head -c 200000000 /dev/zero | tr '\\0' a) || exit 1; printf 'wave 1\\nbest 1\\nstore 0\\n'"),
+        standInVerifier(
+            dir, "big",
+            "x=$(head -c 200000000 /dev/zero | tr '\\0' a) || exit 1; printf 'wave 1\\nbest 1\\nstore 0\\n'"),
         dir.file("run.log"), {30, 30, size_t{64} << 20});
     EXPECT_FALSE(big.ok) << "the script answers if it got the memory";
 }
