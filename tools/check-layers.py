@@ -5,7 +5,10 @@ The modules come from the layer map that the configure writes (talvex_write_laye
 folder, source list, include root, links and the headers it uses without linking. No layer order is
 kept here. Fails (exit 1, one line per fault) when a file includes a module it may not use, when a
 quoted include names no file of the tree, when files reach each other through a chain of includes, or
-when a source file is in no module's list (matched by its path from the root, not its bare name). The
+when a source file is in no module's list (matched by its path from the root, not its bare name).
+The scores service (server/) is a program of its own beside the modules: its files include each
+other and the headers of the modules it links (SERVER_LINKS, as server/CMakeLists.txt does), nothing
+else of the tree. The
 build's per-module include folders refuse most of this already; this also sees relative paths
 ("../x.h"), cycles inside one module, and runs without compiling anything. A map that is missing or
 cannot be read is a fault too: the check never passes without one.
@@ -19,6 +22,9 @@ import sys
 import tempfile
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+SERVER = "server"
+# What talvex_scores links of the modules (server/CMakeLists.txt).
+SERVER_LINKS = ["talvex_engine_runlog"]
 
 
 class MapError(Exception):
@@ -102,6 +108,35 @@ def resolve(root, rel, spelled):
     return None
 
 
+def server_sources(root):
+    for folder, _, names in os.walk(os.path.join(root, SERVER)):
+        for name in names:
+            if name.endswith((".h", ".cpp")):
+                yield os.path.relpath(os.path.join(folder, name), root).replace(os.sep, "/")
+
+
+def check_server(root, modules, alternatives):
+    """The service's includes: its own files, or headers of the modules it links and what they use."""
+    allowed = set()
+    for link in SERVER_LINKS:
+        for world in reach(modules, alternatives, link):
+            allowed |= world
+    faults = []
+    for rel in sorted(server_sources(root)):
+        with open(os.path.join(root, rel), encoding="utf-8") as f:
+            lines = f.readlines()
+        for number, line in enumerate(lines, 1):
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            target = resolve(root, rel, m.group(1))
+            if target is None:
+                faults.append(f"{rel}:{number}: includes \"{m.group(1)}\", which is no file of the tree")
+            elif not target.startswith(SERVER + "/") and not owners(modules, target) & allowed:
+                faults.append(f"{rel}:{number}: the scores service may not include {target}")
+    return faults
+
+
 def find_cycles(graph):
     """Each cycle of the graph once, as a list of files, by depth-first search."""
     cycles, state, stack = [], {}, []
@@ -152,7 +187,7 @@ def check(root, layers):
                     faults.append(f"{rel}:{number}: {module} may not include {target} ({used})")
     for cycle in find_cycles(graph):
         faults.append("include cycle: " + " -> ".join(cycle))
-    return faults
+    return faults + check_server(root, modules, alternatives)
 
 
 def self_test():
@@ -218,6 +253,10 @@ def self_test():
         ("unlisted, its name inside listed ones",
          {"engine/audio/NullAudio.cpp": "", "engine/audio/SdlAudio.cpp": "", "Classes/battle/Audio.cpp": ""},
          layers, 1),
+        ("the service with its own header", {**clean, "server/S.h": "", "server/S.cpp": '#include "S.h"\n'},
+         layers, 0),
+        ("the service into the game", {**clean, "server/S.cpp": '#include "store/B.h"\n'}, layers, 1),
+        ("the service reaching around", {**clean, "server/S.cpp": '#include "../Classes/model/A.h"\n'}, layers, 1),
         ("listed by the same name in another folder", {"engine/audio/NullAudio.cpp": "",
                                                        "Classes/model/NullAudio.cpp": ""}, layers, 1),
     ]
@@ -253,7 +292,7 @@ def main():
         return 1
     for fault in faults:
         print(fault)
-    files = sum(1 for _ in sources(root))
+    files = sum(1 for _ in sources(root)) + sum(1 for _ in server_sources(root))
     print(f"check-layers: {files} files, {len(faults)} faults")
     return 1 if faults else 0
 

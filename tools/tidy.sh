@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # clang-tidy with the checked-in .clang-tidy over our own sources, in parallel: every file of Classes,
-# engine, app, tools, tests and proj.android that BUILD_DIR's compile databases hold (the build's own
+# engine, app, server, tools, tests and proj.android that BUILD_DIR's compile databases hold (the build's own
 # and the Android library's host build in BUILD_DIR/android-host), and the fuzzers, which their own
 # clang build compiles. Any finding fails the run.
 #
@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: tools/tidy.sh BUILD_DIR [JOBS]}" && pwd)
 jobs=${2:-$(nproc)}
 tidy=${TALVEX_CLANG_TIDY:-$(command -v clang-tidy-14 || command -v clang-tidy)}
-ours="^$root/(Classes|engine|app|tools|tests|fuzz|proj\.android)/"
+ours="^$root/(Classes|engine|app|server|tools|tests|fuzz|proj\.android)/"
 # Our headers as the compiler opens them: through each module's include folder in a build
 # (BUILD/include/talvex_battle/battle/Board.h is Classes/battle/Board.h).
 headers="($ours|^$build/(.*/)?include/talvex_)"
