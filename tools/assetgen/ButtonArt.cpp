@@ -101,6 +101,8 @@ void drawSpawnButton(AssetWriter& out) {
 }
 
 // Shown stretched by (1.4, 1.1); drawn squeezed so the symbol reads round on screen.
+constexpr int kHowToDensity = 2;
+
 void howToArt(cairo_t* cr, int w, int h, bool pressed) {
     cairo_scale(cr, 1 / 1.4, 1 / 1.1);
     const Face f = plate(cr, w * 1.4, h * 1.1, palette::night, pressed, 30);
@@ -144,7 +146,14 @@ void drawOptionButtons(AssetWriter& out) {
                 switchButton(rgb(142, 68, 173), palette::silver, markOn, markOff));
     writeButton(out, "texture/option/mainmenubtn", 500, 120, wordButton(palette::action, "Main Menu", 54));
     writeButton(out, "texture/option/giveupbtn", 500, 120, wordButton(palette::stop, "Give Up", 54));
-    writeButton(out, "texture/option/howtobtn", 150, 120, howToArt);
+    // Shown stretched to 1.4 by 1.1 times its size: drawn at two pixels a unit.
+    writeButton(
+        out, "texture/option/howtobtn", 150 * kHowToDensity, 120 * kHowToDensity,
+        [](cairo_t* cr, int w, int h, bool pressed) {
+            cairo_scale(cr, kHowToDensity, kHowToDensity);
+            howToArt(cr, w / kHowToDensity, h / kHowToDensity, pressed);
+        },
+        kHowToDensity);
 }
 
 constexpr int kYesDensity = 4;

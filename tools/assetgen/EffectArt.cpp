@@ -153,24 +153,31 @@ void drawPoisonMark(AssetWriter& out) {
     out.png(c, "texture/effect/poison/mark.png");
 }
 
+// Pixels a design unit of the images the game shows enlarged.
+constexpr int kEnlargedDensity = 2;
+
+// The game shows it at one and a half times its size: drawn at two pixels a unit.
 void drawDeathMark(AssetWriter& out) {
     constexpr int size = 80;
-    Canvas c(size, size);
+    Canvas c(size * kEnlargedDensity, size * kEnlargedDensity);
     cairo_t* cr = c.cr();
+    cairo_scale(cr, kEnlargedDensity, kEnlargedDensity);
     circle(cr, size / 2.0, size / 2.0, size / 2.0 - 2);
     setColour(cr, palette::night);
     cairo_fill(cr);
     setColour(cr, palette::white);
     glyph::skull(cr, size / 2.0, size / 2.0 + 1, 60);
-    out.png(c, "texture/effect/death/mark.png");
+    out.png(c, "texture/effect/death/mark.png", kEnlargedDensity);
 }
 
-// Placed by its top-left corner on a die, so the fingertip is in that corner.
+// Placed by its top-left corner on a die, so the fingertip is in that corner. Shown at one and a half
+// times its size: drawn at two pixels a unit.
 void drawFinger(AssetWriter& out) {
     constexpr int w = 100;
     constexpr int h = 120;
-    Canvas c(w, h);
+    Canvas c(w * kEnlargedDensity, h * kEnlargedDensity);
     cairo_t* cr = c.cr();
+    cairo_scale(cr, kEnlargedDensity, kEnlargedDensity);
     cairo_save(cr);
     cairo_translate(cr, 10, 8);
     cairo_rotate(cr, -pi / 7);
@@ -183,7 +190,7 @@ void drawFinger(AssetWriter& out) {
     cairo_stroke_preserve(cr);
     setColour(cr, palette::white);
     cairo_fill(cr);
-    out.png(c, "texture/howto/finger.png");
+    out.png(c, "texture/howto/finger.png", kEnlargedDensity);
 }
 
 }  // namespace
