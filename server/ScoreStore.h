@@ -44,6 +44,8 @@ struct Submission {
 
 struct VerifyJob {
     std::string run;
+    // Whose claim this is: a verdict counts only from the claim that holds the job.
+    std::string claim;
     std::string build;
     std::string log;
     int64_t claimedWave = 0;
@@ -62,11 +64,10 @@ public:
     virtual void startRun(const std::string& run, const std::string& player, uint64_t seed, int64_t now) = 0;
     virtual std::optional<StartedRun> startedRun(const std::string& run) = 0;
     virtual SubmitOutcome submit(const Submission& s) = 0;
-    virtual std::optional<VerifyJob> claimJob(int64_t now) = 0;
-    virtual void finishJob(const std::string& run, bool verified, const std::string& reason,
-                           int64_t wave) = 0;
-    // Jobs claimed by workers that are gone go back to the queue.
-    virtual void requeueClaimed() = 0;
+    // A queued job, or one claimed before `staleBefore` by a worker that must have died.
+    virtual std::optional<VerifyJob> claimJob(int64_t now, int64_t staleBefore) = 0;
+    // Ignored unless the job is still under this claim.
+    virtual void finishJob(const VerifyJob& job, bool verified, const std::string& reason, int64_t wave) = 0;
     virtual std::optional<RunVerdict> verdict(const std::string& run) = 0;
     // The log of a verified run only.
     virtual std::optional<std::string> verifiedLog(const std::string& run) = 0;

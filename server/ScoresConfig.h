@@ -10,6 +10,9 @@
 
 struct ScoresConfig {
     std::string dataDir;
+    // A libpq connection string: the store is then that PostgreSQL database, shared with other
+    // processes, instead of the SQLite file in dataDir.
+    std::string postgres;
     std::string host = "127.0.0.1";
     int port = 0;  // 0: any free port (ScoresService::port() says which)
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ClockWeek.h"
+#include "PgStore.h"
 #include "PlayerKeys.h"
 #include "ScoresApi.h"
 #include "SqliteStore.h"
@@ -34,10 +35,17 @@ bool ScoresService::start(std::string& why) {
         why = "cannot make the data folder " + config_.dataDir + ": " + ec.message();
         return false;
     }
-    store_ = std::make_unique<SqliteStore>();
-    if (!store_->open((fs::path(config_.dataDir) / kDatabase).string(), why)) return false;
-    // Whatever a worker held when the last process ended is verified again.
-    store_->requeueClaimed();
+    if (!config_.postgres.empty()) {
+        auto pg = std::make_unique<PgStore>();
+        if (!pg->open(config_.postgres, why)) return false;
+        store_ = std::move(pg);
+    } else {
+        auto sqlite = std::make_unique<SqliteStore>();
+        if (!sqlite->open((fs::path(config_.dataDir) / kDatabase).string(), why)) return false;
+        // Whatever a worker held when the last process ended is verified again.
+        sqlite->requeueClaimed();
+        store_ = std::move(sqlite);
+    }
     workers_ = std::make_unique<VerifyWorkers>(*store_, config_);
     api_ = std::make_unique<ScoresApi>(*store_, *workers_, config_);
     port_ = api_->bind();

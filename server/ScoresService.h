@@ -8,7 +8,7 @@
 
 #include "ScoresConfig.h"
 
-class SqliteStore;
+class ScoreStore;
 class VerifyWorkers;
 class ScoresApi;
 
@@ -25,7 +25,7 @@ public:
 
 private:
     ScoresConfig config_;
-    std::unique_ptr<SqliteStore> store_;
+    std::unique_ptr<ScoreStore> store_;
     std::unique_ptr<VerifyWorkers> workers_;
     std::unique_ptr<ScoresApi> api_;
     std::thread listener_;

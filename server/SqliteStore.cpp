@@ -2,7 +2,11 @@
 
 #include <utility>
 
+#include "PlayerKeys.h"
+
 namespace {
+
+constexpr size_t kClaimBytes = 16;
 
 constexpr const char* kSchema = R"sql(
 PRAGMA journal_mode=WAL;
@@ -14,7 +18,7 @@ CREATE TABLE IF NOT EXISTS runs(
   nonce TEXT PRIMARY KEY, player INTEGER NOT NULL REFERENCES players(id), seed INTEGER NOT NULL,
   started INTEGER NOT NULL, state TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '', log BLOB,
   log_digest TEXT UNIQUE, build TEXT, claimed_wave INTEGER NOT NULL DEFAULT 0, wave INTEGER NOT NULL DEFAULT 0,
-  week TEXT, submitted INTEGER, claimed_at INTEGER, verified_order INTEGER);
+  week TEXT, submitted INTEGER, claim TEXT, claimed_at INTEGER, verified_order INTEGER);
 CREATE INDEX IF NOT EXISTS runs_board ON runs(state, wave DESC, verified_order);
 CREATE INDEX IF NOT EXISTS runs_queue ON runs(state, submitted);
 )sql";
@@ -157,32 +161,36 @@ ScoreStore::SubmitOutcome SqliteStore::submit(const Submission& s) {
     return SubmitOutcome::DuplicateLog;
 }
 
-std::optional<VerifyJob> SqliteStore::claimJob(int64_t now) {
+std::optional<VerifyJob> SqliteStore::claimJob(int64_t now, int64_t staleBefore) {
     std::lock_guard<std::mutex> lock(mutex_);
+    const std::string claim = PlayerKeys::randomHex(kClaimBytes);
     Query q(db_,
-            "UPDATE runs SET state = 'claimed', claimed_at = ? WHERE nonce = "
-            "(SELECT nonce FROM runs WHERE state = 'queued' ORDER BY submitted, nonce LIMIT 1) "
-            "RETURNING nonce, build, log, claimed_wave");
-    if (!q.bind(now).row()) return std::nullopt;
-    return VerifyJob{q.text(0), q.text(1), q.text(2), q.integer(3)};
+            "UPDATE runs SET state = 'claimed', claim = ?1, claimed_at = ?2 WHERE nonce = "
+            "(SELECT nonce FROM runs WHERE state = 'queued' OR (state = 'claimed' AND claimed_at < ?3) "
+            "ORDER BY submitted, nonce LIMIT 1) RETURNING nonce, build, log, claimed_wave");
+    if (!q.bind(claim).bind(now).bind(staleBefore).row()) return std::nullopt;
+    return VerifyJob{q.text(0), claim, q.text(1), q.text(2), q.integer(3)};
 }
 
-void SqliteStore::finishJob(const std::string& run, bool verified, const std::string& reason, int64_t wave) {
+void SqliteStore::finishJob(const VerifyJob& job, bool verified, const std::string& reason, int64_t wave) {
     std::lock_guard<std::mutex> lock(mutex_);
     Query(
         db_,
         "UPDATE runs SET state = ?1, reason = ?2, wave = ?3, verified_order = CASE WHEN ?1 = 'verified' THEN "
-        "(SELECT COALESCE(MAX(verified_order), 0) + 1 FROM runs) END WHERE nonce = ?4 AND state = 'claimed'")
+        "(SELECT COALESCE(MAX(verified_order), 0) + 1 FROM runs) END "
+        "WHERE nonce = ?4 AND state = 'claimed' AND claim = ?5")
         .bind(std::string(verified ? "verified" : "failed"))
         .bind(reason)
         .bind(wave)
-        .bind(run)
+        .bind(job.run)
+        .bind(job.claim)
         .run();
 }
 
 void SqliteStore::requeueClaimed() {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query(db_, "UPDATE runs SET state = 'queued', claimed_at = NULL WHERE state = 'claimed'").run();
+    Query(db_, "UPDATE runs SET state = 'queued', claim = NULL, claimed_at = NULL WHERE state = 'claimed'")
+        .run();
 }
 
 std::optional<RunVerdict> SqliteStore::verdict(const std::string& run) {

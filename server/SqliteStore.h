@@ -20,9 +20,10 @@ public:
     void startRun(const std::string& run, const std::string& player, uint64_t seed, int64_t now) override;
     std::optional<StartedRun> startedRun(const std::string& run) override;
     SubmitOutcome submit(const Submission& s) override;
-    std::optional<VerifyJob> claimJob(int64_t now) override;
-    void finishJob(const std::string& run, bool verified, const std::string& reason, int64_t wave) override;
-    void requeueClaimed() override;
+    std::optional<VerifyJob> claimJob(int64_t now, int64_t staleBefore) override;
+    void finishJob(const VerifyJob& job, bool verified, const std::string& reason, int64_t wave) override;
+    // One process holds the file: whatever was claimed when it last stopped is queued again.
+    void requeueClaimed();
     std::optional<RunVerdict> verdict(const std::string& run) override;
     std::optional<std::string> verifiedLog(const std::string& run) override;
     std::vector<BoardEntry> top(const std::string& week, int count) override;

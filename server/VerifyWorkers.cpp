@@ -1,6 +1,8 @@
 #include "VerifyWorkers.h"
 
 #include <chrono>
+#include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 
@@ -9,6 +11,7 @@
 namespace {
 
 constexpr auto kPoll = std::chrono::milliseconds(500);
+constexpr int64_t kStaleMargin = 60;
 
 }  // namespace
 
@@ -28,19 +31,28 @@ void VerifyWorkers::wake() { cv_.notify_one(); }
 
 void VerifyWorkers::loop() {
     while (!stopping_) {
-        if (std::optional<VerifyJob> job = store_.claimJob(config_.now())) {
-            verify(*job);
-            continue;
+        const int64_t now = config_.now();
+        // A database gone for a moment stops no worker: what it held is claimed again later.
+        try {
+            // A claim older than a verification can last is a dead worker's.
+            if (std::optional<VerifyJob> job = store_.claimJob(now, now - staleAfter())) {
+                verify(*job);
+                continue;
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "talvex-scores: a verifier worker waits for the database: %s\n", e.what());
         }
         std::unique_lock<std::mutex> lock(mutex_);
         cv_.wait_for(lock, kPoll, [this] { return stopping_.load(); });
     }
 }
 
+int64_t VerifyWorkers::staleAfter() const { return int64_t{config_.verifyWallSeconds} * 2 + kStaleMargin; }
+
 void VerifyWorkers::verify(const VerifyJob& job) {
     const auto program = config_.verifiers.find(job.build);
     if (program == config_.verifiers.end()) {
-        store_.finishJob(job.run, false, "no verifier for the build " + job.build, 0);
+        store_.finishJob(job, false, "no verifier for the build " + job.build, 0);
         return;
     }
     // The file is named by the run's nonce, which the service made (hex only), never by the player.
@@ -60,13 +72,13 @@ void VerifyWorkers::verify(const VerifyJob& job) {
     std::error_code ec;
     fs::remove(file, ec);
     if (!answer.ok) {
-        store_.finishJob(job.run, false, answer.reason, 0);
+        store_.finishJob(job, false, answer.reason, 0);
     } else if (answer.wave != job.claimedWave) {
-        store_.finishJob(job.run, false,
+        store_.finishJob(job, false,
                          "a claimed wave not reached: the claim is wave " + std::to_string(job.claimedWave) +
                              ", the replay ends on " + std::to_string(answer.wave),
                          answer.wave);
     } else {
-        store_.finishJob(job.run, true, "", answer.wave);
+        store_.finishJob(job, true, "", answer.wave);
     }
 }

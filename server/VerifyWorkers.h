@@ -25,6 +25,7 @@ public:
 private:
     void loop();
     void verify(const VerifyJob& job);
+    int64_t staleAfter() const;
 
     ScoreStore& store_;
     const ScoresConfig& config_;

@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: talvex-scores --data DIR --listen HOST:PORT [--verifier COMMIT=PROGRAM]... [--workers N]\n"
+    "                     [--postgres CONNINFO]\n"
     "                     [--trusted-proxy ADDRESS] [--max-body BYTES] [--verify-seconds N]\n"
     "                     [--verify-memory-mb N]\n";
 
@@ -47,6 +48,8 @@ bool parse(int argc, char** argv, ScoresConfig& c, std::string& why) {
                 return false;
             }
             c.verifiers[value.substr(0, eq)] = value.substr(eq + 1);
+        } else if (name == "--postgres") {
+            c.postgres = value;
         } else if (name == "--trusted-proxy") {
             c.trustedProxy = value;
         } else if (parsePositive(value, n) && n > 0 && n < (1L << 40)) {

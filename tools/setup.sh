@@ -15,7 +15,8 @@ packages=(
   emscripten chromium nodejs
   firefox-esr webkit2gtk-driver libwebkit2gtk-4.1-0 openbox  # the browser journeys' other engines
   file desktop-file-utils appstream lintian
-  libcpp-httplib-dev nlohmann-json3-dev libsodium-dev  # the scores service (server/)
+  libcpp-httplib-dev nlohmann-json3-dev libsodium-dev libpqxx-dev  # the scores service (server/)
+  postgresql  # the scores service's tests start a PostgreSQL of their own
 )
 # The browser tests' npm: Debian's package, unless the installed nodejs brings its own.
 command -v npm > /dev/null || packages+=(npm)

@@ -1,0 +1,194 @@
+// Both stores keep the same promises: a run takes one log, once; a log goes under one run; jobs are
+// claimed one worker at a time, a dead worker's claim is taken again and its late verdict ignored;
+// boards rank each player's best, ties to the run verified first, weeks apart. PostgreSQL is a real
+// server the test starts, shared by two connections as two hosts would share it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "PgStore.h"
+#include "PlayerKeys.h"
+#include "SqliteStore.h"
+#include "server/PgCluster.h"
+
+namespace {
+
+struct Stores {
+    // Two handles on one database: two processes on SQLite's file, two hosts on PostgreSQL.
+    std::unique_ptr<ScoreStore> a, b;
+};
+
+class ScoreStoreTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(PlayerKeys::init());
+        std::string why;
+        if (std::string(GetParam()) == "sqlite") {
+            for (auto* slot : {&stores_.a, &stores_.b}) {
+                auto s = std::make_unique<SqliteStore>();
+                ASSERT_TRUE(s->open(dir_.file("scores.sqlite"), why)) << why;
+                *slot = std::move(s);
+            }
+            return;
+        }
+        cluster_ = std::make_unique<PgCluster>();
+        ASSERT_TRUE(cluster_->running()) << cluster_->failure();
+        for (auto* slot : {&stores_.a, &stores_.b}) {
+            auto s = std::make_unique<PgStore>();
+            ASSERT_TRUE(s->open(cluster_->conninfo(), why)) << why;
+            *slot = std::move(s);
+        }
+    }
+
+    // A player with a started run; returns the run.
+    std::string started(const std::string& player, int64_t now = 100) {
+        if (!stores_.a->secretHashOf(player)) stores_.a->addPlayer(player, "hash-" + player, now);
+        const std::string run = PlayerKeys::randomHex(16);
+        stores_.a->startRun(run, player, 7, now);
+        return run;
+    }
+
+    Submission submission(const std::string& run, const std::string& log, int64_t wave, int64_t now = 100,
+                          const std::string& week = "2027-W01") {
+        return {run, log, PlayerKeys::logDigest(log), "build", wave, week, now, ""};
+    }
+
+    // Submits and verifies a run of `wave` for `player`.
+    void verified(const std::string& player, int64_t wave, const std::string& week = "2027-W01") {
+        const std::string run = started(player);
+        ASSERT_EQ(stores_.a->submit(submission(run, "log " + run, wave, 100, week)),
+                  ScoreStore::SubmitOutcome::Accepted);
+        const std::optional<VerifyJob> job = stores_.b->claimJob(100, 0);
+        ASSERT_TRUE(job);
+        ASSERT_EQ(job->run, run);
+        stores_.b->finishJob(*job, true, "", wave);
+    }
+
+    std::vector<std::string> players(const std::vector<BoardEntry>& board) {
+        std::vector<std::string> out;
+        for (const BoardEntry& e : board) out.push_back(e.player);
+        return out;
+    }
+
+    TempDir dir_;
+    std::unique_ptr<PgCluster> cluster_;
+    Stores stores_;
+};
+
+TEST_P(ScoreStoreTest, ARunTakesOneLogOnceAndALogOneRun) {
+    ScoreStore& s = *stores_.a;
+    const std::string run = started("ann");
+    EXPECT_EQ(s.submit(submission(run, "one", 5)), ScoreStore::SubmitOutcome::Accepted);
+    EXPECT_EQ(stores_.b->submit(submission(run, "two", 9)), ScoreStore::SubmitOutcome::AlreadySubmitted);
+    EXPECT_EQ(s.verdict(run)->claimedWave, 5);
+    EXPECT_EQ(s.submit(submission(started("ann"), "one", 5)), ScoreStore::SubmitOutcome::DuplicateLog);
+    // A refused log is kept failed, with its reason, and never queued.
+    const std::string bad = started("bob");
+    Submission refused = submission(bad, "junk", 5);
+    refused.refusal = "the log cannot be read";
+    EXPECT_EQ(s.submit(refused), ScoreStore::SubmitOutcome::Accepted);
+    EXPECT_EQ(s.verdict(bad)->state, "failed");
+    EXPECT_EQ(s.verdict(bad)->reason, "the log cannot be read");
+    const std::optional<VerifyJob> job = s.claimJob(100, 0);
+    ASSERT_TRUE(job);
+    EXPECT_EQ(job->run, run);
+    EXPECT_EQ(job->log, "one");
+    EXPECT_FALSE(s.claimJob(100, 0));
+}
+
+TEST_P(ScoreStoreTest, LogsAreKeptByteForByte) {
+    std::string log;
+    for (int i = 0; i < 4096; ++i) log += static_cast<char>(i * 7);
+    const std::string run = started("ann");
+    ASSERT_EQ(stores_.a->submit(submission(run, log, 3)), ScoreStore::SubmitOutcome::Accepted);
+    const std::optional<VerifyJob> job = stores_.b->claimJob(100, 0);
+    ASSERT_TRUE(job);
+    EXPECT_TRUE(job->log == log);
+    stores_.b->finishJob(*job, true, "", 3);
+    EXPECT_TRUE(stores_.a->verifiedLog(run) == log);
+}
+
+TEST_P(ScoreStoreTest, ADeadWorkersClaimIsTakenAgainAndItsLateVerdictIgnored) {
+    const std::string run = started("ann");
+    ASSERT_EQ(stores_.a->submit(submission(run, "log", 5)), ScoreStore::SubmitOutcome::Accepted);
+    const std::optional<VerifyJob> dead = stores_.a->claimJob(1000, 0);
+    ASSERT_TRUE(dead);
+    // Claimed at 1000: fresh for anything after 1000, stale once the cut-off passes it.
+    EXPECT_FALSE(stores_.b->claimJob(1010, 1000));
+    const std::optional<VerifyJob> again = stores_.b->claimJob(1200, 1001);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->run, run);
+    EXPECT_NE(again->claim, dead->claim);
+    stores_.a->finishJob(*dead, true, "", 5);
+    EXPECT_EQ(stores_.a->verdict(run)->state, "claimed");
+    stores_.b->finishJob(*again, false, "edited inputs", 0);
+    EXPECT_EQ(stores_.a->verdict(run)->state, "failed");
+    EXPECT_EQ(stores_.a->verdict(run)->reason, "edited inputs");
+    EXPECT_TRUE(stores_.a->top("", 10).empty());
+}
+
+TEST_P(ScoreStoreTest, WorkersOnBothHandlesClaimEachJobOnce) {
+    constexpr int kJobs = 24;
+    for (int i = 0; i < kJobs; ++i)
+        ASSERT_EQ(
+            stores_.a->submit(submission(started("p" + std::to_string(i % 5)), "log" + std::to_string(i), 1)),
+            ScoreStore::SubmitOutcome::Accepted);
+    std::mutex mutex;
+    std::vector<std::string> claimed;
+    std::vector<std::thread> workers;
+    for (ScoreStore* store : {stores_.a.get(), stores_.b.get(), stores_.a.get(), stores_.b.get()})
+        workers.emplace_back([&, store] {
+            while (std::optional<VerifyJob> job = store->claimJob(100, 0)) {
+                store->finishJob(*job, true, "", 1);
+                std::lock_guard<std::mutex> lock(mutex);
+                claimed.push_back(job->run);
+            }
+        });
+    for (std::thread& t : workers) t.join();
+    EXPECT_EQ(claimed.size(), static_cast<size_t>(kJobs));
+    EXPECT_EQ(std::set<std::string>(claimed.begin(), claimed.end()).size(), static_cast<size_t>(kJobs));
+    EXPECT_EQ(stores_.a->top("", 100).size(), 5u) << "one entry for each player";
+}
+
+TEST_P(ScoreStoreTest, BoardsRankEachPlayersBestTiesToTheFirstVerified) {
+    verified("ann", 10, "2026-W53");
+    verified("bob", 12, "2026-W53");
+    verified("cat", 10, "2027-W01");
+    verified("ann", 12, "2027-W01");
+    verified("dan", 9, "2027-W01");
+    verified("bob", 11, "2027-W01");
+    EXPECT_EQ(players(stores_.a->top("", 10)), (std::vector<std::string>{"bob", "ann", "cat", "dan"}));
+    EXPECT_EQ(players(stores_.b->top("2027-W01", 10)),
+              (std::vector<std::string>{"ann", "bob", "cat", "dan"}));
+    EXPECT_EQ(players(stores_.a->top("2026-W53", 1)), std::vector<std::string>{"bob"});
+    const std::vector<BoardEntry> near = stores_.a->around("", "cat", 1);
+    EXPECT_EQ(players(near), (std::vector<std::string>{"ann", "cat", "dan"}));
+    ASSERT_EQ(near.size(), 3u);
+    EXPECT_EQ(near[1].rank, 3);
+    EXPECT_EQ(near[1].wave, 10);
+    EXPECT_TRUE(stores_.a->around("", "nobody", 2).empty());
+}
+
+TEST_P(ScoreStoreTest, NamesAndTextAreData) {
+    ScoreStore& s = *stores_.a;
+    s.addPlayer("ann", "h", 1);
+    EXPECT_EQ(s.nameOf("ann"), "");
+    EXPECT_FALSE(s.nameOf("x' OR '1'='1"));
+    for (const std::string name : {"'); DROP TABLE runs;--", "<script>alert(1)</script>", "$1 ?1 %s \\x00"}) {
+        s.setName("ann", name);
+        EXPECT_EQ(stores_.b->nameOf("ann"), name);
+    }
+    EXPECT_TRUE(s.secretHashOf("ann"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ScoreStoreTest, ::testing::Values("sqlite", "postgres"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return info.param; });
+
+}  // namespace
