@@ -18,6 +18,8 @@ public:
     // What starting it said, when it did not start.
     const std::string& failure() const { return failure_; }
     std::string conninfo() const;
+    // A loopback port free now; whoever asked binds it a moment later.
+    static int freePort();
 
 private:
     RunResult asOwner(const std::string& tool, std::vector<std::string> args);

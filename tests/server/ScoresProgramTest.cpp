@@ -1,0 +1,152 @@
+// The program itself, as an operator runs it: a command line it cannot use is refused with the
+// reason, and a service killed with SIGKILL while a worker holds a run loses nothing: started again
+// on its folder it knows the player, verifies the run and lists it once. The verifiers here are the
+// tests' own stand-ins (shell scripts); the product runs a build's `talvex --verify`.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
+
+#include "engine/runlog/RunLogWriter.h"
+#include "server/PgCluster.h"
+#include "support/Subprocess.h"
+
+namespace {
+
+constexpr const char* kBuild = "scores-program-build";
+
+std::string logOf(uint64_t seed) {
+    eng::RunLog log;
+    log.build.commit = kBuild;
+    log.sessions.push_back(
+        {seed, "start", {eng::FrameRun{1.0f / 60, 10, 10}, eng::Checkpoint{10, 10, 5, 0, 0}}});
+    const std::vector<uint8_t> bytes = eng::RunLogWriter::encode(log);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::string standInVerifier(const TempDir& dir, const std::string& name, const std::string& body) {
+    dir.write(name, "#!/bin/sh\n" + body + "\n");
+    chmod(dir.file(name).c_str(), 0755);
+    return dir.file(name);
+}
+
+// The service as a child process, listening once its first answer comes.
+class Program {
+public:
+    Program(const TempDir& dir, const std::string& verifier) : port_(PgCluster::freePort()) {
+        const std::vector<std::string> args = {TALVEX_SCORES_BINARY,
+                                               "--data",
+                                               dir.file("data"),
+                                               "--listen",
+                                               "127.0.0.1:" + std::to_string(port_),
+                                               "--verifier",
+                                               std::string(kBuild) + "=" + verifier};
+        pid_ = fork();
+        if (pid_ == 0) {
+            std::vector<char*> argv;
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!answers() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ~Program() { kill(SIGTERM); }
+
+    void kill(int signal) {
+        if (pid_ <= 0) return;
+        ::kill(pid_, signal);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    bool answers() {
+        const httplib::Result r = get("/v1/top");
+        return r && r->status == 200;
+    }
+    httplib::Result get(const std::string& path) { return client().Get(path.c_str()); }
+    httplib::Result post(const std::string& path, const std::string& body, const httplib::Headers& h = {}) {
+        return client().Post(path.c_str(), h, body, "application/octet-stream");
+    }
+
+private:
+    httplib::Client client() { return httplib::Client("127.0.0.1", port_); }
+    int port_;
+    pid_t pid_ = -1;
+};
+
+nlohmann::json json(const httplib::Result& r) {
+    return r ? nlohmann::json::parse(r->body, nullptr, false) : nlohmann::json();
+}
+
+std::string stateAfter(Program& p, const std::string& run, const std::string& until) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    std::string state;
+    while (state != until && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        state = json(p.get("/v1/runs/" + run)).value("state", "");
+    }
+    return state;
+}
+
+TEST(ScoresProgramTest, ACommandLineItCannotUseIsRefused) {
+    const struct {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{}, "--data and --listen are needed"},
+        {{"--data"}, "--data needs a value"},
+        {{"--data", "/tmp/x", "--listen", "127.0.0.1"}, "--listen takes HOST:PORT"},
+        {{"--data", "/tmp/x", "--listen", "127.0.0.1:99999"}, "--listen takes HOST:PORT"},
+        {{"--verifier", "=/bin/true"}, "--verifier takes COMMIT=PROGRAM"},
+        {{"--workers", "many"}, "unknown option or bad value"},
+        {{"--secret", "1"}, "unknown option"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const RunResult r = runProgram(TALVEX_SCORES_BINARY, c.args, dir.path(), 30);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+TEST(ScoresProgramTest, AServiceKilledMidVerificationLosesNothing) {
+    TempDir dir;
+    std::string player, secret, run;
+    {
+        // The first verifier takes long enough to be killed with the service.
+        Program first(dir, standInVerifier(dir, "slow", "sleep 3; printf 'wave 5\\nbest 5\\nstore 00\\n'"));
+        const nlohmann::json id = json(first.post("/v1/identities", ""));
+        player = id.value("player", "");
+        secret = id.value("secret", "");
+        const httplib::Headers auth = {{"X-Talvex-Player", player}, {"Authorization", "Bearer " + secret}};
+        const nlohmann::json started = json(first.post("/v1/runs", "", auth));
+        run = started.value("run", "");
+        const uint64_t seed = std::stoull(started.value("seed", "0"), nullptr, 16);
+        const httplib::Result sent = first.post("/v1/runs/" + run + "/log?wave=5", logOf(seed), auth);
+        ASSERT_TRUE(sent);
+        EXPECT_EQ(sent->status, 202) << sent->body;
+        ASSERT_EQ(stateAfter(first, run, "claimed"), "claimed");
+        first.kill(SIGKILL);
+    }
+    Program second(dir, standInVerifier(dir, "quick", "printf 'wave 5\\nbest 5\\nstore 00\\n'"));
+    EXPECT_EQ(stateAfter(second, run, "verified"), "verified");
+    const nlohmann::json top = json(second.get("/v1/top"));
+    ASSERT_EQ(top.at("entries").size(), 1u) << top.dump();
+    EXPECT_EQ(top.at("entries")[0].value("run", ""), run);
+    const httplib::Headers auth = {{"X-Talvex-Player", player}, {"Authorization", "Bearer " + secret}};
+    const httplib::Result again = second.post("/v1/runs", "", auth);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->status, 201) << "the identity outlives the process";
+}
+
+}  // namespace
