@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -19,7 +21,7 @@ constexpr size_t kMaxReason = 300;
 
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void exec(const std::string& program, const std::string& logPath, const VerifierLimits& limits,
-                       int out, int err) {
+                       int out, int err, char* const* env) {
     setpgid(0, 0);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
@@ -36,7 +38,7 @@ constexpr size_t kMaxReason = 300;
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     const char* argv[] = {program.c_str(), "--verify", logPath.c_str(), nullptr};
-    execv(program.c_str(), const_cast<char* const*>(argv));
+    execve(program.c_str(), const_cast<char* const*>(argv), env);
     _exit(kExecFailed);
 }
 
@@ -101,8 +103,14 @@ VerifierAnswer VerifierRunner::run(const std::string& program, const std::string
         close(out[1]);
         return refused("the service cannot start a verifier");
     }
+    // Made before the fork: the child of a threaded process only execs.
+    std::vector<std::string> envText = {"PATH=/usr/bin:/bin", "LC_ALL=C"};
+    if (const char* tmp = std::getenv("TMPDIR")) envText.push_back(std::string("TMPDIR=") + tmp);
+    std::vector<char*> env;
+    for (std::string& e : envText) env.push_back(e.data());
+    env.push_back(nullptr);
     const pid_t pid = fork();
-    if (pid == 0) exec(program, logPath, limits, out[1], err[1]);
+    if (pid == 0) exec(program, logPath, limits, out[1], err[1], env.data());
     close(out[1]);
     close(err[1]);
     if (pid < 0) {

@@ -1,6 +1,7 @@
 // Runs one build's verifier on one log as a program of its own: forked and executed without a
 // shell, in its own process group, under limits of address space and CPU time and a wall-clock
-// deadline, with nothing of the service's open but the pipes it answers on. Its answer is the last
+// deadline, with nothing of the service's open but the pipes it answers on and none of its
+// environment (a database password, say) but PATH, the C locale and TMPDIR. Its answer is the last
 // lines it prints: "wave N", "best N", "store HEX"; a verifier that exits with a failure says why on
 // its last line of errors that starts with its own name ("talvex: why"), or else its last one.
 #pragma once

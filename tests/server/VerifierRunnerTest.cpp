@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 
 #include "VerifierRunner.h"
@@ -33,6 +34,10 @@ TEST(VerifierRunnerTest, EachOutcomeIsReadOrNamed) {
         {"an answer",
          "[ \"$1\" = --verify ] && [ -f \"$2\" ] || exit 9\nprintf 'wave 31\\nbest 40\\nstore 00ff\\n'", true,
          ""},
+        {"none of the service's environment",
+         "[ -z \"$PGPASSWORD\" ] && [ \"$PATH\" = /usr/bin:/bin ] || exit 9; printf 'wave 1\\nbest 1\\nstore "
+         "0\\n'",
+         true, ""},
         {"an answer after other lines", "echo starting; printf 'wave 2\\nbest 2\\nstore 01\\n'", true, ""},
         {"a refusal", "echo noise >&2; echo 'the log does not replay: edited inputs' >&2; exit 1", false,
          "the log does not replay: edited inputs"},
@@ -45,6 +50,7 @@ TEST(VerifierRunnerTest, EachOutcomeIsReadOrNamed) {
         {"a crash", "kill -SEGV $$", false, "the verifier stopped on signal 11"},
         {"a hang", "exec sleep 30", false, "the verifier ran past its time limit"},
     };
+    setenv("PGPASSWORD", "not-for-the-verifier", 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string program = standInVerifier(dir, "verifier", c.script);
@@ -58,6 +64,7 @@ TEST(VerifierRunnerTest, EachOutcomeIsReadOrNamed) {
     EXPECT_EQ(a.wave, 31);
     EXPECT_EQ(a.best, 40);
     EXPECT_EQ(a.store, "00ff");
+    unsetenv("PGPASSWORD");
     EXPECT_EQ(VerifierRunner::run(dir.file("no-such-verifier"), dir.file("run.log"), limits).reason,
               "the verifier cannot be run");
 }
