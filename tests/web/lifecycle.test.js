@@ -10,7 +10,7 @@
 const assert = require('node:assert/strict');
 const { after, afterEach, before, describe, it } = require('node:test');
 
-const { GamePage, button, runOf, sleep, PHONE } = require('./browser.js');
+const { GamePage, button, near, runOf, sleep, PHONE } = require('./browser.js');
 const { openRun, resumeRun } = require('./fixture.js');
 const { decodePng } = require('./png.js');
 const { servedSession } = require('./session.js');
@@ -191,9 +191,11 @@ describe("the page on a phone's screen", () => {
     await phone.page.evaluate(() => Module.pauseMainLoop());
     const shot = await phone.shot();
     await phone.page.evaluate(() => Module.resumeMainLoop());
-    // 414 high: the design area is 233 wide in the middle, black bars on both sides.
-    assert.deepEqual(shot.png.at(100, 200).slice(0, 3), [0, 0, 0], 'the left bar');
-    assert.deepEqual(shot.png.at(636, 200).slice(0, 3), [0, 0, 0], 'the right bar');
+    // 414 high: the design area is 233 wide in the middle, and the bars on both sides continue its
+    // edges: at each height the colour the picture has at its border there.
+    const row = Math.round((await phone.toCss(0, 1104)).y);
+    assert.ok(near(shot.png.at(100, row).slice(0, 3), (await shot.atDesign(2, 1104)).slice(0, 3), 8), 'the left bar');
+    assert.ok(near(shot.png.at(636, row).slice(0, 3), (await shot.atDesign(1240, 1104)).slice(0, 3), 8), 'the right bar');
     assert.notDeepEqual((await shot.atDesign(621, 1104)).slice(0, 3), [0, 0, 0], 'the game shows in the middle');
 
     const close = button(await phone.state(), 'texture/howto/xbtn');

@@ -266,9 +266,11 @@ describe('a wide desktop window', () => {
     await game.waitFor('the menu to settle', menuSettled);
     await expectColours(game, MENU);
     const shot = await game.shot();
-    // 720 pixels high: the design area is 405 wide in the middle, black bars on both sides.
-    assert.deepEqual(shot.png.at(100, 360).slice(0, 3), [0, 0, 0]);
-    assert.deepEqual(shot.png.at(1180, 360).slice(0, 3), [0, 0, 0]);
+    // 720 pixels high: the design area is 405 wide in the middle, and the bars on both sides continue
+    // its edges: at each height the colour the picture has at its border there.
+    const row = Math.round((await game.toCss(0, 1104)).y);
+    assert.ok(near(shot.png.at(100, row).slice(0, 3), (await shot.atDesign(2, 1104)).slice(0, 3), 8), 'the left bar');
+    assert.ok(near(shot.png.at(1180, row).slice(0, 3), (await shot.atDesign(1240, 1104)).slice(0, 3), 8), 'the right bar');
   });
 
   it("opens the maker's page in a new tab that cannot reach the game", async () => {
