@@ -342,6 +342,9 @@ describe('new builds of the installed app', () => {
     const start = button(s, 'texture/ui/playbtn');
     await game.tap(start.x, start.y);
     await game.waitFor('the wave', (t) => t.game.isWave, 5000);
+    // The tap started the wave between two frames; the page hears of it from the frame after, which
+    // may not have come yet when a frame is as quick as a still one is.
+    await game.browserFrames(2);
     // The wave holds still while the new build arrives.
     await game.page.evaluate(() => Module.pauseMainLoop());
     assert.deepEqual(await lookForUpdate(game), { waiting: true }, 'the new build waits');
