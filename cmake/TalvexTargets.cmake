@@ -297,13 +297,13 @@ function(talvex_declare_bridge variant)
       native/NativeGameService.cpp native/NativeJavaSide.cpp native/NativeToast.cpp native/ServiceClock.cpp
       native/ServiceRecord.cpp native/ServiceScreen.cpp native/UnlockBanner.cpp)
   if(variant STREQUAL "native")
-    set(own ${standin} native/BackKeyQuit.cpp native/DesktopAddresses.cpp native/PicturesFolder.cpp
+    set(own ${standin} native/BackKeyQuit.cpp native/PicturesFolder.cpp
         native/ShareOffer.cpp native/UrlOpener.cpp)
   elseif(variant STREQUAL "web")
-    set(own ${standin} web/WebAddresses.cpp web/WebBackKeyQuit.cpp web/WebShareOffer.cpp
+    set(own ${standin} web/WebBackKeyQuit.cpp web/WebShareOffer.cpp
         web/WebUrlOpener.cpp)
   elseif(variant STREQUAL "jni")
-    set(own jni/AndroidAddresses.cpp jni/JniCommunicator.cpp jni/JniHelper.cpp)
+    set(own jni/JniCommunicator.cpp jni/JniHelper.cpp)
   else()
     message(FATAL_ERROR "talvex_declare_bridge: the variants are native, web and jni, not '${variant}'")
   endif()
@@ -315,6 +315,13 @@ function(talvex_declare_bridge variant)
   if(TALVEX_LAYERS_ONLY)
     return()
   endif()
+  # Each Java side has its platform's rating and social addresses.
+  set(platform_native DESKTOP)
+  set(platform_web WEB)
+  set(platform_jni ANDROID)
+  set(platform ${platform_${variant}})
+  target_compile_definitions(talvex_bridge_${variant} PRIVATE
+    "TALVEX_RATE_URL=\"${TALVEX_${platform}_RATE_URL}\"" "TALVEX_SOCIAL_URL=\"${TALVEX_${platform}_SOCIAL_URL}\"")
   talvex_bridge_settings()
 endfunction()
 

@@ -46,14 +46,6 @@ set(TALVEX_BRIDGE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # Sets the definitions on the bridge files in the calling directory (where the target is made).
 function(talvex_bridge_settings)
-  # Each Java side has its platform's addresses.
-  foreach(pair ANDROID=jni/AndroidAddresses.cpp DESKTOP=native/DesktopAddresses.cpp WEB=web/WebAddresses.cpp)
-    string(REPLACE "=" ";" parts ${pair})
-    list(GET parts 0 platform)
-    list(GET parts 1 file)
-    set_source_files_properties(${TALVEX_BRIDGE_DIR}/${file} PROPERTIES COMPILE_DEFINITIONS
-      "TALVEX_RATE_URL=\"${TALVEX_${platform}_RATE_URL}\";TALVEX_SOCIAL_URL=\"${TALVEX_${platform}_SOCIAL_URL}\"")
-  endforeach()
   set_source_files_properties(${TALVEX_BRIDGE_DIR}/GSCommunicator.cpp PROPERTIES COMPILE_DEFINITIONS
     "TALVEX_LEADERBOARD_ID=\"${TALVEX_LEADERBOARD_ID}\"")
   set(defs "")

@@ -3,6 +3,15 @@
 #include "bridge/Communicator.h"
 #include "engine/Engine.h"
 
+// The platform's own addresses, set by the build for each Java side (bridge/BridgeSettings.cmake);
+// empty when unset, and then nothing is offered.
+#ifndef TALVEX_RATE_URL
+#define TALVEX_RATE_URL ""
+#endif
+#ifndef TALVEX_SOCIAL_URL
+#define TALVEX_SOCIAL_URL ""
+#endif
+
 namespace {
 
 struct Overrides {
@@ -16,6 +25,10 @@ Overrides& overrides() {
 }
 
 }  // namespace
+
+const char* DeviceCommunicator::builtStoreUrl() { return TALVEX_RATE_URL; }
+
+const char* DeviceCommunicator::builtSocialUrl() { return TALVEX_SOCIAL_URL; }
 
 const char* DeviceCommunicator::storeUrl() { return overrides().store ? overrides().store : builtStoreUrl(); }
 
