@@ -227,7 +227,7 @@ describe('the installed app, online and offline', () => {
 
     const declared = JSON.parse(fs.readFileSync(path.join(SITE, 'manifest.webmanifest'), 'utf8'));
     assert.equal(declared.short_name, 'Talvex');
-    // The colours are the game's: the launch screen is the black of the letter-box and the splash,
+    // The colours are the game's: the launch screen is the black of the page and the splash,
     // the bars take the dark plate of the icon and the banner.
     assert.equal(declared.background_color, '#000000');
     const icons = declared.icons.map((i) => ({ ...i, png: decodePng(fs.readFileSync(path.join(SITE, i.src))) }));
@@ -340,11 +340,14 @@ describe('new builds of the installed app', () => {
     const { saves } = await game.storage();
     const s = await game.state();
     const start = button(s, 'texture/ui/playbtn');
+    // The touch starts the wave at once; the page hears of it from the frame after (talvex:playing).
+    await game.page.evaluate(() => {
+      window.talvexToldPlaying = false;
+      document.addEventListener('talvex:playing', () => { window.talvexToldPlaying = true; }, { once: true });
+    });
     await game.tap(start.x, start.y);
     await game.waitFor('the wave', (t) => t.game.isWave, 5000);
-    // The tap started the wave between two frames; the page hears of it from the frame after, which
-    // may not have come yet when a frame is as quick as a still one is.
-    await game.browserFrames(2);
+    await game.page.waitForFunction(() => window.talvexToldPlaying === true, null, { timeout: 5000 });
     // The wave holds still while the new build arrives.
     await game.page.evaluate(() => Module.pauseMainLoop());
     assert.deepEqual(await lookForUpdate(game), { waiting: true }, 'the new build waits');
