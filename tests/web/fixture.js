@@ -3,7 +3,7 @@
 'use strict';
 
 const { GamePage, button, PHONE } = require('./browser.js');
-const { plantRun } = require('./store.js');
+const { cellCentre, plantRun } = require('./store.js');
 
 // The resumed battle with the splash over, ready for touches.
 function battleReady(state) {
@@ -31,4 +31,20 @@ async function openRun(browser, url, run, init) {
   return game;
 }
 
-module.exports = { battleReady, waitForBattle, resumeRun, openRun };
+// Two equal dice and coins for a purchase: a run on which a merge and a purchase each change the save.
+const MERGE_AND_BUY = { coin: 100, dice: [{ cell: 6, color: 2, pips: 3 }, { cell: 7, color: 2, pips: 3 }] };
+
+// What the player does on that run; each resolves with the state once the game shows the change.
+const MOVES = {
+  async merge(game) {
+    await game.drag(cellCentre(6), cellCentre(7));
+    return game.waitFor('the merge', (s) => s.board.length === 1 && s.board[0].pips === 4, 5000);
+  },
+  async buy(game) {
+    const spawn = button(await game.state(), 'texture/ui/spawnbtn');
+    await game.tap(spawn.x, spawn.y);
+    return game.waitFor('the bought die', (s) => s.board.length === 3 && s.game.coin < MERGE_AND_BUY.coin, 5000);
+  },
+};
+
+module.exports = { battleReady, waitForBattle, resumeRun, openRun, MERGE_AND_BUY, MOVES };

@@ -12,30 +12,14 @@ const os = require('node:os');
 const path = require('node:path');
 const { after, before, describe, it } = require('node:test');
 
-const { GamePage, button, runOf, PHONE } = require('./browser.js');
-const { resumeRun, waitForBattle } = require('./fixture.js');
+const { GamePage, runOf, PHONE } = require('./browser.js');
+const { resumeRun, waitForBattle, MERGE_AND_BUY: RUN, MOVES } = require('./fixture.js');
 const { serveSite } = require('./server.js');
 const { spawnBrowser } = require('./spawned.js');
-const { cellCentre, sqliteMissing } = require('./store.js');
+const { sqliteMissing } = require('./store.js');
 
 const SITE = process.env.TALVEX_SITE_DIR;
 const skip = sqliteMissing();
-
-// Two equal dice and coins for a purchase.
-const RUN = { coin: 100, dice: [{ cell: 6, color: 2, pips: 3 }, { cell: 7, color: 2, pips: 3 }] };
-
-// What the player does; resolves with the state once the game shows the change.
-const MOVES = {
-  async merge(game) {
-    await game.drag(cellCentre(6), cellCentre(7));
-    return game.waitFor('the merge', (s) => s.board.length === 1 && s.board[0].pips === 4, 5000);
-  },
-  async buy(game) {
-    const spawn = button(await game.state(), 'texture/ui/spawnbtn');
-    await game.tap(spawn.x, spawn.y);
-    return game.waitFor('the bought die', (s) => s.board.length === 3 && s.game.coin < RUN.coin, 5000);
-  },
-};
 
 async function openGame(browser, url, init) {
   const game = await GamePage.openIn(browser.context, url, PHONE, init);

@@ -11,28 +11,12 @@ const assert = require('node:assert/strict');
 const { after, afterEach, before, describe, it } = require('node:test');
 
 const { button, runOf } = require('./browser.js');
-const { openRun, waitForBattle } = require('./fixture.js');
+const { openRun, waitForBattle, MERGE_AND_BUY: RUN, MOVES: ACTIONS } = require('./fixture.js');
 const { servedSession } = require('./session.js');
-const { cellCentre, sqliteMissing } = require('./store.js');
+const { sqliteMissing } = require('./store.js');
 
 const SITE = process.env.TALVEX_SITE_DIR;
 const skip = sqliteMissing();
-
-// Two equal dice and coins for a purchase.
-const RUN = { coin: 100, dice: [{ cell: 6, color: 2, pips: 3 }, { cell: 7, color: 2, pips: 3 }] };
-
-// What the player does; resolves once the game shows the change (a state different from `from`).
-const ACTIONS = {
-  async merge(game) {
-    await game.drag(cellCentre(6), cellCentre(7));
-    return game.waitFor('the merge', (s) => s.board.length === 1 && s.board[0].pips === 4, 5000);
-  },
-  async buy(game) {
-    const spawn = button(await game.state(), 'texture/ui/spawnbtn');
-    await game.tap(spawn.x, spawn.y);
-    return game.waitFor('the bought die', (s) => s.board.length === 3 && s.game.coin < RUN.coin, 5000);
-  },
-};
 
 // How a save to IndexedDB is cut short, installed in the page over FS.syncfs (loading stays real).
 const CUT_SHORT = {

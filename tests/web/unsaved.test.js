@@ -15,9 +15,9 @@ const path = require('node:path');
 const { afterEach, beforeEach, describe, it } = require('node:test');
 
 const { GamePage, button, launchProfile, runOf, PHONE } = require('./browser.js');
-const { openRun, resumeRun } = require('./fixture.js');
+const { openRun, resumeRun, MERGE_AND_BUY: RUN, MOVES } = require('./fixture.js');
 const { servedSession } = require('./session.js');
-const { cellCentre, sqliteMissing } = require('./store.js');
+const { sqliteMissing } = require('./store.js');
 
 const SITE = process.env.TALVEX_SITE_DIR;
 const skip = sqliteMissing();
@@ -25,14 +25,6 @@ const skip = sqliteMissing();
 const NOTICE = "Progress can't be saved";
 // The game's own line for a save that neither storage kept; nothing else may go wrong.
 const UNKEPT = /the save cannot write to the browser's storage/;
-
-// Two equal dice and coins for a purchase.
-const RUN = { coin: 100, dice: [{ cell: 6, color: 2, pips: 3 }, { cell: 7, color: 2, pips: 3 }] };
-
-async function merge(game) {
-  await game.drag(cellCentre(6), cellCentre(7));
-  return game.waitFor('the merge', (s) => s.board.length === 1 && s.board[0].pips === 4, 5000);
-}
 
 async function buy(game, dice) {
   const spawn = button(await game.state(), 'texture/ui/spawnbtn');
@@ -85,7 +77,7 @@ describe('a save the storage refuses in the running page is told, play goes on, 
     try {
       const planted = runOf(await game.state());
       await game.page.evaluate(throwOnWrites);
-      await merge(game);
+      await MOVES.merge(game);
       await game.page.waitForFunction(() => Module.talvexStorage.failing === true, null, { timeout: 10000 });
       await game.waitFor('the notice', noticeShown, 5000);
       const failing = await game.storage();
@@ -126,7 +118,7 @@ describe('site data cleared while the game runs', { skip }, () => {
       const { generation, mirrorKey } = await game.storage();
       const origin = new URL(game.page.url()).origin;
       await game.cdp.send('Storage.clearDataForOrigin', { origin, storageTypes: 'indexeddb,local_storage' });
-      await merge(game);
+      await MOVES.merge(game);
       await buy(game, 2);
       await game.page.waitForFunction((g) => Module.talvexStorage.kept > g + 1, generation, { timeout: 10000 });
       const played = await game.state();
@@ -180,7 +172,7 @@ async function keptAfterwards(profile, planted) {
     const back = await game.waitFor('the kept battle', resumed, 30000);
     assert.deepEqual(runOf(back), planted);
     const { generation } = await game.storage();
-    await merge(game);
+    await MOVES.merge(game);
     await game.page.waitForFunction((g) => Module.talvexStorage.kept > g, generation, { timeout: 10000 });
     const after = await game.state();
     assert.equal(after.store.saveFailing, false);
@@ -208,7 +200,7 @@ describe('a browser that refuses the site storage from its launch on', { skip },
     await inProfile(profile, async (game) => {
       assert.deepEqual(runOf(await game.waitFor('the battle', resumed, 30000)), planted);
       await game.page.evaluate(fillLocalStorage, (await game.storage()).mirrorKey);
-      await merge(game);
+      await MOVES.merge(game);
       await game.waitFor('the notice', noticeShown, 10000);
       const bought = await buy(game, 2);
       assert.equal(bought.store.saveFailing, true);
