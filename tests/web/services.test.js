@@ -274,7 +274,11 @@ describe('a walk over every button', () => {
         before = new Set(here.map((b) => keyOf(s, b)));
         pressed.add(keyOf(s, next));
         if (process.env.TALVEX_WALK_TRACE) console.log(`press ${keyOf(s, next)} (${fresh.length} new here)`);
+        const leaving = LEAVING.test(keyOf(s, next)) && s.scene;
         await game.tap(next.x, next.y);
+        // The result comes two seconds after the run's end, a frame later than that and a long frame
+        // later on a busy machine: a scene left is waited for, not timed.
+        if (leaving) await game.waitFor(`${leaving} to be left`, (x) => x.scene !== leaving, 30000);
         // Long enough for a scene change or a panel to end its animation.
         s = await game.gameTimePasses(2.2);
         for (const p of game.context.pages()) if (p !== game.page) await p.close();
@@ -291,7 +295,11 @@ describe('a walk over every button', () => {
       await resumeRun(game, { stage: 30, coin: 0, dice: [], askRating: true, newChance: true });
       const start = button(await game.state(), 'texture/ui/playbtn');
       await game.tap(start.x, start.y);
-      const offered = (x) => button(x, 'texture/ui/onemorebtn') && button(x, 'texture/ui/onemorebtn').opacity === 255;
+      // Both buttons answer from the frame their fade ends; the opacity rounds to 255 a little before.
+      const offered = (x) => ['texture/ui/onemorebtn', 'texture/ui/endbtn'].every((image) => {
+        const b = button(x, image);
+        return b && b.opacity === 255 && usable(b);
+      });
       await walkFrom(await game.waitFor('the wave to be lost', offered, 120000), 40);
     }
     console.log(`pressed ${pressed.size} buttons:\n  ${[...pressed].sort().join('\n  ')}`);
