@@ -6,8 +6,8 @@
 # app-store address is right only on Android, so the desktop and the browser have their own, a web page
 # where the game is published. An empty one is unset: the rate-us question is never asked and the
 # social button is not shown.
-set(TALVEX_ANDROID_RATE_URL "market://details?id=com.hollin.talvex" CACHE STRING
-    "Android: address of this application's page in the app store")
+set(TALVEX_ANDROID_RATE_URL "" CACHE STRING
+    "Android: address of this application's page in the app store (empty: none)")
 set(TALVEX_ANDROID_SOCIAL_URL "" CACHE STRING "Android: address of the maker's social page (empty: none)")
 set(TALVEX_DESKTOP_RATE_URL "" CACHE STRING "Desktop: web page to rate the game on (empty: none)")
 set(TALVEX_DESKTOP_SOCIAL_URL "" CACHE STRING "Desktop: address of the maker's social page (empty: none)")
@@ -16,7 +16,7 @@ set(TALVEX_WEB_SOCIAL_URL "" CACHE STRING "Browser: address of the maker's socia
 set(talvex_address_settings TALVEX_ANDROID_RATE_URL TALVEX_ANDROID_SOCIAL_URL TALVEX_DESKTOP_RATE_URL
     TALVEX_DESKTOP_SOCIAL_URL TALVEX_WEB_RATE_URL TALVEX_WEB_SOCIAL_URL)
 foreach(setting ${talvex_address_settings})
-  # A placeholder would reach the player: the example domains are for documents, not for builds.
+  # The example domains are for documents; one in a build would reach the player.
   if("${${setting}}" MATCHES "^[a-z]+://([^/]*\\.)?example\\.(com|org|net)(/|$)")
     message(FATAL_ERROR "${setting} is an example address (${${setting}}); set the real one or leave it empty")
   endif()
@@ -26,14 +26,15 @@ foreach(setting TALVEX_DESKTOP_RATE_URL TALVEX_DESKTOP_SOCIAL_URL TALVEX_WEB_RAT
     message(FATAL_ERROR "${setting} must be an http or https address, or empty; got ${${setting}}")
   endif()
 endforeach()
-set(TALVEX_LEADERBOARD_ID "leaderboard-id-unset" CACHE STRING
-    "The game service's identifier of the best-wave leaderboard")
-set(TALVEX_ACHIEVEMENT_IDS
-    "achievement-id-0-unset;achievement-id-1-unset;achievement-id-2-unset;achievement-id-3-unset;achievement-id-4-unset;achievement-id-5-unset;achievement-id-6-unset;achievement-id-7-unset;achievement-id-8-unset;achievement-id-9-unset"
-    CACHE STRING "The game service's ten achievement identifiers, in index order, separated by ';'")
+# The game service's identifiers, given by the service when the game is registered there. Empty until
+# then: the Java side is handed an empty identifier, and the stand-in of the desktop and the browser
+# needs none.
+set(TALVEX_LEADERBOARD_ID "" CACHE STRING "The game service's identifier of the best-wave leaderboard")
+set(TALVEX_ACHIEVEMENT_IDS "" CACHE STRING
+    "The game service's ten achievement identifiers, in index order, separated by ';' (empty: none)")
 
 list(LENGTH TALVEX_ACHIEVEMENT_IDS talvex_achievement_count)
-if(NOT talvex_achievement_count EQUAL 10)
+if(NOT talvex_achievement_count EQUAL 0 AND NOT talvex_achievement_count EQUAL 10)
   message(FATAL_ERROR "TALVEX_ACHIEVEMENT_IDS needs exactly 10 identifiers, got ${talvex_achievement_count}")
 endif()
 foreach(setting ${talvex_address_settings} TALVEX_LEADERBOARD_ID TALVEX_ACHIEVEMENT_IDS)

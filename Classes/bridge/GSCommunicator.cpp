@@ -3,7 +3,7 @@
 #include "bridge/Communicator.h"
 
 #ifndef TALVEX_LEADERBOARD_ID
-#define TALVEX_LEADERBOARD_ID "leaderboard-id-unset"
+#define TALVEX_LEADERBOARD_ID ""
 #endif
 
 GSCommunicator::GSCommunicator() : timerOwner(eng::create<eng::Node>()) {}

@@ -4,18 +4,18 @@
 #include "bridge/SoundManager.h"
 #include "model/GameData.h"
 
-// The game service's identifiers come from the build (BridgeSettings.cmake); these stand in without it.
+// The game service's identifiers come from the build (BridgeSettings.cmake); empty when it sets none.
 #ifndef TALVEX_ACHIEVEMENT_ID_0
-#define TALVEX_ACHIEVEMENT_ID_0 "achievement-id-0-unset"
-#define TALVEX_ACHIEVEMENT_ID_1 "achievement-id-1-unset"
-#define TALVEX_ACHIEVEMENT_ID_2 "achievement-id-2-unset"
-#define TALVEX_ACHIEVEMENT_ID_3 "achievement-id-3-unset"
-#define TALVEX_ACHIEVEMENT_ID_4 "achievement-id-4-unset"
-#define TALVEX_ACHIEVEMENT_ID_5 "achievement-id-5-unset"
-#define TALVEX_ACHIEVEMENT_ID_6 "achievement-id-6-unset"
-#define TALVEX_ACHIEVEMENT_ID_7 "achievement-id-7-unset"
-#define TALVEX_ACHIEVEMENT_ID_8 "achievement-id-8-unset"
-#define TALVEX_ACHIEVEMENT_ID_9 "achievement-id-9-unset"
+#define TALVEX_ACHIEVEMENT_ID_0 ""
+#define TALVEX_ACHIEVEMENT_ID_1 ""
+#define TALVEX_ACHIEVEMENT_ID_2 ""
+#define TALVEX_ACHIEVEMENT_ID_3 ""
+#define TALVEX_ACHIEVEMENT_ID_4 ""
+#define TALVEX_ACHIEVEMENT_ID_5 ""
+#define TALVEX_ACHIEVEMENT_ID_6 ""
+#define TALVEX_ACHIEVEMENT_ID_7 ""
+#define TALVEX_ACHIEVEMENT_ID_8 ""
+#define TALVEX_ACHIEVEMENT_ID_9 ""
 #endif
 
 SplashLayer::SplashLayer() : visibleSize(eng::Director::get().visibleSize()) {
@@ -50,11 +50,16 @@ std::vector<AchievementPopupData> achievementCatalogue() {
     };
 }
 
+// An identifier the build leaves unset is the entry's own name, so each unlock still names its entry.
 std::vector<std::string> achievementServiceIds() {
-    return {TALVEX_ACHIEVEMENT_ID_0, TALVEX_ACHIEVEMENT_ID_1, TALVEX_ACHIEVEMENT_ID_2,
-            TALVEX_ACHIEVEMENT_ID_3, TALVEX_ACHIEVEMENT_ID_4, TALVEX_ACHIEVEMENT_ID_5,
-            TALVEX_ACHIEVEMENT_ID_6, TALVEX_ACHIEVEMENT_ID_7, TALVEX_ACHIEVEMENT_ID_8,
-            TALVEX_ACHIEVEMENT_ID_9};
+    std::vector<std::string> ids = {TALVEX_ACHIEVEMENT_ID_0, TALVEX_ACHIEVEMENT_ID_1, TALVEX_ACHIEVEMENT_ID_2,
+                                    TALVEX_ACHIEVEMENT_ID_3, TALVEX_ACHIEVEMENT_ID_4, TALVEX_ACHIEVEMENT_ID_5,
+                                    TALVEX_ACHIEVEMENT_ID_6, TALVEX_ACHIEVEMENT_ID_7, TALVEX_ACHIEVEMENT_ID_8,
+                                    TALVEX_ACHIEVEMENT_ID_9};
+    const std::vector<AchievementPopupData> catalogue = achievementCatalogue();
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (ids[i].empty()) ids[i] = catalogue[i].name;
+    return ids;
 }
 
 void AllCommunicatorSetting(eng::Node* owner) {

@@ -49,8 +49,13 @@ TEST_F(JniBridgeTest, EachOperationReachesItsJavaMethodWithItsArguments) {
     const std::u16string board = ascii16(GSCommunicator::leaderboardId());
     const std::vector<OperationCase> cases = {
         {"goMarket",
-         [] { DeviceCommunicator::goMarket(); },
-         {u"goUrlLink", ascii16(DeviceCommunicator::storeUrl())}},
+         [] {
+             // A build sets the store page; unset, the question is never asked and nothing opens.
+             DeviceCommunicator::overrideUrls("market://details?id=com.hollin.talvex", nullptr);
+             DeviceCommunicator::goMarket();
+             DeviceCommunicator::overrideUrls(nullptr, nullptr);
+         },
+         {u"goUrlLink", u"market://details?id=com.hollin.talvex"}},
         {"goUrlLink",
          [] { DeviceCommunicator::goUrlLink("https://example.com/p?a=1&b=2"); },
          {u"goUrlLink", u"https://example.com/p?a=1&b=2"}},
