@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config git python3
+  ca-certificates  # npm fetches the browser tests' modules over HTTPS
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsqlite3-dev sqlite3 libpng-dev libstb-dev
   libcairo2-dev libmp3lame-dev libmpg123-dev fonts-roboto-unhinted
