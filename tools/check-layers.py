@@ -123,18 +123,21 @@ def check_server(root, modules, alternatives):
             allowed |= world
     faults = []
     for rel in sorted(server_sources(root)):
-        with open(os.path.join(root, rel), encoding="utf-8") as f:
-            lines = f.readlines()
-        for number, line in enumerate(lines, 1):
-            m = INCLUDE.match(line)
-            if not m:
-                continue
-            target = resolve(root, rel, m.group(1))
+        for number, spelling, target in includes_of(root, rel):
             if target is None:
-                faults.append(f"{rel}:{number}: includes \"{m.group(1)}\", which is no file of the tree")
+                faults.append(f"{rel}:{number}: includes \"{spelling}\", which is no file of the tree")
             elif not target.startswith(SERVER + "/") and not owners(modules, target) & allowed:
                 faults.append(f"{rel}:{number}: the scores service may not include {target}")
     return faults
+
+
+def includes_of(root, rel):
+    """Each quoted include of a file: its line number, its spelling and the file it names (None: none)."""
+    with open(os.path.join(root, rel), encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            m = INCLUDE.match(line)
+            if m:
+                yield number, m.group(1), resolve(root, rel, m.group(1))
 
 
 def find_cycles(graph):
@@ -167,15 +170,9 @@ def check(root, layers):
             where = "source list" if rel.endswith(".cpp") else "module's include folder"
             faults.append(f"{rel}: in no {where} of cmake/TalvexTargets.cmake")
             continue
-        with open(os.path.join(root, rel), encoding="utf-8") as f:
-            lines = f.readlines()
-        for number, line in enumerate(lines, 1):
-            m = INCLUDE.match(line)
-            if not m:
-                continue
-            target = resolve(root, rel, m.group(1))
+        for number, spelling, target in includes_of(root, rel):
             if target is None:
-                faults.append(f"{rel}:{number}: includes \"{m.group(1)}\", which is no file of the tree")
+                faults.append(f"{rel}:{number}: includes \"{spelling}\", which is no file of the tree")
                 continue
             graph.setdefault(rel, set()).add(target)
             theirs = owners(modules, target)
