@@ -23,17 +23,16 @@ struct Case {
     const char* name;   // the file of the data folder the link stands in for
     bool damagedStore;  // the repair's files are made only beside a damaged store
     bool stopsLaunch;
-    bool refusalSaid;
 };
 
 const Case kCases[] = {
-    {".talvex-write-probe", false, true, true},
-    {".lock", false, true, true},
-    {"UserData.sqlite", false, true, true},
-    {"UserData.sqlite-journal", false, true, true},
+    {".talvex-write-probe", false, true},
+    {".lock", false, true},
+    {"UserData.sqlite", false, true},
+    {"UserData.sqlite-journal", false, true},
     // The repair's own names: the link loses its name and the repair goes on with a file of its own.
-    {"UserData.sqlite.reading", true, false, true},
-    {"UserData.sqlite.salvaged", true, false, true},
+    {"UserData.sqlite.reading", true, false},
+    {"UserData.sqlite.salvaged", true, false},
 };
 
 std::string bytesOf(const std::string& path) {
@@ -87,11 +86,9 @@ TEST_P(PlantedLinkTest, TheFileBehindIsUntouchedAndTheRefusalNamesTheLink) {
     ASSERT_FALSE(r.timedOut);
     EXPECT_EQ(bytesOf(victim), before) << "the file behind the link changed\n" << r.err;
     EXPECT_EQ(fs::hard_link_count(victim), kind == Link::Hard && fs::exists(link) ? 2U : 1U);
-    if (c.refusalSaid) {
-        const std::string said =
-            kind == Link::Symbolic ? link + " is a symbolic link" : link + " has 2 names (a hard link)";
-        EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
-    }
+    const std::string said =
+        kind == Link::Symbolic ? link + " is a symbolic link" : link + " has 2 names (a hard link)";
+    EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
     if (c.stopsLaunch) {
         EXPECT_EQ(r.status, 1) << r.err;
     } else {
