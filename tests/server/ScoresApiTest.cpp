@@ -12,25 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/runlog/RunLogWriter.h"
 #include "server/ScoresTestService.h"
+#include "server/StandIns.h"
 
 namespace {
 
+// No verifier is set for this build except where a case says so: its logs never replay.
 constexpr const char* kBuild = "scores-test-build";
-
-// A log that reads, of build `commit`, its first session seeded with `seed`. It never replays: no
-// verifier is set for these tests' build except where a case says so.
-std::string logOf(const std::string& commit, uint64_t seed, uint32_t wave = 5) {
-    eng::RunLog log;
-    log.build.commit = commit;
-    log.sessions.push_back(
-        {seed, "start", {eng::FrameRun{1.0f / 60, 10, 10}, eng::Checkpoint{10, 10, wave, 0, 0}}});
-    log.ended = true;
-    log.finalWave = wave;
-    const std::vector<uint8_t> bytes = eng::RunLogWriter::encode(log);
-    return {bytes.begin(), bytes.end()};
-}
 
 void expectError(const Answer& a, int status, const std::string& code) {
     EXPECT_EQ(a.status, status) << a.body;
@@ -71,7 +59,7 @@ TEST(ScoresApiTest, OnlyThePlayersOwnSecretIsTaken) {
     EXPECT_FALSE(s.startRun(ann).empty());
     // Bob cannot submit into Ann's run, even with his own secret.
     const std::string annsRun = s.startRun(ann);
-    expectError(s.submit(bob, annsRun, logOf(kBuild, 1), 5), 404, "no_run");
+    expectError(s.submit(bob, annsRun, StandIns::log(kBuild, 1), 5), 404, "no_run");
 }
 
 TEST(ScoresApiTest, TheSecretIsStoredOnlyAsItsHash) {
@@ -122,13 +110,13 @@ TEST(ScoresApiTest, ALogRefusedBeforeReplayIsKeptWithItsReasonAndNeverListed) {
         const char* reason;
     } cases[] = {
         {"random bytes", [](uint64_t, uint64_t) { return randomBytes(3000, 7); }, "the log cannot be read"},
-        {"a log cut short", [](uint64_t seed, uint64_t) { return logOf(kBuild, seed).substr(0, 40); },
+        {"a log cut short", [](uint64_t seed, uint64_t) { return StandIns::log(kBuild, seed).substr(0, 40); },
          "the log cannot be read"},
-        {"an unknown build", [](uint64_t seed, uint64_t) { return logOf("another-build", seed); },
+        {"an unknown build", [](uint64_t seed, uint64_t) { return StandIns::log("another-build", seed); },
          "an unknown build: another-build"},
-        {"the seed of another run", [](uint64_t, uint64_t other) { return logOf(kBuild, other); },
+        {"the seed of another run", [](uint64_t, uint64_t other) { return StandIns::log(kBuild, other); },
          "the log's seed does not come from its run's nonce"},
-        {"no seed from outside", [](uint64_t, uint64_t) { return logOf(kBuild, 0); },
+        {"no seed from outside", [](uint64_t, uint64_t) { return StandIns::log(kBuild, 0); },
          "the log's seed does not come from its run's nonce"},
     };
     for (const auto& c : cases) {
@@ -158,11 +146,11 @@ TEST(ScoresApiTest, ARunSubmittedTwiceCountsOnce) {
     const Identity ann = s.identity();
     uint64_t seed = 0;
     const std::string run = s.startRun(ann, &seed);
-    const std::string log = logOf(kBuild, seed, 5);
+    const std::string log = StandIns::log(kBuild, seed, 5);
     const Answer first = s.submit(ann, run, log, 5);
     EXPECT_EQ(first.status, 202) << first.body;
     EXPECT_EQ(first.json.value("state", ""), "queued");
-    const Answer again = s.submit(ann, run, logOf(kBuild, seed, 9), 9);
+    const Answer again = s.submit(ann, run, StandIns::log(kBuild, seed, 9), 9);
     EXPECT_EQ(again.status, 200) << again.body;
     EXPECT_TRUE(again.json.value("duplicate", false));
     const Answer state = s.get("/v1/runs/" + run);

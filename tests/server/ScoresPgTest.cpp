@@ -5,24 +5,14 @@
 
 #include <chrono>
 #include <thread>
-#include <vector>
 
-#include "engine/runlog/RunLogWriter.h"
 #include "server/PgCluster.h"
 #include "server/ScoresTestService.h"
+#include "server/StandIns.h"
 
 namespace {
 
 constexpr const char* kBuild = "scores-pg-build";
-
-std::string logOf(uint64_t seed) {
-    eng::RunLog log;
-    log.build.commit = kBuild;
-    log.sessions.push_back(
-        {seed, "start", {eng::FrameRun{1.0f / 60, 10, 10}, eng::Checkpoint{10, 10, 5, 0, 0}}});
-    const std::vector<uint8_t> bytes = eng::RunLogWriter::encode(log);
-    return {bytes.begin(), bytes.end()};
-}
 
 TEST(ScoresPgTest, TwoServicesShareOneDatabase) {
     PgCluster pg;
@@ -37,7 +27,7 @@ TEST(ScoresPgTest, TwoServicesShareOneDatabase) {
     uint64_t seed = 0;
     const std::string run = two.startRun(ann, &seed);
     ASSERT_FALSE(run.empty());
-    EXPECT_EQ(one.submit(ann, run, logOf(seed), 5).status, 202);
+    EXPECT_EQ(one.submit(ann, run, StandIns::log(kBuild, seed), 5).status, 202);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     Answer state;
     do {
@@ -45,8 +35,8 @@ TEST(ScoresPgTest, TwoServicesShareOneDatabase) {
         state = two.get("/v1/runs/" + run);
     } while (state.json.value("state", "") != "failed" && std::chrono::steady_clock::now() < deadline);
     EXPECT_EQ(state.json.value("reason", ""), "the verifier cannot be run") << state.body;
-    EXPECT_TRUE(two.submit(ann, run, logOf(seed), 5).json.value("duplicate", false));
-    EXPECT_EQ(one.submit(ann, one.startRun(ann), logOf(seed), 5).status, 409);
+    EXPECT_TRUE(two.submit(ann, run, StandIns::log(kBuild, seed), 5).json.value("duplicate", false));
+    EXPECT_EQ(one.submit(ann, one.startRun(ann), StandIns::log(kBuild, seed), 5).status, 409);
     EXPECT_TRUE(one.get("/v1/top").json.at("entries").empty());
     EXPECT_EQ(two.post("/v1/runs", "", ScoresTestService::auth({ann.player, std::string(64, '0')})).status,
               401);

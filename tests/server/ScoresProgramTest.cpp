@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,28 +13,13 @@
 #include <thread>
 #include <vector>
 
-#include "engine/runlog/RunLogWriter.h"
 #include "server/PgCluster.h"
+#include "server/StandIns.h"
 #include "support/Subprocess.h"
 
 namespace {
 
 constexpr const char* kBuild = "scores-program-build";
-
-std::string logOf(uint64_t seed) {
-    eng::RunLog log;
-    log.build.commit = kBuild;
-    log.sessions.push_back(
-        {seed, "start", {eng::FrameRun{1.0f / 60, 10, 10}, eng::Checkpoint{10, 10, 5, 0, 0}}});
-    const std::vector<uint8_t> bytes = eng::RunLogWriter::encode(log);
-    return {bytes.begin(), bytes.end()};
-}
-
-std::string standInVerifier(const TempDir& dir, const std::string& name, const std::string& body) {
-    dir.write(name, "#!/bin/sh\n" + body + "\n");
-    chmod(dir.file(name).c_str(), 0755);
-    return dir.file(name);
-}
 
 // The service as a child process, listening once its first answer comes.
 class Program {
@@ -124,7 +108,8 @@ TEST(ScoresProgramTest, AServiceKilledMidVerificationLosesNothing) {
     std::string player, secret, run;
     {
         // The first verifier takes long enough to be killed with the service.
-        Program first(dir, standInVerifier(dir, "slow", "sleep 3; printf 'wave 5\\nbest 5\\nstore 00\\n'"));
+        Program first(dir,
+                      StandIns::verifier(dir, "slow", "sleep 3; printf 'wave 5\\nbest 5\\nstore 00\\n'"));
         const nlohmann::json id = json(first.post("/v1/identities", ""));
         player = id.value("player", "");
         secret = id.value("secret", "");
@@ -132,13 +117,14 @@ TEST(ScoresProgramTest, AServiceKilledMidVerificationLosesNothing) {
         const nlohmann::json started = json(first.post("/v1/runs", "", auth));
         run = started.value("run", "");
         const uint64_t seed = std::stoull(started.value("seed", "0"), nullptr, 16);
-        const httplib::Result sent = first.post("/v1/runs/" + run + "/log?wave=5", logOf(seed), auth);
+        const httplib::Result sent =
+            first.post("/v1/runs/" + run + "/log?wave=5", StandIns::log(kBuild, seed), auth);
         ASSERT_TRUE(sent);
         EXPECT_EQ(sent->status, 202) << sent->body;
         ASSERT_EQ(stateAfter(first, run, "claimed"), "claimed");
         first.kill(SIGKILL);
     }
-    Program second(dir, standInVerifier(dir, "quick", "printf 'wave 5\\nbest 5\\nstore 00\\n'"));
+    Program second(dir, StandIns::verifier(dir, "quick", "printf 'wave 5\\nbest 5\\nstore 00\\n'"));
     EXPECT_EQ(stateAfter(second, run, "verified"), "verified");
     const nlohmann::json top = json(second.get("/v1/top"));
     ASSERT_EQ(top.at("entries").size(), 1u) << top.dump();

@@ -3,23 +3,16 @@
 // beyond its limits, garbage, no program) a reason of its own. The verifiers here are the tests' own
 // stand-ins, small shell scripts; the product only ever runs a build's `talvex --verify`.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include "VerifierRunner.h"
+#include "server/StandIns.h"
 #include "support/Subprocess.h"
 
 namespace {
-
-// Writes an executable stand-in verifier with `body` as its shell script.
-std::string standInVerifier(const TempDir& dir, const std::string& name, const std::string& body) {
-    dir.write(name, "#!/bin/sh\n" + body + "\n");
-    chmod(dir.file(name).c_str(), 0755);
-    return dir.file(name);
-}
 
 TEST(VerifierRunnerTest, EachOutcomeIsReadOrNamed) {
     TempDir dir;
@@ -53,13 +46,13 @@ TEST(VerifierRunnerTest, EachOutcomeIsReadOrNamed) {
     setenv("PGPASSWORD", "not-for-the-verifier", 1);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string program = standInVerifier(dir, "verifier", c.script);
+        const std::string program = StandIns::verifier(dir, "verifier", c.script);
         const VerifierAnswer a = VerifierRunner::run(program, dir.file("run.log"), {2, 5, 0});
         EXPECT_EQ(a.ok, c.ok) << a.reason;
         EXPECT_EQ(a.reason, c.reason);
     }
     const VerifierAnswer a =
-        VerifierRunner::run(standInVerifier(dir, "v2", "printf 'wave 31\\nbest 40\\nstore 00ff\\n'"),
+        VerifierRunner::run(StandIns::verifier(dir, "v2", "printf 'wave 31\\nbest 40\\nstore 00ff\\n'"),
                             dir.file("run.log"), limits);
     EXPECT_EQ(a.wave, 31);
     EXPECT_EQ(a.best, 40);
@@ -72,7 +65,7 @@ TEST(VerifierRunnerTest, EachOutcomeIsReadOrNamed) {
 TEST(VerifierRunnerTest, AHangIsStoppedWithEverythingItStarted) {
     TempDir dir;
     // The child keeps the pipe open: unless its whole group is stopped, the read would wait for it.
-    const std::string program = standInVerifier(dir, "verifier", "sleep 30 & sleep 30");
+    const std::string program = StandIns::verifier(dir, "verifier", "sleep 30 & sleep 30");
     const auto start = std::chrono::steady_clock::now();
     const VerifierAnswer a = VerifierRunner::run(program, dir.file("run.log"), {1, 5, 0});
     EXPECT_EQ(a.reason, "the verifier ran past its time limit");
@@ -81,12 +74,12 @@ TEST(VerifierRunnerTest, AHangIsStoppedWithEverythingItStarted) {
 
 TEST(VerifierRunnerTest, CpuAndMemoryLimitsHold) {
     TempDir dir;
-    const VerifierAnswer spin = VerifierRunner::run(standInVerifier(dir, "spin", "while :; do :; done"),
+    const VerifierAnswer spin = VerifierRunner::run(StandIns::verifier(dir, "spin", "while :; do :; done"),
                                                     dir.file("run.log"), {30, 1, 0});
     EXPECT_EQ(spin.reason, "the verifier ran past its CPU limit");
     // 64 MiB of address space: a shell asking for far more fails to get it and says so.
     const VerifierAnswer big = VerifierRunner::run(
-        standInVerifier(
+        StandIns::verifier(
             dir, "big",
             "x=$(head -c 200000000 /dev/zero | tr '\\0' a) || exit 1; printf 'wave 1\\nbest 1\\nstore 0\\n'"),
         dir.file("run.log"), {30, 30, size_t{64} << 20});
