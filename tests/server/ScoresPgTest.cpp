@@ -3,9 +3,6 @@
 // seen by both, and a replayed submission counts once across them.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "server/PgCluster.h"
 #include "server/ScoresTestService.h"
 #include "server/StandIns.h"
@@ -28,12 +25,8 @@ TEST(ScoresPgTest, TwoServicesShareOneDatabase) {
     const std::string run = two.startRun(ann, &seed);
     ASSERT_FALSE(run.empty());
     EXPECT_EQ(one.submit(ann, run, StandIns::log(kBuild, seed), 5).status, 202);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    Answer state;
-    do {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        state = two.get("/v1/runs/" + run);
-    } while (state.json.value("state", "") != "failed" && std::chrono::steady_clock::now() < deadline);
+    const Answer state = two.judged(run);
+    EXPECT_EQ(state.json.value("state", ""), "failed") << state.body;
     EXPECT_EQ(state.json.value("reason", ""), "the verifier cannot be run") << state.body;
     EXPECT_TRUE(two.submit(ann, run, StandIns::log(kBuild, seed), 5).json.value("duplicate", false));
     EXPECT_EQ(one.submit(ann, one.startRun(ann), StandIns::log(kBuild, seed), 5).status, 409);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <thread>
+
 ScoresTestService::ScoresTestService(const Adjust& adjust) : dataDir_(dir_.file("data")) {
     ScoresConfig c;
     c.dataDir = dataDir_;
@@ -62,6 +65,16 @@ std::string ScoresTestService::startRun(const Identity& who, uint64_t* seed) {
     if (a.status != 201) return {};
     if (seed != nullptr) *seed = std::stoull(a.json.at("seed").get<std::string>(), nullptr, 16);
     return a.json.at("run");
+}
+
+Answer ScoresTestService::judged(const std::string& run) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (;;) {
+        Answer a = get("/v1/runs/" + run);
+        const std::string state = a.json.is_object() ? a.json.value("state", "") : "";
+        if (state == "verified" || state == "failed" || std::chrono::steady_clock::now() > deadline) return a;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
 }
 
 Answer ScoresTestService::submit(const Identity& who, const std::string& run, const std::string& log,

@@ -46,6 +46,9 @@ public:
     Answer submit(const Identity& who, const std::string& run, const std::string& log, int64_t wave,
                   const std::string& nameQuery = "");
     static std::map<std::string, std::string> auth(const Identity& who);
+    // The run's state once a worker has judged it (verified or failed), or the last one seen when
+    // none did in two minutes.
+    Answer judged(const std::string& run);
 
 private:
     TempDir dir_;

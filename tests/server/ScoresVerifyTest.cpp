@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 #include <variant>
 
 #include "engine/runlog/RunLogReader.h"
@@ -59,17 +57,6 @@ ScoresTestService::Adjust verifiedByThisBuild() {
     };
 }
 
-// The run's state once the verifier has judged it.
-Answer judged(ScoresTestService& s, const std::string& run) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (;;) {
-        Answer a = s.get("/v1/runs/" + run);
-        const std::string state = a.json.is_object() ? a.json.value("state", "") : "";
-        if (state == "verified" || state == "failed" || std::chrono::steady_clock::now() > deadline) return a;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-}
-
 struct Played {
     std::string run;
     std::string log;
@@ -83,7 +70,7 @@ Played play(ScoresTestService& s, const Identity& who, int64_t claim, const std:
     p.log = seeded(recorded().log, seed);
     const Answer sent = s.submit(who, p.run, p.log, claim, name.empty() ? "" : "&name=" + name);
     EXPECT_EQ(sent.status, 202) << sent.body;
-    const Answer verdict = judged(s, p.run);
+    const Answer verdict = s.judged(p.run);
     EXPECT_EQ(verdict.json.value("state", ""), state) << verdict.body;
     return p;
 }
@@ -127,7 +114,7 @@ TEST(ScoresVerifyTest, OnlyARunThatReplaysToItsClaimIsListed) {
                list.end());
     ASSERT_LT(list.size(), before);
     EXPECT_EQ(s.submit(cat, catsRun, seeded(edited, seed), wave).status, 202);
-    const Answer cats = judged(s, catsRun);
+    const Answer cats = s.judged(catsRun);
     EXPECT_EQ(cats.json.value("state", ""), "failed") << cats.body;
     EXPECT_EQ(cats.json.value("reason", "").rfind("the log does not replay", 0), 0u) << cats.body;
 
