@@ -13,7 +13,6 @@
 namespace {
 
 constexpr const char* kDatabase = "scores.sqlite";
-constexpr const char* kWorkFolder = "work";
 
 }  // namespace
 
@@ -30,7 +29,7 @@ bool ScoresService::start(std::string& why) {
     }
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::create_directories(fs::path(config_.dataDir) / kWorkFolder, ec);
+    fs::create_directories(fs::path(config_.dataDir) / VerifyWorkers::kWorkFolder, ec);
     if (ec) {
         why = "cannot make the data folder " + config_.dataDir + ": " + ec.message();
         return false;

@@ -57,7 +57,7 @@ void VerifyWorkers::verify(const VerifyJob& job) {
     }
     // The file is named by the run's nonce, which the service made (hex only), never by the player.
     namespace fs = std::filesystem;
-    const fs::path file = fs::path(config_.dataDir) / "work" / (job.run + ".log");
+    const fs::path file = fs::path(config_.dataDir) / kWorkFolder / (job.run + ".log");
     {
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(job.log.data(), static_cast<std::streamsize>(job.log.size()));

@@ -15,6 +15,9 @@
 
 class VerifyWorkers {
 public:
+    // The folder under the data folder where a log waits, as a file, for its verifier.
+    static constexpr const char* kWorkFolder = "work";
+
     VerifyWorkers(ScoreStore& store, const ScoresConfig& config) : store_(store), config_(config) {}
     ~VerifyWorkers() { stop(); }
     void start();
