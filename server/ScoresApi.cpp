@@ -195,9 +195,9 @@ void ScoresApi::submitRun(const httplib::Request& req, httplib::Response& res) {
     }
     if (req.body.empty()) return refuse(res, 400, "no_log", "the body is the run's log");
 
-    Submission s{
-        run,           req.body, PlayerKeys::logDigest(req.body), "", wave, ClockWeek::isoWeek(config_.now()),
-        config_.now(), ""};
+    // One reading of the clock: the week a run counts in is the week of its submission.
+    const int64_t now = config_.now();
+    Submission s{run, req.body, PlayerKeys::logDigest(req.body), "", wave, ClockWeek::isoWeek(now), now, ""};
     eng::RunLog log;
     std::string why;
     if (!eng::RunLogReader::read(req.body, log, why)) {
