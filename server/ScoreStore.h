@@ -1,6 +1,6 @@
 // What the service keeps, whatever keeps it: players (an id and the hash of their secret, a chosen
 // name or none), runs from the nonce that started them to their verdict, and the boards read from the
-// verified ones. SQLite keeps it on one machine; the interface leaves room for a shared database.
+// verified ones. SQLite keeps it for one machine; PostgreSQL shares it between hosts.
 // Every method is safe to call from several threads at once.
 #pragma once
 

@@ -1,5 +1,6 @@
-// One running scores service on one machine: its SQLite store in the data folder, its verifier
-// workers and its HTTP server on a thread of its own. The program and the tests start it the same way.
+// One running scores service: its store (the SQLite file in the data folder, or a PostgreSQL database
+// shared with other hosts), its verifier workers and its HTTP server on a thread of its own. The
+// program and the tests start it the same way.
 #pragma once
 
 #include <memory>

@@ -1,4 +1,4 @@
-// The verifier workers of a one-machine service: threads that claim queued runs from the store, hand
+// The verifier workers of one service process: threads that claim queued runs from the store, hand
 // each log to its build's verifier program and record the verdict. A run is verified only when the
 // replay ends on the wave its player claimed.
 #pragma once
