@@ -26,6 +26,14 @@ namespace {
 constexpr int kWarmUpFrames = 240;
 constexpr int kCountedFrames = 120;
 constexpr int kRecycleEvery = 8;
+
+// Frames until every pool, list and buffer of the battle has grown to what a steady frame needs.
+void warmUp(WorstBattle& battle) {
+    for (int i = 0; i < kWarmUpFrames; ++i) {
+        battle.frame();
+        if (i % kRecycleEvery == 0) battle.recycle();
+    }
+}
 #endif
 
 TEST(SteadyFrameAllocation, TheWorstBattleFlattensIntoItsDrawListWithoutAllocating) {
@@ -67,10 +75,7 @@ TEST(SteadyFrameAllocation, TheWorstBattlesWholeFramesAllocateNothing) {
         const BattleBenchStage stage(11);
         WorstBattle battle(BattleBenchStage::kLevel);
         ASSERT_NE(battle.game(), nullptr) << "the battle scene was not built";
-        for (int i = 0; i < kWarmUpFrames; ++i) {
-            battle.frame();
-            if (i % kRecycleEvery == 0) battle.recycle();
-        }
+        warmUp(battle);
         uint64_t allocations = 0;
         size_t missiles = 0;
         for (int i = 0; i < kCountedFrames; ++i) {
@@ -101,10 +106,7 @@ TEST(SteadyFrameAllocation, RecordingTheWorstBattleAllocatesNothingPerFrame) {
         const BattleBenchStage stage(11);
         WorstBattle battle(BattleBenchStage::kLevel);
         ASSERT_NE(battle.game(), nullptr) << "the battle scene was not built";
-        for (int i = 0; i < kWarmUpFrames; ++i) {
-            battle.frame();
-            if (i % kRecycleEvery == 0) battle.recycle();
-        }
+        warmUp(battle);
         eng::RunRecorder recorder;
         recorder.writer().startRun({"c", "cc", "", 0});
         recorder.writer().beginSession(0, 0, "s");
