@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "BridgeFixture.h"
+#include "FixedClock.h"
 #include "bridge/DeviceCommunicator.h"
 #include "bridge/native/PicturesFolder.h"
-#include "bridge/native/ServiceClock.h"
 #include "bridge/native/ShareOffer.h"
 #include "bridge/native/UrlOpener.h"
 #include "engine/base/Log.h"
@@ -34,17 +34,6 @@ using testing::IsEmpty;
 
 // 2027-01-02 12:00 UTC.
 constexpr int64_t kJan2 = 1798891200;
-
-// The service's clock fixed at `t`, in UTC, for as long as it lives.
-class FixedClock {
-public:
-    explicit FixedClock(int64_t t) {
-        setenv("TZ", "UTC", 1);
-        tzset();
-        ServiceClock::setWallClock([t] { return t; });
-    }
-    ~FixedClock() { ServiceClock::setWallClock(nullptr); }
-};
 
 // An environment variable set for as long as it lives.
 class ScopedEnv {

@@ -4,17 +4,15 @@
 
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <fstream>
 
 #include "BridgeFixture.h"
+#include "FixedClock.h"
 #include "battle/Board.h"
 #include "battle/DiceTower.h"
 #include "battle/GameSceneFixture.h"
 #include "bridge/native/AchievementsScreen.h"
 #include "bridge/native/LeaderboardScreen.h"
-#include "bridge/native/ServiceClock.h"
 #include "bridge/native/UnlockBanner.h"
 #include "game/GameScene.h"
 #include "model/ProgressData.h"
@@ -30,17 +28,6 @@ using testing::Not;
 // 2027-01-02 12:00 and 2027-03-04 12:00 UTC.
 constexpr int64_t kJan2 = 1798891200;
 constexpr int64_t kMar4 = 1804161600;
-
-// The service's clock fixed at `t`, in UTC, for as long as it lives.
-class FixedClock {
-public:
-    explicit FixedClock(int64_t t) {
-        setenv("TZ", "UTC", 1);
-        tzset();
-        ServiceClock::setWallClock([t] { return t; });
-    }
-    ~FixedClock() { ServiceClock::setWallClock(nullptr); }
-};
 
 // Every visible text under `node`, in tree order.
 void collectTexts(const eng::Node* node, std::vector<std::string>& out) {
