@@ -1,6 +1,7 @@
 // The common ground of the bridge tests: the headless engine with a running scene and a fresh
 // writable directory (from WaveFixture), the Java-call record emptied, the game service's identifiers
-// registered and its connection forgotten, and helpers to read the calls that reached the Java side.
+// registered and its connection forgotten, and helpers to read the calls that reached the Java side
+// and the toasts shown.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -50,6 +51,17 @@ protected:
         std::vector<double> out;
         for (const auto& c : Communicator::calls())
             if (c.method == method) out.push_back(c.t);
+        return out;
+    }
+
+    // The texts of the toasts in the running scene.
+    std::vector<std::string> toastTexts() const {
+        std::vector<std::string> out;
+        for (eng::Node* child : scene->children()) {
+            if (child->className() != "NativeToast") continue;
+            for (eng::Node* part : child->children())
+                if (auto* label = dynamic_cast<eng::Label*>(part)) out.push_back(label->text());
+        }
         return out;
     }
 

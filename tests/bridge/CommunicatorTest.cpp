@@ -156,22 +156,11 @@ TEST_F(CommunicatorTest, ACallWhoseArgumentsDoNotFitNeverReachesTheJavaSide) {
     EXPECT_TRUE(Communicator::calls().empty());
 }
 
-// The visible texts of the toasts in the running scene.
-std::vector<std::string> toastTexts(eng::Node* scene) {
-    std::vector<std::string> out;
-    for (eng::Node* child : scene->children()) {
-        if (child->className() != "NativeToast") continue;
-        for (eng::Node* part : child->children())
-            if (auto* label = dynamic_cast<eng::Label*>(part)) out.push_back(label->text());
-    }
-    return out;
-}
-
 TEST_F(CommunicatorTest, TheBackKeyOnTheJavaSideEndsTheGameOnlyOnASecondPressWithinTwoSeconds) {
     DeviceCommunicator::onBackKey();
     EXPECT_FALSE(eng::Director::get().isEnding());
     frames(0.1f);
-    EXPECT_THAT(toastTexts(scene), ElementsAre("Press back again to quit"));
+    EXPECT_THAT(toastTexts(), ElementsAre("Press back again to quit"));
     frames(2.2f);
     // Too late: this press counts as a first one again.
     DeviceCommunicator::onBackKey();
@@ -188,7 +177,7 @@ TEST_F(CommunicatorTest, ANewToastTakesThePlaceOfTheOneShowing) {
     DeviceCommunicator::onToast("second");
     DeviceCommunicator::onToast("third");
     frames(0.1f);
-    EXPECT_THAT(toastTexts(scene), ElementsAre("third"));
+    EXPECT_THAT(toastTexts(), ElementsAre("third"));
 }
 
 TEST_F(CommunicatorTest, AToastShowsItsTextInTheRunningSceneForAFewSeconds) {

@@ -62,15 +62,6 @@ std::string readFile(const std::string& path) {
 class DeviceServicesTest : public BridgeFixture {
 protected:
     std::string screenshot() const { return eng::Files::writableDir() + "screenshot.png"; }
-
-    std::vector<std::string> toasts() const {
-        std::vector<std::string> out;
-        for (eng::Node* child : scene->children())
-            if (child->className() == "NativeToast")
-                for (eng::Node* part : child->children())
-                    if (auto* label = dynamic_cast<eng::Label*>(part)) out.push_back(label->text());
-        return out;
-    }
 };
 
 TEST_F(DeviceServicesTest, TheShareWaitsForTheScreenshotThenPassesTheScore) {
@@ -114,8 +105,8 @@ TEST_F(DeviceServicesTest, TheHeadlessShareIsARealPngOfTheDesignSizeInTheDataFol
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->width, 1242);
     EXPECT_EQ(image->height, 2208);
-    EXPECT_THAT(toasts(), ElementsAre(ShareOffer::savedText(copy)));
-    EXPECT_THAT(toasts()[0], HasSubstr(copy));
+    EXPECT_THAT(toastTexts(), ElementsAre(ShareOffer::savedText(copy)));
+    EXPECT_THAT(toastTexts()[0], HasSubstr(copy));
 }
 
 TEST_F(DeviceServicesTest, AShareNeverWritesOverAFileOrThroughALinkOfItsName) {
@@ -146,7 +137,7 @@ TEST_F(DeviceServicesTest, AWindowedShareGoesIntoThePlayersPicturesFolder) {
     frames(0.1f);
     ShareOffer::setToPictures(false);
     EXPECT_NE(eng::decodePng(home + "/Bilder/talvex-2027-01-02-120000.png"), nullptr);
-    EXPECT_THAT(toasts(), ElementsAre("Screenshot saved to ~/Bilder/talvex-2027-01-02-120000.png"));
+    EXPECT_THAT(toastTexts(), ElementsAre("Screenshot saved to ~/Bilder/talvex-2027-01-02-120000.png"));
     EXPECT_FALSE(fs::exists(eng::Files::writableDir() + "talvex-2027-01-02-120000.png"));
 }
 
