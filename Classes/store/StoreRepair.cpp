@@ -250,7 +250,6 @@ bool salvage(const std::string& damaged, Salvage& found) {
     }
     sqlite3_close(db);
     step();
-    std::error_code ec;
     eng::FileCalls::remove(copy);
     return true;
 }
@@ -258,7 +257,6 @@ bool salvage(const std::string& damaged, Salvage& found) {
 // A new store file holding the tables and the salvaged values, committed in one transaction; the
 // usual preparation adds the rest. False when it could not be written whole.
 bool writeSalvaged(const std::string& path, const Salvage& found) {
-    std::error_code ec;
     eng::FileCalls::remove(path);
     eng::FileCalls::remove(path + "-journal");
     sqlite3* db = nullptr;
