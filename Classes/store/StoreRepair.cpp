@@ -283,7 +283,7 @@ bool writeSalvaged(const std::string& path, const Salvage& found) {
 
 // In an order that a kill at any step leaves the damaged file in place (the next launch repairs it
 // again) or the salvaged store committed in its place: read a copy, write the salvaged store beside
-// the file, give the damaged file its second name, move its journal, and only then rename the
+// the file, copy the damaged file to its aside name, move its journal, and only then rename the
 // salvaged store over it.
 bool StoreRepair::setAsideIfDamaged(const std::string& path) {
     cleanLeftovers(path);
