@@ -37,18 +37,12 @@ struct Recorded {
 const Recorded& recorded() {
     static Recorded* r = [] {
         auto* made = new Recorded;
-        const std::string data = made->dir.file("data");
-        MidGameRun::plantStore(data);
-        made->dir.write("play.txt", MidGameRun::script());
-        std::vector<std::string> args =
-            MidGameRun::arguments(data, made->dir.file("play.txt"), made->dir.file("dump.json"));
-        args.insert(args.end(), {"--record", made->dir.file("run.log")});
-        made->result = runTalvex(args, made->dir.path());
-        made->bytes = made->dir.read("run.log");
+        made->result = MidGameRun::record(made->dir);
+        made->bytes = made->dir.read(MidGameRun::kLogFile);
         std::string why;
         RunLogReader::read(made->bytes, made->log, why);
         sqlite3* db = nullptr;
-        sqlite3_open((data + "/UserData.sqlite").c_str(), &db);
+        sqlite3_open(made->dir.file(std::string(MidGameRun::kDataFolder) + "/UserData.sqlite").c_str(), &db);
         char digest[20];
         std::snprintf(digest, sizeof digest, "%016" PRIx64, UserData::storeDigest(db));
         sqlite3_close(db);

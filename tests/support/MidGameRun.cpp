@@ -82,4 +82,13 @@ std::vector<std::string> arguments(const std::string& dataDir, const std::string
             fmt(seconds()), "--script", scriptPath, "--dump", dumpPath};
 }
 
+RunResult record(const TempDir& dir) {
+    const std::string data = dir.file(kDataFolder);
+    plantStore(data);
+    dir.write("play.txt", script());
+    std::vector<std::string> args = arguments(data, dir.file("play.txt"), dir.file("dump.json"));
+    args.insert(args.end(), {"--record", dir.file(kLogFile)});
+    return runTalvex(args, dir.path());
+}
+
 }  // namespace MidGameRun

@@ -25,4 +25,11 @@ double seconds();
 std::vector<std::string> arguments(const std::string& dataDir, const std::string& scriptPath,
                                    const std::string& dumpPath);
 
+// Where record() leaves the planted store and the run's log, inside its folder.
+constexpr const char* kDataFolder = "data";
+constexpr const char* kLogFile = "run.log";
+// Plays the run once in `dir`, recording it: the store planted in kDataFolder, the log written to
+// kLogFile.
+RunResult record(const TempDir& dir);
+
 }  // namespace MidGameRun
