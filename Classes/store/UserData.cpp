@@ -173,9 +173,7 @@ bool UserData::commitBatch() {
     if (batchFailed || batchRollback) {
         rollbackIfOpen(db);
     } else {
-        const bool logged = logSource != nullptr && sqlite3_total_changes64(db) > batchChangesAtBegin;
-        committed = (!logged || appendRunLog(db)) && execControl(db, "COMMIT;");
-        if (logged) logSource->saveEnded(committed);
+        committed = logSource != nullptr ? commitLogged(db, batchChangesAtBegin) : execControl(db, "COMMIT;");
         if (committed) {
             StoreJournal::recordCommit(db);
         } else {
