@@ -16,6 +16,7 @@
 #include "engine/runlog/RunLogReader.h"
 #include "engine/runlog/RunLogWriter.h"
 #include "store/UserData.h"
+#include "support/CaseName.h"
 #include "support/MidGameRun.h"
 #include "support/Subprocess.h"
 
@@ -210,13 +211,6 @@ TEST_P(LogTampering, IsRefusedWithItsReason) {
         << result.err.substr(result.err.size() > 2000 ? result.err.size() - 2000 : 0);
 }
 
-std::string caseName(const testing::TestParamInfo<Tampering>& info) {
-    std::string name;
-    for (const char* c = info.param.name; *c != '\0'; ++c)
-        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, LogTampering, testing::ValuesIn(tamperings()), caseName);
+INSTANTIATE_TEST_SUITE_P(Cases, LogTampering, testing::ValuesIn(tamperings()), CaseName());
 
 }  // namespace
