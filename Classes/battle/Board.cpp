@@ -171,7 +171,7 @@ std::array<int, TransUtils::kColorCount> Board::colourCounts() const {
         // A die merged away waits in the list for the board's clean-up; it is no longer on the board.
         if (die->getIsIgnore()) continue;
         const int colour = die->getColorIndex();
-        if (colour >= 0 && colour < TransUtils::kColorCount) ++counts[static_cast<size_t>(colour)];
+        if (TransUtils::isColor(colour)) ++counts[static_cast<size_t>(colour)];
     }
     return counts;
 }

@@ -82,7 +82,7 @@ DiceTower::~DiceTower() { uncountDots(); }
 void DiceTower::countDots() {
     GameData* gd = GameData::getInstance();
     // A colour outside the six (a damaged save) has no entry to count in.
-    if (isTalvex() || !gd->isCountDot || colorIndex < 0 || colorIndex >= TransUtils::kColorCount) return;
+    if (isTalvex() || !gd->isCountDot || !TransUtils::isColor(colorIndex)) return;
     countedBattle = gd->getCountDotBattle();
     countedColour = colorIndex;
     countedPips = diceDotNum;
@@ -155,8 +155,7 @@ const std::string& DiceTower::markImage(int colour) {
 
 void DiceTower::renewMark() {
     // A colour outside the six (a damaged save) has no element to show.
-    const bool show =
-        GameData::getInstance()->isElementMark && colorIndex >= 0 && colorIndex < TransUtils::kColorCount;
+    const bool show = GameData::getInstance()->isElementMark && TransUtils::isColor(colorIndex);
     placePipDrawings(show);
     if (!show) {
         if (markSpr != nullptr) markSpr->setVisible(false);
