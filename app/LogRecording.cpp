@@ -16,15 +16,6 @@ uint32_t currentWave() {
     return stage != nullptr ? static_cast<uint32_t>(stage->getNum()) : 0;
 }
 
-// The digest of the store as it stands, on a connection of its own.
-uint64_t digestNow() {
-    UserData* store = UserData::getInstance();
-    sqlite3* db = store->sqlistOpen();
-    const uint64_t digest = UserData::storeDigest(db);
-    store->sqlistClose(db);
-    return digest;
-}
-
 }  // namespace
 
 LogRecording::~LogRecording() {
@@ -41,6 +32,14 @@ std::string LogRecording::startState(uint32_t seed) {
     std::string line = db != nullptr ? StoreJournal::stateLine(db) : "";
     store->sqlistClose(db);
     return "seed " + std::to_string(seed) + "\n" + line;
+}
+
+uint64_t LogRecording::storeDigestNow() {
+    UserData* store = UserData::getInstance();
+    sqlite3* db = store->sqlistOpen();
+    const uint64_t digest = UserData::storeDigest(db);
+    store->sqlistClose(db);
+    return digest;
 }
 
 void LogRecording::start(const eng::BuildId& build, uint32_t seed) {
@@ -89,7 +88,7 @@ void LogRecording::finish() {
     eng::RunRecorder::setActive(nullptr);
     active_ = false;
     // A run that ends right at a save (or is cut there) has nothing more to name.
-    if (recorder_.writer().hasNews()) checkpoint(digestNow());
+    if (recorder_.writer().hasNews()) checkpoint(storeDigestNow());
 }
 
 std::vector<uint8_t> LogRecording::bytes() const {

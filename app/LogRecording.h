@@ -22,6 +22,8 @@ public:
 
     // The starting state of a session that begins now: the seed, then the store's state line.
     static std::string startState(uint32_t seed);
+    // The digest of the store as it stands, on a connection of its own.
+    static uint64_t storeDigestNow();
     // Prepares the store in the writable folder, notes the starting state and starts recording; the
     // caller seeds the generator with `seed` right after.
     void start(const eng::BuildId& build, uint32_t seed);

@@ -194,13 +194,11 @@ bool LogReplay::judge(std::string& why) {
 
 std::string LogReplay::summary() const {
     const ShieldData* stage = GameData::getInstance()->stageNum;
-    UserData* store = UserData::getInstance();
-    sqlite3* db = store->sqlistOpen();
-    const uint64_t digest = UserData::storeDigest(db);
-    store->sqlistClose(db);
+    const uint64_t digest = LogRecording::storeDigestNow();
     char text[160];
     std::snprintf(text, sizeof text, "wave %lld\nbest %lld\nstore %016" PRIx64 "\n",
                   static_cast<long long>(stage != nullptr ? stage->getNum() : 0),
-                  static_cast<long long>(store->getSystemData(UserData::kBestStage)), digest);
+                  static_cast<long long>(UserData::getInstance()->getSystemData(UserData::kBestStage)),
+                  digest);
     return text;
 }
