@@ -80,10 +80,10 @@ ServiceRecord NativeGameService::load() {
     text << in.rdbuf();
     ServiceRecord record = ServiceRecord::parse(text.str());
     // Unlocks kept from before the catalogue names were the keys are kept under their names.
-    ServiceRecord named = record;
-    named.unlocked.clear();
-    for (const auto& [key, when] : record.unlocked) named.unlocked.emplace(keyOf(key), when);
-    return named;
+    decltype(record.unlocked) named;
+    for (const auto& [key, when] : record.unlocked) named.emplace(keyOf(key), when);
+    record.unlocked = std::move(named);
+    return record;
 }
 
 void NativeGameService::save(const ServiceRecord& record) {
