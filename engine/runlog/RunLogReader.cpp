@@ -223,9 +223,10 @@ bool RunLogReader::read(const uint8_t* data, size_t size, RunLog& out, std::stri
     while (!in.atEnd()) {
         if (!readChunk(in, chunks, p)) break;
     }
-    if (p.why.empty() && !p.haveBuild) p.fail("incomplete: no build");
-    if (p.why.empty() && !p.closed) p.fail("incomplete: a session with no save");
-    if (p.why.empty() && p.log.sessions.empty()) p.fail("incomplete: no session");
+    // The first reason stands: fail() keeps it.
+    if (!p.haveBuild) p.fail("incomplete: no build");
+    if (!p.closed) p.fail("incomplete: a session with no save");
+    if (p.log.sessions.empty()) p.fail("incomplete: no session");
     if (!p.why.empty()) {
         why = std::move(p.why);
         return false;
