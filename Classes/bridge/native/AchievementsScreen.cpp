@@ -11,7 +11,6 @@ constexpr float kTitleFontSize = 48;
 constexpr float kSmallFontSize = 34;
 constexpr eng::Color3 kLockedPlate{226, 226, 226};
 constexpr eng::Color3 kUnlockedPlate{206, 238, 208};
-constexpr eng::Color3 kQuietText{90, 90, 90};
 constexpr eng::Color3 kUnlockedTint{30, 120, 45};
 
 }  // namespace

@@ -20,7 +20,6 @@ constexpr float kEarlierHeadingY = 1300;
 constexpr float kFirstEarlierY = 1190;
 constexpr float kEarlierRowHeight = 112;
 constexpr float kEarlierFontSize = 48;
-constexpr eng::Color3 kQuietText{90, 90, 90};
 constexpr eng::Color3 kRowPlate{226, 226, 226};
 
 }  // namespace

@@ -28,6 +28,8 @@ protected:
     static constexpr float kPanelTop = 2088;
     static constexpr float kTitleY = 1985;
     static constexpr float kInset = 50;
+    // The tint of the screens' lesser texts: headings, descriptions and dates.
+    static constexpr eng::Color3 kQuietText{90, 90, 90};
 
     // A label of the screen's text colours, anchored at (anchorX, 0.5).
     eng::Label* addText(const std::string& text, float size, eng::Vec2 at, float anchorX,
