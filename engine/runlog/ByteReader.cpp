@@ -63,6 +63,14 @@ float ByteReader::floatBits() {
     return value;
 }
 
+void ByteReader::skip(size_t count) {
+    if (!ok_ || count > remaining()) {
+        ok_ = false;
+        return;
+    }
+    pos_ += count;
+}
+
 std::string ByteReader::bytes(size_t maxLength) {
     uint64_t length = varintAtMost(maxLength);
     if (!ok_ || length > remaining()) {

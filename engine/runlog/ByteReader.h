@@ -24,6 +24,8 @@ public:
     float floatBits();
     // A length-prefixed byte string of at most maxLength bytes.
     std::string bytes(size_t maxLength);
+    // Moves past `count` bytes, as many reads of a byte would.
+    void skip(size_t count);
 
     bool ok() const { return ok_; }
     bool atEnd() const { return pos_ == size_; }

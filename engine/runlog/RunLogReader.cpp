@@ -183,11 +183,10 @@ bool readChunk(ByteReader& in, const uint8_t* data, Parse& p) {
         return p.fail("damaged: cut short at byte " + std::to_string(first));
     size_t body = in.position();
     const size_t framed = body - first + static_cast<size_t>(length);
-    ByteReader skip(data + body + length, 4);
-    if (skip.fixed32() != crc32(data + first, framed))
-        return p.fail("damaged: a chunk's checksum at byte " + std::to_string(first));
     ByteReader payload(data + body, static_cast<size_t>(length));
-    for (size_t i = 0; i < length + 4; ++i) in.byte();
+    in.skip(static_cast<size_t>(length));
+    if (in.fixed32() != crc32(data + first, framed))
+        return p.fail("damaged: a chunk's checksum at byte " + std::to_string(first));
     if (p.log.ended) return p.fail("damaged: chunks after the run's end");
     if (!p.haveBuild && tag != runlog::kBuildChunk) return p.fail("damaged: no build at the start");
     switch (tag) {

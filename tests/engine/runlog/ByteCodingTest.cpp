@@ -67,6 +67,7 @@ TEST(ByteCoding, ReadsThatDoNotFitFailAndStayFailed) {
         {"a string longer than its bound", {9, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i'}, string},
         {"a word with three bytes", {1, 2, 3}, [](ByteReader& in) { in.fixed32(); }},
         {"a float with no bytes", {}, [](ByteReader& in) { in.floatBits(); }},
+        {"a skip past the end", {1, 2, 3}, [](ByteReader& in) { in.skip(4); }},
     };
     for (const BadInput& c : cases) {
         ByteReader in(c.bytes.data(), c.bytes.size());
