@@ -285,10 +285,7 @@ public:
         setenv("PATH", (dir + ":" + oldPath_).c_str(), 1);
     }
     ~FakeOpener() { setenv("PATH", oldPath_.c_str(), 1); }
-    std::string args() const {
-        std::ifstream in(dir_ + "/args");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string args() const { return readFile(dir_ + "/args"); }
 
 private:
     std::string dir_, oldPath_;
@@ -330,8 +327,7 @@ TEST_F(DeviceServicesTest, ALinkAtTheServicesFileIsNeverWrittenThrough) {
         }
         loggedLines().clear();
         GSCommunicator::submitScore(symbolic ? 50 : 60, 0);
-        std::ifstream in(target);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "another program's file");
+        EXPECT_EQ(readFile(target), "another program's file");
         EXPECT_THAT(loggedLines(),
                     testing::Contains(HasSubstr(file + (symbolic ? " is a symbolic link" : " has 2 names"))));
         fs::remove(file);
