@@ -92,8 +92,6 @@ protected:
         eng::Director::get().mainLoop(kFrame);
         eng::Redraw::take();
     }
-
-    Subject subject{};
 };
 
 TEST_F(RedrawTest, SettersMarkOnlyWhatTheyChange) {
