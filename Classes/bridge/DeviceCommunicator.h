@@ -29,7 +29,7 @@ public:
     static std::string classPath();
 
 private:
-    // The build's settings, one file per Java side (jni/, native/, web/).
+    // The build's settings for the platform of the Java side linked (bridge/BridgeSettings.cmake).
     static const char* builtStoreUrl();
     static const char* builtSocialUrl();
 };
