@@ -81,12 +81,7 @@ void GlEdges::fill(GlProgram& program, unsigned quadIndices, int ww, int wh, con
                  GL_STREAM_DRAW);
     program.use();
     program.setTargetSize(ww, wh);
-    const GLsizei stride = sizeof(Vertex);
-    auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
-    glVertexAttribPointer(GlProgram::kPos, 2, GL_FLOAT, GL_FALSE, stride, at(0));
-    glVertexAttribPointer(GlProgram::kUv, 2, GL_FLOAT, GL_FALSE, stride, at(8));
-    glVertexAttribPointer(GlProgram::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(16));
-    glVertexAttribPointer(GlProgram::kSlot, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride, at(20));
+    GlProgram::pointAttributes(0);
     glActiveTexture(GL_TEXTURE0);
     for (int q = 0; q < quads_; ++q) {
         glBindTexture(GL_TEXTURE_2D, used[q]);

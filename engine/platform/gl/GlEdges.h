@@ -4,8 +4,6 @@
 // a fade) at no cost beyond four copies and four quads, and the design area itself stays untouched.
 #pragma once
 
-#include <cstdint>
-
 #include "engine/platform/gl/GlProgram.h"
 
 namespace eng {
@@ -28,11 +26,7 @@ public:
     void fill(GlProgram& program, unsigned quadIndices, int ww, int wh, const Picture& picture);
 
 private:
-    struct Vertex {
-        float x, y, u, v;
-        uint8_t r, g, b, a;
-        uint8_t slot, pad[3];
-    };
+    using Vertex = GlProgram::Vertex;
     // The window's pixels at (x, y) of w by h into edge texture i, made at that size on first use.
     void copy(int i, int x, int y, int w, int h);
     void addQuad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1);

@@ -106,6 +106,15 @@ bool GlProgram::build(int units) {
 
 void GlProgram::use() const { glUseProgram(program_); }
 
+void GlProgram::pointAttributes(size_t base) {
+    const GLsizei stride = sizeof(Vertex);
+    auto at = [base](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+    glVertexAttribPointer(kPos, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, x)));
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(Vertex, u)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(Vertex, r)));
+    glVertexAttribPointer(kSlot, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride, at(offsetof(Vertex, slot)));
+}
+
 void GlProgram::setTargetSize(int w, int h) {
     if (w == targetW_ && h == targetH_) return;
     targetW_ = w;

@@ -4,6 +4,9 @@
 // draws each batch with the smallest that holds its textures.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 namespace eng {
 
 class GlProgram {
@@ -22,6 +25,15 @@ public:
 
     // Attribute locations, the same in every program.
     static constexpr unsigned kPos = 0, kUv = 1, kColor = 2, kSlot = 3;
+
+    // One corner of a quad as every program reads it: pixels, texture coordinates, tint, unit.
+    struct Vertex {
+        float x, y, u, v;
+        uint8_t r, g, b, a;
+        uint8_t slot, pad[3];
+    };
+    // Points the enabled attributes at the Vertex data of the bound array buffer from byte `base`.
+    static void pointAttributes(size_t base);
 
 private:
     unsigned program_ = 0;

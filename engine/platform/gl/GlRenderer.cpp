@@ -253,15 +253,9 @@ void GlRenderer::drawText(const DrawItem& item, std::string_view text, const uin
 void GlRenderer::bindVertexLayout(size_t firstVertex) const {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    const GLsizei stride = sizeof(Vertex);
-    const size_t base = firstVertex * sizeof(Vertex);
     for (unsigned a : {GlProgram::kPos, GlProgram::kUv, GlProgram::kColor, GlProgram::kSlot})
         glEnableVertexAttribArray(a);
-    auto at = [base](size_t offset) { return reinterpret_cast<void*>(base + offset); };
-    glVertexAttribPointer(GlProgram::kPos, 2, GL_FLOAT, GL_FALSE, stride, at(0));
-    glVertexAttribPointer(GlProgram::kUv, 2, GL_FLOAT, GL_FALSE, stride, at(8));
-    glVertexAttribPointer(GlProgram::kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(16));
-    glVertexAttribPointer(GlProgram::kSlot, 1, GL_UNSIGNED_BYTE, GL_FALSE, stride, at(20));
+    GlProgram::pointAttributes(firstVertex * sizeof(Vertex));
 }
 
 int GlRenderer::Batch::slotOf(unsigned texture) const {

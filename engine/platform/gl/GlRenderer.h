@@ -59,11 +59,7 @@ public:
     const GlAtlas& atlas() const { return atlas_; }
 
 private:
-    struct Vertex {
-        float x, y, u, v;
-        uint8_t r, g, b, a;
-        uint8_t slot, pad[3];
-    };
+    using Vertex = GlProgram::Vertex;
     struct Corners {
         float x0, y0, x1, y1;  // quad in local units
         float u0, v0, u1, v1;  // v0 at the top edge (y1)
