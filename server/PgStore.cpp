@@ -11,12 +11,13 @@ constexpr const char* kSchema = R"sql(
 SELECT pg_advisory_xact_lock(7347001);
 CREATE TABLE IF NOT EXISTS players(
   id BIGSERIAL PRIMARY KEY, public_id TEXT NOT NULL UNIQUE, secret_hash TEXT NOT NULL, name TEXT,
-  created BIGINT NOT NULL);
+  name_hidden INTEGER NOT NULL DEFAULT 0, created BIGINT NOT NULL);
 CREATE TABLE IF NOT EXISTS runs(
   nonce TEXT PRIMARY KEY, player BIGINT NOT NULL REFERENCES players(id), seed BIGINT NOT NULL,
   started BIGINT NOT NULL, state TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '', log BYTEA,
   log_digest TEXT UNIQUE, build TEXT, claimed_wave BIGINT NOT NULL DEFAULT 0, wave BIGINT NOT NULL DEFAULT 0,
-  week TEXT, submitted BIGINT, claim TEXT, claimed_at BIGINT, verified_order BIGINT);
+  week TEXT, submitted BIGINT, claim TEXT, claimed_at BIGINT, verified_order BIGINT,
+  hidden INTEGER NOT NULL DEFAULT 0);
 CREATE SEQUENCE IF NOT EXISTS runs_verified_order;
 CREATE INDEX IF NOT EXISTS runs_board ON runs(state, wave DESC, verified_order);
 CREATE INDEX IF NOT EXISTS runs_queue ON runs(state, submitted);
@@ -24,9 +25,10 @@ CREATE INDEX IF NOT EXISTS runs_queue ON runs(state, submitted);
 
 constexpr const char* kRanked = R"sql(
 WITH best AS (
-  SELECT r.nonce, p.public_id, p.name, r.wave, r.verified_order FROM runs r JOIN players p ON p.id = r.player
-  WHERE r.state = 'verified' AND ($1 = '' OR r.week = $1) AND NOT EXISTS (
-    SELECT 1 FROM runs o WHERE o.player = r.player AND o.state = 'verified' AND ($1 = '' OR o.week = $1)
+  SELECT r.nonce, p.public_id, CASE WHEN p.name_hidden = 0 THEN p.name END AS name, r.wave, r.verified_order
+  FROM runs r JOIN players p ON p.id = r.player
+  WHERE r.state = 'verified' AND r.hidden = 0 AND ($1 = '' OR r.week = $1) AND NOT EXISTS (
+    SELECT 1 FROM runs o WHERE o.player = r.player AND o.state = 'verified' AND o.hidden = 0 AND ($1 = '' OR o.week = $1)
     AND (o.wave > r.wave OR (o.wave = r.wave AND o.verified_order < r.verified_order)))),
 ranked AS (SELECT ROW_NUMBER() OVER (ORDER BY wave DESC, verified_order ASC) AS rank, * FROM best)
 )sql";
@@ -68,8 +70,10 @@ std::optional<std::string> PgStore::secretHashOf(const std::string& player) {
 std::optional<std::string> PgStore::nameOf(const std::string& player) {
     std::lock_guard<std::mutex> lock(mutex_);
     pqxx::work w(*db_);
-    const pqxx::result r =
-        w.exec_params("SELECT COALESCE(name, '') FROM players WHERE public_id = $1", player);
+    const pqxx::result r = w.exec_params(
+        "SELECT CASE WHEN name_hidden = 0 THEN COALESCE(name, '') ELSE '' END FROM players WHERE public_id = "
+        "$1",
+        player);
     if (r.empty()) return std::nullopt;
     return r[0][0].as<std::string>();
 }
@@ -154,16 +158,17 @@ std::optional<RunVerdict> PgStore::verdict(const std::string& run) {
     std::lock_guard<std::mutex> lock(mutex_);
     pqxx::work w(*db_);
     const pqxx::result r =
-        w.exec_params("SELECT state, reason, claimed_wave, wave FROM runs WHERE nonce = $1", run);
+        w.exec_params("SELECT state, reason, claimed_wave, wave, hidden FROM runs WHERE nonce = $1", run);
     if (r.empty()) return std::nullopt;
     return RunVerdict{r[0][0].as<std::string>(), r[0][1].as<std::string>(), r[0][2].as<int64_t>(),
-                      r[0][3].as<int64_t>()};
+                      r[0][3].as<int64_t>(), r[0][4].as<int64_t>() != 0};
 }
 
 std::optional<std::string> PgStore::verifiedLog(const std::string& run) {
     std::lock_guard<std::mutex> lock(mutex_);
     pqxx::work w(*db_);
-    const pqxx::result r = w.exec_params("SELECT log FROM runs WHERE nonce = $1 AND state = 'verified'", run);
+    const pqxx::result r =
+        w.exec_params("SELECT log FROM runs WHERE nonce = $1 AND state = 'verified' AND hidden = 0", run);
     if (r.empty()) return std::nullopt;
     return bytes(r[0][0]);
 }
@@ -194,4 +199,40 @@ std::vector<BoardEntry> PgStore::around(const std::string& week, const std::stri
         "$2) + $3 "
         "ORDER BY rank",
         week, player, reach);
+}
+
+bool PgStore::removeRun(const std::string& player, const std::string& run) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pqxx::work w(*db_);
+    const pqxx::result r = w.exec_params(
+        "DELETE FROM runs WHERE nonce = $1 AND player = (SELECT id FROM players WHERE public_id = $2)", run,
+        player);
+    w.commit();
+    return r.affected_rows() == 1;
+}
+
+bool PgStore::removePlayer(const std::string& player) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pqxx::work w(*db_);
+    w.exec_params("DELETE FROM runs WHERE player = (SELECT id FROM players WHERE public_id = $1)", player);
+    const pqxx::result r = w.exec_params("DELETE FROM players WHERE public_id = $1", player);
+    w.commit();
+    return r.affected_rows() == 1;
+}
+
+bool PgStore::hideRun(const std::string& run, bool hidden) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pqxx::work w(*db_);
+    const pqxx::result r = w.exec_params("UPDATE runs SET hidden = $1 WHERE nonce = $2", int{hidden}, run);
+    w.commit();
+    return r.affected_rows() == 1;
+}
+
+bool PgStore::hideName(const std::string& player, bool hidden) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pqxx::work w(*db_);
+    const pqxx::result r =
+        w.exec_params("UPDATE players SET name_hidden = $1 WHERE public_id = $2", int{hidden}, player);
+    w.commit();
+    return r.affected_rows() == 1;
 }

@@ -28,6 +28,10 @@ public:
     std::optional<std::string> verifiedLog(const std::string& run) override;
     std::vector<BoardEntry> top(const std::string& week, int count) override;
     std::vector<BoardEntry> around(const std::string& week, const std::string& player, int reach) override;
+    bool removeRun(const std::string& player, const std::string& run) override;
+    bool removePlayer(const std::string& player) override;
+    bool hideRun(const std::string& run, bool hidden) override;
+    bool hideName(const std::string& player, bool hidden) override;
 
 private:
     std::vector<BoardEntry> board(const std::string& sql, const std::string& week, const std::string& player,

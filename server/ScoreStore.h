@@ -28,6 +28,7 @@ struct RunVerdict {
     std::string reason;
     int64_t claimedWave = 0;
     int64_t wave = 0;
+    bool hidden = false;  // by the operator
 };
 
 struct Submission {
@@ -60,6 +61,7 @@ public:
     virtual std::optional<std::string> secretHashOf(const std::string& player) = 0;
     // "" for a player who chose no name yet; nothing for no such player.
     virtual std::optional<std::string> nameOf(const std::string& player) = 0;
+    // A name the operator hid is still kept as chosen, but shown as the generated one.
     virtual void setName(const std::string& player, const std::string& name) = 0;
     virtual void startRun(const std::string& run, const std::string& player, uint64_t seed, int64_t now) = 0;
     virtual std::optional<StartedRun> startedRun(const std::string& run) = 0;
@@ -75,4 +77,13 @@ public:
     // all time.
     virtual std::vector<BoardEntry> top(const std::string& week, int count) = 0;
     virtual std::vector<BoardEntry> around(const std::string& week, const std::string& player, int reach) = 0;
+
+    // The player's own removals: false when there was nothing of theirs to remove. A removed run
+    // takes its log with it; a removed player takes every run, and the identity stops working.
+    virtual bool removeRun(const std::string& player, const std::string& run) = 0;
+    virtual bool removePlayer(const std::string& player) = 0;
+    // The operator's: a hidden run is never listed nor served, a hidden name is shown as the
+    // generated one, until shown again. False when there is no such run or player.
+    virtual bool hideRun(const std::string& run, bool hidden) = 0;
+    virtual bool hideName(const std::string& player, bool hidden) = 0;
 };

@@ -70,6 +70,13 @@ json entries(const std::vector<BoardEntry>& list) {
     return out;
 }
 
+// What the player's entries show: the chosen name, or the generated one.
+json shownName(const std::string& player, const std::string& name) {
+    return json{{"player", player},
+                {"name", name.empty() ? NameRules::generated(player) : name},
+                {"named", !name.empty()}};
+}
+
 }  // namespace
 
 ScoresApi::ScoresApi(ScoreStore& store, VerifyWorkers& workers, const ScoresConfig& config)
@@ -141,6 +148,12 @@ void ScoresApi::routes() {
           [this](const httplib::Request& req, httplib::Response& res) { playerName(req, res); });
     s.Get("/v1/players/([0-9a-f]{32})/rank",
           [this](const httplib::Request& req, httplib::Response& res) { playerRank(req, res); });
+    s.Post("/v1/players/([0-9a-f]{32})/name",
+           [this](const httplib::Request& req, httplib::Response& res) { rename(req, res); });
+    s.Delete("/v1/players/([0-9a-f]{32})",
+             [this](const httplib::Request& req, httplib::Response& res) { removePlayer(req, res); });
+    s.Delete("/v1/runs/([0-9a-f]{32})",
+             [this](const httplib::Request& req, httplib::Response& res) { removeRun(req, res); });
 }
 
 std::string ScoresApi::authenticate(const httplib::Request& req, httplib::Response& res) {
@@ -232,7 +245,8 @@ void ScoresApi::runState(const httplib::Request& req, httplib::Response& res) {
               {"state", v->state},
               {"reason", v->reason},
               {"claimedWave", v->claimedWave},
-              {"wave", v->wave}});
+              {"wave", v->wave},
+              {"hidden", v->hidden}});
 }
 
 void ScoresApi::runLog(const httplib::Request& req, httplib::Response& res) {
@@ -265,10 +279,7 @@ void ScoresApi::playerName(const httplib::Request& req, httplib::Response& res) 
     const std::string player = req.matches[1];
     const std::optional<std::string> name = store_.nameOf(player);
     if (!name) return refuse(res, 404, "no_player", "no such player");
-    send(res, 200,
-         json{{"player", player},
-              {"name", name->empty() ? NameRules::generated(player) : *name},
-              {"named", !name->empty()}});
+    send(res, 200, shownName(player, *name));
 }
 
 void ScoresApi::playerRank(const httplib::Request& req, httplib::Response& res) {
@@ -284,4 +295,37 @@ void ScoresApi::playerRank(const httplib::Request& req, httplib::Response& res) 
         if (e.player == player) rank = e.rank;
     if (rank == 0) return refuse(res, 404, "unranked", "this player has no verified run on this board");
     send(res, 200, json{{"week", week}, {"rank", rank}, {"entries", entries(list)}});
+}
+
+std::string ScoresApi::owner(const httplib::Request& req, httplib::Response& res) {
+    const std::string player = authenticate(req, res);
+    if (player.empty() || player == req.matches[1]) return player;
+    refuse(res, 403, "not_yours", "a player changes only their own data");
+    return {};
+}
+
+void ScoresApi::rename(const httplib::Request& req, httplib::Response& res) {
+    const std::string player = owner(req, res);
+    if (player.empty()) return;
+    std::string why;
+    const std::optional<std::string> name = NameRules::accept(req.get_param_value("name"), why);
+    if (!name) return refuse(res, 400, "bad_name", why);
+    store_.setName(player, *name);
+    // The answer shows what the entries show, which is not the new name while the operator hides it.
+    send(res, 200, shownName(player, store_.nameOf(player).value_or("")));
+}
+
+void ScoresApi::removeRun(const httplib::Request& req, httplib::Response& res) {
+    const std::string player = authenticate(req, res);
+    if (player.empty()) return;
+    const std::string run = req.matches[1];
+    if (!store_.removeRun(player, run)) return refuse(res, 404, "no_run", "this player has no such run");
+    send(res, 200, json{{"run", run}, {"removed", true}});
+}
+
+void ScoresApi::removePlayer(const httplib::Request& req, httplib::Response& res) {
+    const std::string player = owner(req, res);
+    if (player.empty()) return;
+    if (!store_.removePlayer(player)) return refuse(res, 404, "no_player", "no such player");
+    send(res, 200, json{{"player", player}, {"removed", true}});
 }

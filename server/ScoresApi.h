@@ -40,6 +40,11 @@ private:
     void topList(const httplib::Request& req, httplib::Response& res);
     void playerName(const httplib::Request& req, httplib::Response& res);
     void playerRank(const httplib::Request& req, httplib::Response& res);
+    void rename(const httplib::Request& req, httplib::Response& res);
+    void removeRun(const httplib::Request& req, httplib::Response& res);
+    void removePlayer(const httplib::Request& req, httplib::Response& res);
+    // The authenticated player when it is the one the path names, or empty with the refusal written.
+    std::string owner(const httplib::Request& req, httplib::Response& res);
     // The week of a board query ("" for all time), or nothing with the refusal written.
     bool period(const httplib::Request& req, httplib::Response& res, std::string& week);
 

@@ -22,6 +22,20 @@ ScoresService::ScoresService(ScoresConfig config) : config_(std::move(config)) {
 
 ScoresService::~ScoresService() { stop(); }
 
+std::unique_ptr<ScoreStore> ScoresService::openStore(const ScoresConfig& config, bool serves,
+                                                     std::string& why) {
+    if (!config.postgres.empty()) {
+        auto pg = std::make_unique<PgStore>();
+        if (!pg->open(config.postgres, why)) return nullptr;
+        return pg;
+    }
+    auto sqlite = std::make_unique<SqliteStore>();
+    if (!sqlite->open((std::filesystem::path(config.dataDir) / kDatabase).string(), why)) return nullptr;
+    // Whatever a worker held when the last process ended is verified again.
+    if (serves) sqlite->requeueClaimed();
+    return sqlite;
+}
+
 bool ScoresService::start(std::string& why) {
     if (!PlayerKeys::init()) {
         why = "libsodium cannot start";
@@ -34,17 +48,8 @@ bool ScoresService::start(std::string& why) {
         why = "cannot make the data folder " + config_.dataDir + ": " + ec.message();
         return false;
     }
-    if (!config_.postgres.empty()) {
-        auto pg = std::make_unique<PgStore>();
-        if (!pg->open(config_.postgres, why)) return false;
-        store_ = std::move(pg);
-    } else {
-        auto sqlite = std::make_unique<SqliteStore>();
-        if (!sqlite->open((fs::path(config_.dataDir) / kDatabase).string(), why)) return false;
-        // Whatever a worker held when the last process ended is verified again.
-        sqlite->requeueClaimed();
-        store_ = std::move(sqlite);
-    }
+    store_ = openStore(config_, true, why);
+    if (!store_) return false;
     workers_ = std::make_unique<VerifyWorkers>(*store_, config_);
     api_ = std::make_unique<ScoresApi>(*store_, *workers_, config_);
     port_ = api_->bind();

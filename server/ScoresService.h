@@ -20,6 +20,10 @@ public:
     ScoresService(const ScoresService&) = delete;
     ScoresService& operator=(const ScoresService&) = delete;
 
+    // The configured store: the PostgreSQL database, or the SQLite file in the data folder. Only the
+    // one service on a SQLite file `serves` it, and queues again what its last process held.
+    static std::unique_ptr<ScoreStore> openStore(const ScoresConfig& config, bool serves, std::string& why);
+
     bool start(std::string& why);
     void stop();
     int port() const { return port_; }

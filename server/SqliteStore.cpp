@@ -13,12 +13,13 @@ PRAGMA journal_mode=WAL;
 PRAGMA synchronous=FULL;
 CREATE TABLE IF NOT EXISTS players(
   id INTEGER PRIMARY KEY, public_id TEXT NOT NULL UNIQUE, secret_hash TEXT NOT NULL, name TEXT,
-  created INTEGER NOT NULL);
+  name_hidden INTEGER NOT NULL DEFAULT 0, created INTEGER NOT NULL);
 CREATE TABLE IF NOT EXISTS runs(
   nonce TEXT PRIMARY KEY, player INTEGER NOT NULL REFERENCES players(id), seed INTEGER NOT NULL,
   started INTEGER NOT NULL, state TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '', log BLOB,
   log_digest TEXT UNIQUE, build TEXT, claimed_wave INTEGER NOT NULL DEFAULT 0, wave INTEGER NOT NULL DEFAULT 0,
-  week TEXT, submitted INTEGER, claim TEXT, claimed_at INTEGER, verified_order INTEGER);
+  week TEXT, submitted INTEGER, claim TEXT, claimed_at INTEGER, verified_order INTEGER,
+  hidden INTEGER NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS runs_board ON runs(state, wave DESC, verified_order);
 CREATE INDEX IF NOT EXISTS runs_queue ON runs(state, submitted);
 )sql";
@@ -26,9 +27,10 @@ CREATE INDEX IF NOT EXISTS runs_queue ON runs(state, submitted);
 // Each player's best verified run (of the week when ?1 is not empty), ranked.
 constexpr const char* kRanked = R"sql(
 WITH best AS (
-  SELECT r.nonce, p.public_id, p.name, r.wave, r.verified_order FROM runs r JOIN players p ON p.id = r.player
-  WHERE r.state = 'verified' AND (?1 = '' OR r.week = ?1) AND NOT EXISTS (
-    SELECT 1 FROM runs o WHERE o.player = r.player AND o.state = 'verified' AND (?1 = '' OR o.week = ?1)
+  SELECT r.nonce, p.public_id, CASE WHEN p.name_hidden = 0 THEN p.name END AS name, r.wave, r.verified_order
+  FROM runs r JOIN players p ON p.id = r.player
+  WHERE r.state = 'verified' AND r.hidden = 0 AND (?1 = '' OR r.week = ?1) AND NOT EXISTS (
+    SELECT 1 FROM runs o WHERE o.player = r.player AND o.state = 'verified' AND o.hidden = 0 AND (?1 = '' OR o.week = ?1)
     AND (o.wave > r.wave OR (o.wave = r.wave AND o.verified_order < r.verified_order)))),
 ranked AS (SELECT ROW_NUMBER() OVER (ORDER BY wave DESC, verified_order ASC) AS rank, * FROM best)
 )sql";
@@ -105,7 +107,7 @@ std::optional<std::string> SqliteStore::secretHashOf(const std::string& player) 
 
 std::optional<std::string> SqliteStore::nameOf(const std::string& player) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query q(db_, "SELECT name FROM players WHERE public_id = ?");
+    Query q(db_, "SELECT CASE WHEN name_hidden = 0 THEN name END FROM players WHERE public_id = ?");
     if (!q.bind(player).row()) return std::nullopt;
     return q.text(0);
 }
@@ -195,14 +197,14 @@ void SqliteStore::requeueClaimed() {
 
 std::optional<RunVerdict> SqliteStore::verdict(const std::string& run) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query q(db_, "SELECT state, reason, claimed_wave, wave FROM runs WHERE nonce = ?");
+    Query q(db_, "SELECT state, reason, claimed_wave, wave, hidden FROM runs WHERE nonce = ?");
     if (!q.bind(run).row()) return std::nullopt;
-    return RunVerdict{q.text(0), q.text(1), q.integer(2), q.integer(3)};
+    return RunVerdict{q.text(0), q.text(1), q.integer(2), q.integer(3), q.integer(4) != 0};
 }
 
 std::optional<std::string> SqliteStore::verifiedLog(const std::string& run) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query q(db_, "SELECT log FROM runs WHERE nonce = ? AND state = 'verified'");
+    Query q(db_, "SELECT log FROM runs WHERE nonce = ? AND state = 'verified' AND hidden = 0");
     if (!q.bind(run).row()) return std::nullopt;
     return q.text(0);
 }
@@ -231,4 +233,41 @@ std::vector<BoardEntry> SqliteStore::around(const std::string& week, const std::
         "?2) + ?3 "
         "ORDER BY rank",
         week, player, reach);
+}
+
+bool SqliteStore::removeRun(const std::string& player, const std::string& run) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Query(db_, "DELETE FROM runs WHERE nonce = ? AND player = (SELECT id FROM players WHERE public_id = ?)")
+        .bind(run)
+        .bind(player)
+        .run();
+    return sqlite3_changes(db_) == 1;
+}
+
+bool SqliteStore::removePlayer(const std::string& player) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    // One transaction: a player is never left half removed.
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    const bool removed =
+        Query(db_, "DELETE FROM runs WHERE player = (SELECT id FROM players WHERE public_id = ?)")
+            .bind(player)
+            .run() &&
+        Query(db_, "DELETE FROM players WHERE public_id = ?").bind(player).run() && sqlite3_changes(db_) == 1;
+    return sqlite3_exec(db_, removed ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK &&
+           removed;
+}
+
+bool SqliteStore::hideRun(const std::string& run, bool hidden) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Query(db_, "UPDATE runs SET hidden = ? WHERE nonce = ?").bind(int64_t{hidden}).bind(run).run();
+    return sqlite3_changes(db_) == 1;
+}
+
+bool SqliteStore::hideName(const std::string& player, bool hidden) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Query(db_, "UPDATE players SET name_hidden = ? WHERE public_id = ?")
+        .bind(int64_t{hidden})
+        .bind(player)
+        .run();
+    return sqlite3_changes(db_) == 1;
 }

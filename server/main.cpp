@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "OperatorCommand.h"
 #include "ScoresService.h"
 
 namespace {
@@ -22,9 +24,15 @@ bool parsePositive(const std::string& text, long& out) {
     return !text.empty() && *end == '\0' && out >= 0;
 }
 
-bool parse(int argc, char** argv, ScoresConfig& c, std::string& why) {
+// The options into `c`; the words from the first that is no option on (an operator's command) into
+// `command`.
+bool parse(int argc, char** argv, ScoresConfig& c, std::vector<std::string>& command, std::string& why) {
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name.rfind("--", 0) != 0) {
+            command.assign(argv + i, argv + argc);
+            break;
+        }
         if (i + 1 >= argc) {
             why = name + " needs a value";
             return false;
@@ -70,7 +78,7 @@ bool parse(int argc, char** argv, ScoresConfig& c, std::string& why) {
             return false;
         }
     }
-    if (c.dataDir.empty() || c.port == 0) {
+    if (c.dataDir.empty() || (c.port == 0 && command.empty())) {
         why = "--data and --listen are needed";
         return false;
     }
@@ -81,10 +89,17 @@ bool parse(int argc, char** argv, ScoresConfig& c, std::string& why) {
 
 int main(int argc, char** argv) {
     ScoresConfig config;
+    std::vector<std::string> command;
     std::string why;
-    if (!parse(argc, argv, config, why)) {
-        std::fprintf(stderr, "talvex-scores: %s\n%s", why.c_str(), kUsage);
+    if (!parse(argc, argv, config, command, why)) {
+        std::fprintf(stderr, "talvex-scores: %s\n%s%s", why.c_str(), kUsage, OperatorCommand::kUsage);
         return 2;
+    }
+    if (!command.empty()) {
+        const int status = OperatorCommand::run(config, command, why);
+        std::fprintf(status == 0 ? stdout : stderr, "talvex-scores: %s\n", why.c_str());
+        if (status == 2) std::fprintf(stderr, "%s%s", kUsage, OperatorCommand::kUsage);
+        return status;
     }
     // Blocked before any thread starts, so that only the wait below takes them.
     sigset_t stopSignals;

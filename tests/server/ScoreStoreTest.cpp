@@ -60,15 +60,15 @@ protected:
         return {run, log, PlayerKeys::logDigest(log), "build", wave, week, now, ""};
     }
 
-    // Submits and verifies a run of `wave` for `player`.
-    void verified(const std::string& player, int64_t wave, const std::string& week = "2027-W01") {
+    // Submits and verifies a run of `wave` for `player`; returns the run.
+    std::string verified(const std::string& player, int64_t wave, const std::string& week = "2027-W01") {
         const std::string run = started(player);
-        ASSERT_EQ(stores_.a->submit(submission(run, "log " + run, wave, 100, week)),
+        EXPECT_EQ(stores_.a->submit(submission(run, "log " + run, wave, 100, week)),
                   ScoreStore::SubmitOutcome::Accepted);
         const std::optional<VerifyJob> job = stores_.b->claimJob(100, 0);
-        ASSERT_TRUE(job);
-        ASSERT_EQ(job->run, run);
-        stores_.b->finishJob(*job, true, "", wave);
+        EXPECT_TRUE(job && job->run == run);
+        if (job) stores_.b->finishJob(*job, true, "", wave);
+        return run;
     }
 
     std::vector<std::string> players(const std::vector<BoardEntry>& board) {
@@ -186,6 +186,70 @@ TEST_P(ScoreStoreTest, NamesAndTextAreData) {
         EXPECT_EQ(stores_.b->nameOf("ann"), name);
     }
     EXPECT_TRUE(s.secretHashOf("ann"));
+}
+
+TEST_P(ScoreStoreTest, TheOperatorHidesAnEntryOrANameUntilShownAgain) {
+    const std::string annsBest = verified("ann", 12);
+    verified("ann", 8);
+    const std::string bobs = verified("bob", 10);
+    ScoreStore& s = *stores_.a;
+    s.setName("ann", "Ann");
+
+    ASSERT_TRUE(s.hideRun(annsBest, true));
+    ASSERT_TRUE(stores_.b->hideRun(bobs, true));
+    // Ann's next best takes the place of the hidden one; Bob has no other.
+    const std::vector<BoardEntry> top = s.top("", 10);
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(top[0].wave, 8);
+    EXPECT_TRUE(s.around("", "bob", 2).empty());
+    EXPECT_FALSE(s.verifiedLog(annsBest));
+    EXPECT_TRUE(s.verdict(annsBest)->hidden);
+    EXPECT_EQ(s.verdict(annsBest)->state, "verified");
+    ASSERT_TRUE(s.hideRun(annsBest, false));
+    EXPECT_EQ(s.top("", 10).at(0).wave, 12);
+    EXPECT_TRUE(s.verifiedLog(annsBest));
+
+    ASSERT_TRUE(stores_.b->hideName("ann", true));
+    EXPECT_EQ(s.top("", 10).at(0).name, "");
+    EXPECT_EQ(s.nameOf("ann"), "");
+    // A rename while hidden is kept, and shows once the operator shows the name again.
+    s.setName("ann", "Ann Again");
+    EXPECT_EQ(s.nameOf("ann"), "");
+    ASSERT_TRUE(s.hideName("ann", false));
+    EXPECT_EQ(s.top("", 10).at(0).name, "Ann Again");
+
+    EXPECT_FALSE(s.hideRun(PlayerKeys::randomHex(16), true));
+    EXPECT_FALSE(s.hideName("nobody", true));
+}
+
+TEST_P(ScoreStoreTest, PlayersRemoveTheirOwnRunsOrEverything) {
+    const std::string annsBest = verified("ann", 12);
+    const std::string annsOther = verified("ann", 8);
+    const std::string bobs = verified("bob", 10);
+    const std::string queued = started("ann");
+    ASSERT_EQ(stores_.a->submit(submission(queued, "queued log", 3)), ScoreStore::SubmitOutcome::Accepted);
+    ScoreStore& s = *stores_.a;
+
+    EXPECT_FALSE(s.removeRun("bob", annsBest)) << "only the player's own";
+    ASSERT_TRUE(s.removeRun("ann", annsBest));
+    EXPECT_FALSE(s.verdict(annsBest));
+    EXPECT_FALSE(s.verifiedLog(annsBest));
+    EXPECT_EQ(players(s.top("", 10)), (std::vector<std::string>{"bob", "ann"}));
+    EXPECT_FALSE(s.removeRun("ann", annsBest));
+
+    // A worker holding a run of a removed player writes no verdict back into it.
+    const std::optional<VerifyJob> held = stores_.b->claimJob(100, 0);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->run, queued);
+    ASSERT_TRUE(s.removePlayer("ann"));
+    stores_.b->finishJob(*held, true, "", 3);
+    EXPECT_FALSE(s.verdict(queued));
+    EXPECT_FALSE(s.verdict(annsOther));
+    EXPECT_FALSE(stores_.b->secretHashOf("ann"));
+    EXPECT_FALSE(stores_.b->nameOf("ann"));
+    EXPECT_EQ(players(stores_.b->top("", 10)), std::vector<std::string>{"bob"});
+    EXPECT_FALSE(s.removePlayer("ann"));
+    EXPECT_TRUE(s.verdict(bobs));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ScoreStoreTest, ::testing::Values("sqlite", "postgres"),

@@ -35,4 +35,35 @@ TEST(ScoresPgTest, TwoServicesShareOneDatabase) {
               401);
 }
 
+// The operator's command works on the shared database as on the SQLite file.
+TEST(ScoresPgTest, TheOperatorHidesOnTheSharedDatabase) {
+    PgCluster pg;
+    ASSERT_TRUE(pg.running()) << pg.failure();
+    TempDir dir;
+    ScoresTestService s([&](ScoresConfig& c) {
+        c.postgres = pg.conninfo();
+        c.verifiers[kBuild] = StandIns::verifier(dir, "quick", "printf 'wave 5\\nbest 5\\nstore 00\\n'");
+    });
+    const Identity ann = s.identity();
+    uint64_t seed = 0;
+    const std::string run = s.startRun(ann, &seed);
+    EXPECT_EQ(s.submit(ann, run, StandIns::log(kBuild, seed), 5, "&name=Ann").status, 202);
+    ASSERT_EQ(s.judged(run).json.value("state", ""), "verified");
+    const auto command = [&](const std::string& what, const std::string& id) {
+        return runProgram(TALVEX_SCORES_BINARY, {"--data", dir.path(), "--postgres", pg.conninfo(), what, id},
+                          dir.path(), 30)
+            .status;
+    };
+    EXPECT_EQ(command("hide-name", ann.player), 0);
+    EXPECT_EQ(s.get("/v1/top").json.at("entries").at(0).value("name", ""),
+              "Player-" + ann.player.substr(0, 6));
+    EXPECT_EQ(command("hide-entry", run), 0);
+    EXPECT_TRUE(s.get("/v1/top").json.at("entries").empty());
+    EXPECT_EQ(s.get("/v1/runs/" + run + "/log").status, 404);
+    EXPECT_EQ(command("show-entry", run), 0);
+    EXPECT_EQ(command("show-name", ann.player), 0);
+    EXPECT_EQ(s.get("/v1/top").json.at("entries").at(0).value("name", ""), "Ann");
+    EXPECT_EQ(command("hide-entry", std::string(32, 'f')), 1);
+}
+
 }  // namespace

@@ -93,6 +93,8 @@ TEST(ScoresProgramTest, ACommandLineItCannotUseIsRefused) {
         {{"--verifier", "=/bin/true"}, "--verifier takes COMMIT=PROGRAM"},
         {{"--workers", "many"}, "unknown option or bad value"},
         {{"--secret", "1"}, "unknown option"},
+        {{"--data", "/tmp/x", "hide-it", "0"}, "unknown command hide-it"},
+        {{"--data", "/tmp/x", "hide-entry"}, "a command takes one id"},
     };
     TempDir dir;
     for (const auto& c : cases) {
@@ -133,6 +135,52 @@ TEST(ScoresProgramTest, AServiceKilledMidVerificationLosesNothing) {
     const httplib::Result again = second.post("/v1/runs", "", auth);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->status, 201) << "the identity outlives the process";
+}
+
+TEST(ScoresProgramTest, TheOperatorHidesAnEntryOrANameBesideTheRunningService) {
+    TempDir dir;
+    Program service(dir, StandIns::verifier(dir, "quick", "printf 'wave 5\\nbest 5\\nstore 00\\n'"));
+    const nlohmann::json id = json(service.post("/v1/identities", ""));
+    const std::string player = id.value("player", "");
+    const httplib::Headers auth = {{"X-Talvex-Player", player},
+                                   {"Authorization", "Bearer " + id.value("secret", "")}};
+    const nlohmann::json started = json(service.post("/v1/runs", "", auth));
+    const std::string run = started.value("run", "");
+    const uint64_t seed = std::stoull(started.value("seed", "0"), nullptr, 16);
+    const httplib::Result sent =
+        service.post("/v1/runs/" + run + "/log?wave=5&name=Ann", StandIns::log(kBuild, seed), auth);
+    ASSERT_TRUE(sent);
+    ASSERT_EQ(stateAfter(service, run, "verified"), "verified");
+
+    const struct {
+        std::vector<std::string> command;
+        int status;
+        const char* says;
+        // The board afterwards: its names, in order.
+        std::vector<std::string> listed;
+    } steps[] = {
+        {{"hide-entry", run}, 0, "hidden", {}},
+        {{"show-entry", run}, 0, "shown", {"Ann"}},
+        {{"hide-name", player}, 0, "hidden", {"Player-" + player.substr(0, 6)}},
+        {{"show-name", player}, 0, "shown", {"Ann"}},
+        {{"hide-entry", std::string(32, 'f')}, 1, "no run", {"Ann"}},
+        {{"hide-name", "x' OR '1'='1"}, 1, "no player", {"Ann"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.command[0] + " " + step.command[1]);
+        std::vector<std::string> args = {"--data", dir.file("data")};
+        args.insert(args.end(), step.command.begin(), step.command.end());
+        const RunResult r = runProgram(TALVEX_SCORES_BINARY, args, dir.path(), 30);
+        EXPECT_EQ(r.status, step.status) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find(step.says), std::string::npos) << r.out << r.err;
+        const nlohmann::json top = json(service.get("/v1/top"));
+        std::vector<std::string> names;
+        for (const auto& e : top.at("entries")) names.push_back(e.value("name", ""));
+        EXPECT_EQ(names, step.listed);
+    }
+    const httplib::Result log = service.get("/v1/runs/" + run + "/log");
+    ASSERT_TRUE(log);
+    EXPECT_EQ(log->status, 200);
 }
 
 }  // namespace

@@ -48,6 +48,11 @@ Answer ScoresTestService::post(const std::string& path, const std::string& body,
     return answer(client.Post(path.c_str(), headersOf(headers), body, "application/octet-stream"));
 }
 
+Answer ScoresTestService::del(const std::string& path, const std::map<std::string, std::string>& headers) {
+    httplib::Client client("127.0.0.1", service_->port());
+    return answer(client.Delete(path.c_str(), headersOf(headers)));
+}
+
 std::map<std::string, std::string> ScoresTestService::auth(const Identity& who) {
     return {{"X-Talvex-Player", who.player}, {"Authorization", "Bearer " + who.secret}};
 }

@@ -40,6 +40,7 @@ public:
     Answer get(const std::string& path, const std::map<std::string, std::string>& headers = {});
     Answer post(const std::string& path, const std::string& body,
                 const std::map<std::string, std::string>& headers = {});
+    Answer del(const std::string& path, const std::map<std::string, std::string>& headers = {});
     // Calls that must succeed: they fail the test (and return empty) otherwise.
     Identity identity();
     std::string startRun(const Identity& who, uint64_t* seed = nullptr);
