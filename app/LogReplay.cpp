@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "BuildInfo.h"
+#include "engine/core/App.h"
 #include "engine/core/Director.h"
 #include "engine/runlog/RunLogReader.h"
 #include "model/GameData.h"
@@ -148,9 +149,39 @@ void LogReplay::deliver(const eng::LogRecord& record) {
     } else if (const auto* key = std::get_if<eng::KeyInput>(&record)) {
         input.keyReleased(static_cast<int>(key->code));
     } else if (const auto* event = std::get_if<eng::OutsideEvent>(&record)) {
-        if (event->kind == eng::LogEvent::FocusLost || event->kind == eng::LogEvent::FocusGained)
-            input.focusChanged(event->kind == eng::LogEvent::FocusGained);
+        deliver(*event);
     }
+}
+
+void LogReplay::deliver(const eng::OutsideEvent& event) {
+    eng::App* app = eng::App::instance();
+    switch (event.kind) {
+        case eng::LogEvent::FocusLost:
+        case eng::LogEvent::FocusGained:
+            eng::Director::get().input().focusChanged(event.kind == eng::LogEvent::FocusGained);
+            break;
+        // A backend reports each change once, so a repeated one is a log made up.
+        case eng::LogEvent::PageHidden:
+        case eng::LogEvent::PageShown:
+            if (away_ == (event.kind == eng::LogEvent::PageHidden)) {
+                refuse("an outside event out of place: the game went to the background or came back twice");
+            } else if ((away_ = !away_)) {
+                app->enterBackground();
+            } else {
+                app->enterForeground();
+            }
+            break;
+        case eng::LogEvent::Takeover:
+            takenOver_ = true;
+            break;
+        default:
+            break;
+    }
+}
+
+bool LogReplay::refuse(const std::string& why) {
+    if (refusal_.empty()) refusal_ = why;
+    return false;
 }
 
 bool LogReplay::nextFrame(float& step) {
@@ -159,6 +190,11 @@ bool LogReplay::nextFrame(float& step) {
         if (next_ >= records.size()) return false;
         const eng::LogRecord& record = records[next_++];
         if (const auto* run = std::get_if<eng::FrameRun>(&record)) {
+            // No backend runs a frame then: a log that has one was made up or moved the event.
+            if (takenOver_)
+                return refuse("an outside event out of place: frames after another tab took the game over");
+            if (!eng::Director::get().isAnimating())
+                return refuse("an outside event out of place: frames while the game was in the background");
             runLeft_ = run->frames;
             runStep_ = run->step;
         } else {
@@ -172,6 +208,10 @@ bool LogReplay::nextFrame(float& step) {
 
 bool LogReplay::judge(std::string& why) {
     recording_.finish();
+    if (!refusal_.empty()) {
+        why = refusal_;
+        return false;
+    }
     std::vector<eng::Checkpoint> logged;
     for (const eng::LogRecord& record : log_.sessions[0].records)
         if (const auto* check = std::get_if<eng::Checkpoint>(&record)) logged.push_back(*check);

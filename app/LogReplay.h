@@ -39,6 +39,9 @@ public:
 
 private:
     void deliver(const eng::LogRecord& record);
+    void deliver(const eng::OutsideEvent& event);
+    // Ends the replay with the first reason given; false.
+    bool refuse(const std::string& why);
 
     std::string scratch_;
     eng::RunLog log_;
@@ -47,5 +50,8 @@ private:
     size_t next_ = 0;
     uint32_t runLeft_ = 0;
     float runStep_ = 0;
+    bool away_ = false;
+    bool takenOver_ = false;
+    std::string refusal_;
     LogRecording recording_;
 };

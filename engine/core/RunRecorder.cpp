@@ -18,4 +18,8 @@ void RunRecorder::keyReleased(int code) { writer_.key({static_cast<uint32_t>(cod
 
 void RunRecorder::event(LogEvent kind, int64_t value) { writer_.event({kind, value}); }
 
+void RunRecorder::note(LogEvent kind, int64_t value) {
+    if (current != nullptr) current->event(kind, value);
+}
+
 }  // namespace eng

@@ -30,6 +30,8 @@ public:
     void touch(TouchPhase phase, int id, Vec2 p);
     void keyReleased(int code);
     void event(LogEvent kind, int64_t value = 0);
+    // An outside event for the active recorder, when there is one (a backend, the store).
+    static void note(LogEvent kind, int64_t value = 0);
 
 private:
     RunLogWriter writer_;

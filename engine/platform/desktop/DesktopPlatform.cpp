@@ -14,6 +14,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Input.h"
 #include "engine/core/Redraw.h"
+#include "engine/core/RunRecorder.h"
 #include "engine/core/View.h"
 #include "engine/platform/desktop/SdlAudio.h"
 #include "engine/platform/desktop/WindowPlacement.h"
@@ -22,6 +23,7 @@
 #include "engine/platform/headless/ScriptPlayer.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Images.h"
+#include "engine/runlog/StepGrid.h"
 
 namespace eng {
 
@@ -308,11 +310,17 @@ bool DesktopPlatform::pumpEvents(App& app) {
                     e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                     d.input().focusChanged(e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
                 if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
-                    if (!inBackground_) app.enterBackground();
+                    if (!inBackground_) {
+                        RunRecorder::note(LogEvent::PageHidden);
+                        app.enterBackground();
+                    }
                     inBackground_ = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_RESTORED ||
                            e.window.event == SDL_WINDOWEVENT_SHOWN) {
-                    if (inBackground_) app.enterForeground();
+                    if (inBackground_) {
+                        RunRecorder::note(LogEvent::PageShown);
+                        app.enterForeground();
+                    }
                     inBackground_ = false;
                 }
                 break;
@@ -373,6 +381,8 @@ int DesktopPlatform::run(App& app) {
     const double nominal = std::min(options_.frameStep > 0 ? float(options_.frameStep) : d.frameInterval(),
                                     Director::kMaxFrameStep);
     Uint64 last = SDL_GetPerformanceCounter();
+    // Real steps go on the grid, as in the browser: vsync jitters too, and a run log keeps them short.
+    StepGrid grid;
     while (!d.isEnding()) {
         if (!pumpEvents(app)) break;
         if (options_.seconds >= 0 && ScriptPlayer::reached(clock, options_.seconds, nominal)) break;
@@ -388,7 +398,8 @@ int DesktopPlatform::run(App& app) {
             continue;
         }
         Uint64 now = SDL_GetPerformanceCounter();
-        float step = options_.frameStep > 0 ? float(options_.frameStep) : float((now - last) / freq);
+        float step =
+            options_.frameStep > 0 ? float(options_.frameStep) : grid.quantise(double(now - last) / freq);
         last = now;
         d.mainLoop(step);
         clock += std::min(step, Director::kMaxFrameStep);

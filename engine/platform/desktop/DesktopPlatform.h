@@ -5,7 +5,9 @@
 // the window opens at the size and place it was last closed at, where that is still on a screen.
 //
 // Given a script, a window run replays it like the headless driver does (by engine time), and with a
-// fixed frame step it steps the game exactly as headless does while still drawing every frame.
+// fixed frame step it steps the game exactly as headless does while still drawing every frame;
+// without one each step is the real time between frames put on the step grid (StepGrid). The run
+// log hears of the window minimised and back, as the page hidden and shown.
 #pragma once
 
 #include <functional>

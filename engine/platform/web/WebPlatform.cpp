@@ -12,6 +12,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Input.h"
 #include "engine/core/Redraw.h"
+#include "engine/core/RunRecorder.h"
 #include "engine/core/View.h"
 #include "engine/platform/gl/GlRenderer.h"
 #include "engine/platform/web/WebAudio.h"
@@ -211,6 +212,8 @@ void WebPlatform::setHidden(bool hidden) {
     if (hidden) {
         // A finger or the mouse held as the page went away never comes back up here.
         Director::get().input().touchCancelAll();
+        // After the cancel, which the log holds as input of its own: a replay cancels, then hides.
+        RunRecorder::note(LogEvent::PageHidden);
         app_->enterBackground();
         if (!loopOver_) emscripten_pause_main_loop();
         WebAudio::setAway(true);
@@ -218,6 +221,7 @@ void WebPlatform::setHidden(bool hidden) {
         WebAudio::setAway(false);
         lastFrameMs_ = -1;
         if (!loopOver_) emscripten_resume_main_loop();
+        RunRecorder::note(LogEvent::PageShown);
         app_->enterForeground();
     }
     renewScreenLock();
@@ -257,7 +261,9 @@ void WebPlatform::fitDrawingBuffer(int& width, int& height) {
 void WebPlatform::frame() {
     Director& d = Director::get();
     if (WebStorage::superseded()) {
-        // Another tab plays on; this one goes quiet and still, and the page tells the player.
+        // Another tab plays on; this one goes quiet and still, and the page tells the player. The
+        // session's log ends here: a replay plays no frame after it.
+        RunRecorder::note(LogEvent::Takeover);
         Audio::get().stopMusic(false);
         Audio::get().stopAllEffects();
         stopLoop();
@@ -280,7 +286,9 @@ void WebPlatform::frame() {
         lastFrameMs_ = -1;
         return;
     }
-    float step = lastFrameMs_ < 0 ? d.frameInterval() : float((now - lastFrameMs_) / 1000.0);
+    // On the grid, so the run log holds long runs of one step and its replay the very same floats.
+    const float step =
+        stepGrid_.quantise(lastFrameMs_ < 0 ? d.frameInterval() : (now - lastFrameMs_) / 1000.0);
     lastFrameMs_ = now;
     d.mainLoop(step);
     renewInPlay();

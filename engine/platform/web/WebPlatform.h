@@ -5,7 +5,9 @@
 // A hidden page (visibilitychange) or one the browser puts away (pagehide) is the app's background,
 // as on a phone: the app hears of it, the frame loop stops, the sound output is suspended and the
 // screen lock let go; the page shown again (or brought back by pageshow) undoes all of it in reverse,
-// and the first frame back steps one frame interval, not the time away.
+// and the first frame back steps one frame interval, not the time away. Each frame's step is the
+// animation frames' interval put on the step grid (StepGrid). The run log hears of the page hidden and
+// shown, and of another tab taking the game over.
 //
 // The screen is kept on while the view asks for it and, when an in-play test is given, only while
 // that test holds; the page hears of each change of the test as "talvex:playing" / "talvex:idle".
@@ -29,6 +31,7 @@
 #include "engine/base/Types.h"
 #include "engine/core/Platform.h"
 #include "engine/platform/web/WebScreenLock.h"
+#include "engine/runlog/StepGrid.h"
 
 namespace eng {
 
@@ -84,6 +87,7 @@ private:
     std::unique_ptr<Canvas> canvas_;
     App* app_ = nullptr;
     double lastFrameMs_ = -1;
+    StepGrid stepGrid_;
     bool hidden_ = false;
     bool loopOver_ = false;
     int contextTries_ = 0;
