@@ -1,17 +1,17 @@
 // The run log's costs. The recorder's cost per frame (a steady frame only counts; a jittering one
 // quantised to the step grid mostly does too). Log bytes per hour of a modelled hour of play: 60 Hz
-// frames, a tap every 2 s and a save every 30 s, with the headless driver's fixed step, a browser's
-// animation frames stamped to the millisecond and put on the grid, and the same stamps unquantised,
-// which is what the grid saves. And the verifier's speed on a recorded run (the mid-game run of
-// waves 30 to 36 with the fast button held, support/MidGameRun.h): engine seconds replayed per wall
-// second, on one core, the whole process included. And one save's cost (a die, as a purchase
-// stores it) with its log bytes appended, at wave 1 (no log yet) and at wave 100 (a megabyte of log in
-// two thousand saves' rows before it): the append must not grow with the log.
+// frames, a tap every 2 s and a save every 30 s, on each platform's clock (Clock below), and the
+// browser's stamps unquantised, which is what the grid saves. And the verifier's speed on a recorded run (the
+// mid-game run of waves 30 to 36 with the fast button held, support/MidGameRun.h): engine seconds replayed
+// per wall second, on one core, the whole process included. And one save's cost (a die, as a purchase stores
+// it) with its log bytes appended, at wave 1 (no log yet) and at wave 100 (a megabyte of log in two thousand
+// saves' rows before it): the append must not grow with the log.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -32,23 +32,28 @@ namespace {
 
 using eng::StepGrid;
 
-enum Clock { kFixed, kGridJitter, kRawJitter };
+// The headless driver's fixed step; the browser's animation frames, stamped to the millisecond with
+// a millisecond of jitter, on the grid and raw; the window's vsync, read from a microsecond counter
+// with a few tenths of a millisecond of jitter, on the grid as the desktop backend puts it.
+enum Clock { kFixed, kGridJitter, kRawJitter, kWindowGrid };
 
 // The step of each frame of `frames` at 60 Hz on that clock.
 std::vector<float> steps(Clock clock, int frames) {
     std::vector<float> out;
     out.reserve(static_cast<size_t>(frames));
     std::mt19937 random(5);
-    std::uniform_real_distribution<double> jitter(-0.001, 0.001);
+    const double spread = clock == kWindowGrid ? 0.0003 : 0.001;
+    const double tick = clock == kWindowGrid ? 1e-6 : 1e-3;
+    std::uniform_real_distribution<double> jitter(-spread, spread);
     StepGrid grid;
     double last = 0;
     for (int i = 1; i <= frames; ++i) {
-        const double stamp = i / 60.0 + (clock == kFixed ? 0 : jitter(random));
+        const double stamp = std::round((i / 60.0 + (clock == kFixed ? 0 : jitter(random))) / tick) * tick;
         const double real = stamp - last;
         last = stamp;
-        out.push_back(clock == kFixed        ? 1.0f / 60
-                      : clock == kGridJitter ? grid.quantise(real)
-                                             : static_cast<float>(real));
+        out.push_back(clock == kFixed       ? 1.0f / 60
+                      : clock == kRawJitter ? static_cast<float>(real)
+                                            : grid.quantise(real));
     }
     return out;
 }
@@ -71,7 +76,12 @@ void BM_RecorderFrame(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_RecorderFrame)->ArgName("clock")->Arg(kFixed)->Arg(kGridJitter)->Arg(kRawJitter);
+BENCHMARK(BM_RecorderFrame)
+    ->ArgName("clock")
+    ->Arg(kFixed)
+    ->Arg(kGridJitter)
+    ->Arg(kRawJitter)
+    ->Arg(kWindowGrid);
 
 void BM_LogBytesPerHour(benchmark::State& state) {
     constexpr int kHour = 60 * 60 * 60;
@@ -101,6 +111,7 @@ BENCHMARK(BM_LogBytesPerHour)
     ->Arg(kFixed)
     ->Arg(kGridJitter)
     ->Arg(kRawJitter)
+    ->Arg(kWindowGrid)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
