@@ -118,7 +118,7 @@ function(talvex_declare_engine)
     SOURCES AtomicFile.cpp FileCalls.cpp Files.cpp FolderLock.cpp Log.cpp NoLinkFile.cpp)
   # The run log's bytes: its writer, its reader and the step grid of platforms whose clock jitters.
   talvex_module(talvex_engine_runlog FOLDER engine/runlog EXPOSE engine/runlog=engine/runlog
-    SOURCES ByteReader.cpp ByteWriter.cpp Checksum.cpp RunLogReader.cpp RunLogWriter.cpp StepGrid.cpp
+    SOURCES ByteReader.cpp ByteWriter.cpp Checksum.cpp OfflineSeed.cpp RunLogReader.cpp RunLogWriter.cpp StepGrid.cpp
     LINKS talvex_engine_base)
 
   _talvex_codec(${ARG_CODEC})

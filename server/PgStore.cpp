@@ -18,6 +18,9 @@ CREATE TABLE IF NOT EXISTS runs(
   log_digest TEXT UNIQUE, build TEXT, claimed_wave BIGINT NOT NULL DEFAULT 0, wave BIGINT NOT NULL DEFAULT 0,
   week TEXT, submitted BIGINT, claim TEXT, claimed_at BIGINT, verified_order BIGINT,
   hidden INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS offline_runs(
+  player BIGINT NOT NULL REFERENCES players(id), counter BIGINT NOT NULL, nonce TEXT NOT NULL,
+  PRIMARY KEY(player, counter));
 CREATE SEQUENCE IF NOT EXISTS runs_verified_order;
 CREATE INDEX IF NOT EXISTS runs_board ON runs(state, wave DESC, verified_order);
 CREATE INDEX IF NOT EXISTS runs_queue ON runs(state, submitted);
@@ -95,15 +98,41 @@ void PgStore::startRun(const std::string& run, const std::string& player, uint64
     w.commit();
 }
 
+std::string PgStore::startOfflineRun(const std::string& run, const std::string& player, uint64_t counter,
+                                     uint64_t seed, int64_t now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pqxx::work w(*db_);
+    // Of two processes taking one counter at once, the second waits on the first's row and finds it.
+    const pqxx::result fresh = w.exec_params(
+        "INSERT INTO offline_runs(player, counter, nonce) SELECT id, $2, $3 FROM players WHERE public_id = "
+        "$1 "
+        "ON CONFLICT DO NOTHING RETURNING nonce",
+        player, static_cast<int64_t>(counter), run);
+    if (!fresh.empty()) {
+        w.exec_params(
+            "INSERT INTO runs(nonce, player, seed, started, state) "
+            "SELECT $1, id, $2, $3, 'started' FROM players WHERE public_id = $4",
+            run, static_cast<int64_t>(seed), now, player);
+        w.commit();
+        return run;
+    }
+    const pqxx::result bound = w.exec_params(
+        "SELECT r.nonce FROM offline_runs o JOIN runs r ON r.nonce = o.nonce "
+        "WHERE o.player = (SELECT id FROM players WHERE public_id = $1) AND o.counter = $2",
+        player, static_cast<int64_t>(counter));
+    return bound.empty() ? std::string() : bound[0][0].as<std::string>();
+}
+
 std::optional<StartedRun> PgStore::startedRun(const std::string& run) {
     std::lock_guard<std::mutex> lock(mutex_);
     pqxx::work w(*db_);
     const pqxx::result r = w.exec_params(
-        "SELECT p.public_id, r.seed, r.state FROM runs r JOIN players p ON p.id = r.player WHERE nonce = $1",
+        "SELECT p.public_id, r.seed, r.state, COALESCE(r.log_digest, '') FROM runs r "
+        "JOIN players p ON p.id = r.player WHERE nonce = $1",
         run);
     if (r.empty()) return std::nullopt;
     return StartedRun{r[0][0].as<std::string>(), static_cast<uint64_t>(r[0][1].as<int64_t>()),
-                      r[0][2].as<std::string>()};
+                      r[0][2].as<std::string>(), r[0][3].as<std::string>()};
 }
 
 ScoreStore::SubmitOutcome PgStore::submit(const Submission& s) {
@@ -215,6 +244,8 @@ bool PgStore::removePlayer(const std::string& player) {
     std::lock_guard<std::mutex> lock(mutex_);
     pqxx::work w(*db_);
     w.exec_params("DELETE FROM runs WHERE player = (SELECT id FROM players WHERE public_id = $1)", player);
+    w.exec_params("DELETE FROM offline_runs WHERE player = (SELECT id FROM players WHERE public_id = $1)",
+                  player);
     const pqxx::result r = w.exec_params("DELETE FROM players WHERE public_id = $1", player);
     w.commit();
     return r.affected_rows() == 1;

@@ -20,6 +20,8 @@ public:
     std::optional<std::string> nameOf(const std::string& player) override;
     void setName(const std::string& player, const std::string& name) override;
     void startRun(const std::string& run, const std::string& player, uint64_t seed, int64_t now) override;
+    std::string startOfflineRun(const std::string& run, const std::string& player, uint64_t counter,
+                                uint64_t seed, int64_t now) override;
     std::optional<StartedRun> startedRun(const std::string& run) override;
     SubmitOutcome submit(const Submission& s) override;
     std::optional<VerifyJob> claimJob(int64_t now, int64_t staleBefore) override;

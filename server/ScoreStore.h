@@ -21,6 +21,7 @@ struct StartedRun {
     std::string player;
     uint64_t seed = 0;
     std::string state;
+    std::string digest;  // of its log, once submitted
 };
 
 struct RunVerdict {
@@ -64,6 +65,10 @@ public:
     // A name the operator hid is still kept as chosen, but shown as the generated one.
     virtual void setName(const std::string& player, const std::string& name) = 0;
     virtual void startRun(const std::string& run, const std::string& player, uint64_t seed, int64_t now) = 0;
+    // A run started offline, bound to the player's counter: `run` when the counter is new, the run
+    // it started before when it is not, "" when that run was removed (a counter is never used twice).
+    virtual std::string startOfflineRun(const std::string& run, const std::string& player, uint64_t counter,
+                                        uint64_t seed, int64_t now) = 0;
     virtual std::optional<StartedRun> startedRun(const std::string& run) = 0;
     virtual SubmitOutcome submit(const Submission& s) = 0;
     // A queued job, or one claimed before `staleBefore` by a worker that must have died.

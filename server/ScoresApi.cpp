@@ -10,6 +10,7 @@
 #include "NameRules.h"
 #include "PlayerKeys.h"
 #include "VerifyWorkers.h"
+#include "engine/runlog/OfflineSeed.h"
 #include "engine/runlog/RunLogReader.h"
 
 namespace {
@@ -22,6 +23,7 @@ constexpr int kMaxCount = 100;
 constexpr int kDefaultCount = 10;
 constexpr int kMaxReach = 10;
 constexpr int64_t kMaxWave = 1000000;
+constexpr int64_t kMaxCounter = 999999999999999999;
 constexpr const char* kPlayerHeader = "X-Talvex-Player";
 constexpr const char* kBearer = "Bearer ";
 
@@ -43,7 +45,7 @@ bool isHex(const std::string& s, size_t bytes) {
 
 // A whole decimal number within 0..max, nothing else.
 bool number(const std::string& text, int64_t max, int64_t& out) {
-    if (text.empty() || text.size() > 9) return false;
+    if (text.empty() || text.size() > 18) return false;
     out = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
@@ -139,6 +141,8 @@ void ScoresApi::routes() {
     s.Post("/v1/runs", [this](const httplib::Request& req, httplib::Response& res) { startRun(req, res); });
     s.Post("/v1/runs/([0-9a-f]{32})/log",
            [this](const httplib::Request& req, httplib::Response& res) { submitRun(req, res); });
+    s.Post("/v1/offline-runs/([0-9]{1,18})/log",
+           [this](const httplib::Request& req, httplib::Response& res) { submitOfflineRun(req, res); });
     s.Get("/v1/runs/([0-9a-f]{32})",
           [this](const httplib::Request& req, httplib::Response& res) { runState(req, res); });
     s.Get("/v1/runs/([0-9a-f]{32})/log",
@@ -197,6 +201,28 @@ void ScoresApi::submitRun(const httplib::Request& req, httplib::Response& res) {
     const std::optional<StartedRun> started = store_.startedRun(run);
     if (!started || started->player != player)
         return refuse(res, 404, "no_run", "this player started no such run");
+    acceptLog(req, res, run, *started, "the log's seed does not come from its run's nonce");
+}
+
+void ScoresApi::submitOfflineRun(const httplib::Request& req, httplib::Response& res) {
+    const std::string player = authenticate(req, res);
+    if (player.empty()) return;
+    int64_t counter = 0;
+    if (!number(req.matches[1], kMaxCounter, counter))
+        return refuse(res, 400, "bad_counter", "the counter is a whole number from 0");
+    const uint64_t seed = eng::OfflineSeed::derive(player, static_cast<uint64_t>(counter));
+    const std::string run = store_.startOfflineRun(PlayerKeys::randomHex(kIdBytes), player,
+                                                   static_cast<uint64_t>(counter), seed, config_.now());
+    const std::optional<StartedRun> started = run.empty() ? std::nullopt : store_.startedRun(run);
+    // The same log again is a replayed submission and counts once; another log under a used counter
+    // would be a second run on a seed already played.
+    if (!started || (started->state != "started" && started->digest != PlayerKeys::logDigest(req.body)))
+        return refuse(res, 409, "counter_used", "this counter was used for another run");
+    acceptLog(req, res, run, *started, "the log's seed does not come from the player's identity and counter");
+}
+
+void ScoresApi::acceptLog(const httplib::Request& req, httplib::Response& res, const std::string& run,
+                          const StartedRun& started, const std::string& wrongSeed) {
     int64_t wave = 0;
     if (!number(req.get_param_value("wave"), kMaxWave, wave))
         return refuse(res, 400, "bad_wave", "the claimed wave is a whole number from 0");
@@ -204,7 +230,7 @@ void ScoresApi::submitRun(const httplib::Request& req, httplib::Response& res) {
         std::string why;
         const std::optional<std::string> name = NameRules::accept(req.get_param_value("name"), why);
         if (!name) return refuse(res, 400, "bad_name", why);
-        store_.setName(player, *name);
+        store_.setName(started.player, *name);
     }
     if (req.body.empty()) return refuse(res, 400, "no_log", "the body is the run's log");
 
@@ -219,8 +245,8 @@ void ScoresApi::submitRun(const httplib::Request& req, httplib::Response& res) {
         s.build = log.build.commit;
         if (config_.verifiers.count(s.build) == 0)
             s.refusal = "an unknown build: " + s.build;
-        else if (log.sessions.empty() || log.sessions.front().externalSeed != started->seed)
-            s.refusal = "the log's seed does not come from its run's nonce";
+        else if (log.sessions.empty() || log.sessions.front().externalSeed != started.seed)
+            s.refusal = wrongSeed;
     }
     switch (store_.submit(s)) {
         case ScoreStore::SubmitOutcome::AlreadySubmitted: {

@@ -35,6 +35,11 @@ private:
     void createIdentity(httplib::Response& res);
     void startRun(const httplib::Request& req, httplib::Response& res);
     void submitRun(const httplib::Request& req, httplib::Response& res);
+    void submitOfflineRun(const httplib::Request& req, httplib::Response& res);
+    // The log of the request's body for `run`, whose seed must be `started`'s, else refused with
+    // `wrongSeed`.
+    void acceptLog(const httplib::Request& req, httplib::Response& res, const std::string& run,
+                   const StartedRun& started, const std::string& wrongSeed);
     void runState(const httplib::Request& req, httplib::Response& res);
     void runLog(const httplib::Request& req, httplib::Response& res);
     void topList(const httplib::Request& req, httplib::Response& res);

@@ -20,6 +20,10 @@ CREATE TABLE IF NOT EXISTS runs(
   log_digest TEXT UNIQUE, build TEXT, claimed_wave INTEGER NOT NULL DEFAULT 0, wave INTEGER NOT NULL DEFAULT 0,
   week TEXT, submitted INTEGER, claim TEXT, claimed_at INTEGER, verified_order INTEGER,
   hidden INTEGER NOT NULL DEFAULT 0);
+-- Kept when its run is removed, so that the counter stays used.
+CREATE TABLE IF NOT EXISTS offline_runs(
+  player INTEGER NOT NULL REFERENCES players(id), counter INTEGER NOT NULL, nonce TEXT NOT NULL,
+  PRIMARY KEY(player, counter));
 CREATE INDEX IF NOT EXISTS runs_board ON runs(state, wave DESC, verified_order);
 CREATE INDEX IF NOT EXISTS runs_queue ON runs(state, submitted);
 )sql";
@@ -119,9 +123,13 @@ void SqliteStore::setName(const std::string& player, const std::string& name) {
 
 void SqliteStore::startRun(const std::string& run, const std::string& player, uint64_t seed, int64_t now) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query(db_,
-          "INSERT INTO runs(nonce, player, seed, started, state) "
-          "SELECT ?, id, ?, ?, 'started' FROM players WHERE public_id = ?")
+    insertRun(run, player, seed, now);
+}
+
+bool SqliteStore::insertRun(const std::string& run, const std::string& player, uint64_t seed, int64_t now) {
+    return Query(db_,
+                 "INSERT INTO runs(nonce, player, seed, started, state) "
+                 "SELECT ?, id, ?, ?, 'started' FROM players WHERE public_id = ?")
         .bind(run)
         .bind(static_cast<int64_t>(seed))
         .bind(now)
@@ -129,13 +137,41 @@ void SqliteStore::startRun(const std::string& run, const std::string& player, ui
         .run();
 }
 
+std::string SqliteStore::startOfflineRun(const std::string& run, const std::string& player, uint64_t counter,
+                                         uint64_t seed, int64_t now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return {};
+    std::string bound;
+    bool used = false;
+    {
+        Query q(db_,
+                "SELECT o.nonce, EXISTS(SELECT 1 FROM runs r WHERE r.nonce = o.nonce) FROM offline_runs o "
+                "WHERE o.player = (SELECT id FROM players WHERE public_id = ?) AND o.counter = ?");
+        used = q.bind(player).bind(static_cast<int64_t>(counter)).row();
+        if (used && q.integer(1) != 0) bound = q.text(0);
+    }
+    if (!used &&
+        Query(db_,
+              "INSERT INTO offline_runs(player, counter, nonce) SELECT id, ?, ? FROM players WHERE "
+              "public_id = ?")
+            .bind(static_cast<int64_t>(counter))
+            .bind(run)
+            .bind(player)
+            .run() &&
+        insertRun(run, player, seed, now))
+        bound = run;
+    // Only a new counter wrote anything.
+    sqlite3_exec(db_, bound == run ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    return bound;
+}
+
 std::optional<StartedRun> SqliteStore::startedRun(const std::string& run) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query q(
-        db_,
-        "SELECT p.public_id, r.seed, r.state FROM runs r JOIN players p ON p.id = r.player WHERE nonce = ?");
+    Query q(db_,
+            "SELECT p.public_id, r.seed, r.state, r.log_digest FROM runs r JOIN players p ON p.id = r.player "
+            "WHERE nonce = ?");
     if (!q.bind(run).row()) return std::nullopt;
-    return StartedRun{q.text(0), static_cast<uint64_t>(q.integer(1)), q.text(2)};
+    return StartedRun{q.text(0), static_cast<uint64_t>(q.integer(1)), q.text(2), q.text(3)};
 }
 
 ScoreStore::SubmitOutcome SqliteStore::submit(const Submission& s) {
@@ -250,6 +286,9 @@ bool SqliteStore::removePlayer(const std::string& player) {
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
     const bool removed =
         Query(db_, "DELETE FROM runs WHERE player = (SELECT id FROM players WHERE public_id = ?)")
+            .bind(player)
+            .run() &&
+        Query(db_, "DELETE FROM offline_runs WHERE player = (SELECT id FROM players WHERE public_id = ?)")
             .bind(player)
             .run() &&
         Query(db_, "DELETE FROM players WHERE public_id = ?").bind(player).run() && sqlite3_changes(db_) == 1;

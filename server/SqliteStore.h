@@ -18,6 +18,8 @@ public:
     std::optional<std::string> nameOf(const std::string& player) override;
     void setName(const std::string& player, const std::string& name) override;
     void startRun(const std::string& run, const std::string& player, uint64_t seed, int64_t now) override;
+    std::string startOfflineRun(const std::string& run, const std::string& player, uint64_t counter,
+                                uint64_t seed, int64_t now) override;
     std::optional<StartedRun> startedRun(const std::string& run) override;
     SubmitOutcome submit(const Submission& s) override;
     std::optional<VerifyJob> claimJob(int64_t now, int64_t staleBefore) override;
@@ -34,6 +36,8 @@ public:
     bool hideName(const std::string& player, bool hidden) override;
 
 private:
+    // Under the lock; false when the player is unknown or the run exists.
+    bool insertRun(const std::string& run, const std::string& player, uint64_t seed, int64_t now);
     std::vector<BoardEntry> board(const char* sql, const std::string& week, const std::string& player,
                                   int64_t a);
 

@@ -252,6 +252,41 @@ TEST_P(ScoreStoreTest, PlayersRemoveTheirOwnRunsOrEverything) {
     EXPECT_TRUE(s.verdict(bobs));
 }
 
+TEST_P(ScoreStoreTest, AnOfflineCounterStartsOneRunEverAcrossHandles) {
+    stores_.a->addPlayer("ann", "h", 1);
+    stores_.a->addPlayer("bob", "h", 1);
+    // Both handles take counter 5 at once, as two API hosts would for one queued run sent twice.
+    std::mutex mutex;
+    std::set<std::string> bound;
+    std::vector<std::thread> senders;
+    for (ScoreStore* store : {stores_.a.get(), stores_.b.get(), stores_.a.get(), stores_.b.get()})
+        senders.emplace_back([&, store] {
+            for (int i = 0; i < 5; ++i) {
+                const std::string run = store->startOfflineRun(PlayerKeys::randomHex(16), "ann", 5, 77, 100);
+                std::lock_guard<std::mutex> lock(mutex);
+                bound.insert(run);
+            }
+        });
+    for (std::thread& t : senders) t.join();
+    ASSERT_EQ(bound.size(), 1u);
+    const std::string run = *bound.begin();
+    ASSERT_FALSE(run.empty());
+    EXPECT_EQ(stores_.a->startedRun(run)->seed, 77u);
+    EXPECT_EQ(stores_.a->startedRun(run)->player, "ann");
+    // Another player's counter 5 and Ann's counter 6 are runs of their own.
+    const std::string bobs = stores_.b->startOfflineRun("b5", "bob", 5, 78, 100);
+    const std::string next = stores_.b->startOfflineRun("a6", "ann", 6, 79, 100);
+    EXPECT_EQ(bobs, "b5");
+    EXPECT_EQ(next, "a6");
+    // A removed run leaves its counter used.
+    ASSERT_TRUE(stores_.a->removeRun("ann", run));
+    EXPECT_EQ(stores_.b->startOfflineRun("again", "ann", 5, 77, 100), "");
+    EXPECT_FALSE(stores_.a->startedRun("again"));
+    ASSERT_TRUE(stores_.a->removePlayer("ann"));
+    EXPECT_FALSE(stores_.a->startedRun("a6"));
+    EXPECT_TRUE(stores_.a->startedRun("b5"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, ScoreStoreTest, ::testing::Values("sqlite", "postgres"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return info.param; });
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/runlog/OfflineSeed.h"
 #include "server/ScoresTestService.h"
 #include "server/StandIns.h"
 
@@ -279,6 +280,66 @@ TEST(ScoresApiTest, EachPlayerHasABucketOfTheirOwn) {
         expectError(s.post("/v1/runs", "", ScoresTestService::auth({ann.player, bob.secret})), 401,
                     "unauthorized");
     EXPECT_FALSE(s.startRun(ann).empty());
+}
+
+TEST(ScoresApiTest, AnOfflineRunIsBoundToItsIdentityAndItsCounterIsNeverUsedTwice) {
+    // No worker: the runs stay queued, so a second log could only replace a first by a fault.
+    ScoresTestService s([](ScoresConfig& c) {
+        c.verifiers[kBuild] = "/nonexistent/verifier";
+        c.workers = 0;
+    });
+    const Identity ann = s.identity(), bob = s.identity();
+    const auto offline = [&](const Identity& who, uint64_t counter, const std::string& log) {
+        return s.post("/v1/offline-runs/" + std::to_string(counter) + "/log?wave=5", log,
+                      ScoresTestService::auth(who));
+    };
+    const auto seeded = [](const Identity& who, uint64_t counter, uint32_t wave = 5) {
+        return StandIns::log(kBuild, eng::OfflineSeed::derive(who.player, counter), wave);
+    };
+    const Answer first = offline(ann, 1, seeded(ann, 1));
+    ASSERT_EQ(first.status, 202) << first.body;
+    const std::string run = first.json.value("run", "");
+    EXPECT_EQ(s.get("/v1/runs/" + run).json.value("state", ""), "queued");
+    const Answer again = offline(ann, 1, seeded(ann, 1));
+    EXPECT_EQ(again.status, 200) << again.body;
+    EXPECT_EQ(again.json.value("run", ""), run);
+    EXPECT_TRUE(again.json.value("duplicate", false));
+    expectError(offline(ann, 1, seeded(ann, 1, 9)), 409, "counter_used");
+    // Bob's counter 1 is his own.
+    EXPECT_EQ(offline(bob, 1, seeded(bob, 1)).status, 202);
+
+    uint64_t online = 0;
+    s.startRun(ann, &online);
+    const struct {
+        const char* what;
+        uint64_t counter;
+        std::string log;
+    } forged[] = {
+        {"another player's seed", 2, seeded(bob, 2)},
+        {"the seed of another counter", 3, seeded(ann, 4)},
+        {"the seed of a run started online", 4, StandIns::log(kBuild, online)},
+        {"no seed from outside", 5, StandIns::log(kBuild, 0)},
+    };
+    for (const auto& c : forged) {
+        SCOPED_TRACE(c.what);
+        const Answer a = offline(ann, c.counter, c.log);
+        expectError(a, 422, "refused");
+        EXPECT_EQ(a.json.value("message", ""),
+                  "the log's seed does not come from the player's identity and counter");
+        // The counter went to the refused run: the right log cannot take it now.
+        expectError(offline(ann, c.counter, seeded(ann, c.counter)), 409, "counter_used");
+    }
+    // Nor once its run is removed.
+    ASSERT_EQ(s.del("/v1/runs/" + run, ScoresTestService::auth(ann)).status, 200);
+    expectError(offline(ann, 1, seeded(ann, 1)), 409, "counter_used");
+
+    expectError(s.post("/v1/offline-runs/6/log?wave=5", seeded(ann, 6)), 401, "unauthorized");
+    for (const char* counter : {"x", "-1", "1234567890123456789"})
+        expectError(s.post(std::string("/v1/offline-runs/") + counter + "/log?wave=5", seeded(ann, 6),
+                           ScoresTestService::auth(ann)),
+                    404, "not_found");
+    EXPECT_EQ(offline(ann, 6, seeded(ann, 6)).status, 202) << "counters need not come in order";
+    EXPECT_EQ(offline(ann, 0, seeded(ann, 0)).status, 202);
 }
 
 }  // namespace

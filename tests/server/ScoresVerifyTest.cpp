@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "engine/runlog/OfflineSeed.h"
 #include "engine/runlog/RunLogReader.h"
 #include "engine/runlog/RunLogWriter.h"
 #include "server/ScoresTestService.h"
@@ -155,6 +156,24 @@ TEST(ScoresVerifyTest, TiesGoToTheRunVerifiedFirstAndWeeksTurnOnMonday) {
     s.setNow(kSundayLast + 1 + 7 * 86400);
     EXPECT_TRUE(s.get("/v1/top?period=week").json.at("entries").empty());
     EXPECT_EQ(s.get("/v1/top").json.at("entries").size(), 3u);
+}
+
+// Played with no service in reach: the seed comes from the identity and the device's counter, and
+// the run is verified and listed as any other once it is sent.
+TEST(ScoresVerifyTest, ARunPlayedOfflineIsVerifiedAndListedOnceSent) {
+    const int64_t wave = recorded().wave;
+    ScoresTestService s(verifiedByThisBuild());
+    const Identity ann = s.identity();
+    constexpr uint64_t kCounter = 3;
+    const std::string log = seeded(recorded().log, eng::OfflineSeed::derive(ann.player, kCounter));
+    const Answer sent = s.post(
+        "/v1/offline-runs/" + std::to_string(kCounter) + "/log?wave=" + std::to_string(wave) + "&name=Ann",
+        log, ScoresTestService::auth(ann));
+    ASSERT_EQ(sent.status, 202) << sent.body;
+    const std::string run = sent.json.value("run", "");
+    EXPECT_EQ(s.judged(run).json.value("state", ""), "verified");
+    EXPECT_EQ(names(s.get("/v1/top")), std::vector<std::string>{"Ann"});
+    EXPECT_TRUE(s.get("/v1/runs/" + run + "/log").body == log);
 }
 
 }  // namespace
