@@ -11,6 +11,7 @@ packages=(
   libcairo2-dev libmp3lame-dev libmpg123-dev fonts-roboto-unhinted
   openjdk-17-jdk-headless
   libsdl2-dev libsdl2-mixer-dev libgles-dev libegl-dev xvfb xauth
+  xdotool  # the window recording test's player: input from outside the game's process
   android-liblog-dev  # Android's log for the host build of the Android library
   clang libclang-rt-14-dev clang-format clang-tidy
   emscripten chromium nodejs

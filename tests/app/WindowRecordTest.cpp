@@ -1,0 +1,240 @@
+// A run played in the real window and recorded, then verified headless to the very store it left.
+// The input comes from outside the process, as a player's does: xdotool moves and clicks the X
+// server's pointer and presses its keys, SDL reads them from its own event queue, and the frames step
+// by the real time between them. The player resumes a saved run (a best wave and the fast mode behind
+// it), buys dice, merges them, buys upgrades, plays waves with the fast button held, takes the one
+// more chance where it is offered and closes the window between waves.
+//
+// It needs an X display with a window manager and xdotool, so it runs only as registered through
+// tests/web/engines/xsession.sh (TALVEX_WINDOW_RECORD set); with TALVEX_WINDOW_SHOTS naming a folder,
+// it keeps pictures of the window there.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "model/ProgressData.h"
+#include "store/UserData.h"
+#include "support/DriverRun.h"
+#include "support/MidGameRun.h"
+
+namespace {
+
+// The window is the design area at 1/2.3, so that a pixel of it is a whole design unit or two.
+constexpr int kWindowWidth = 540, kWindowHeight = 960;
+constexpr double kDesignPerPixel = 2.3;
+constexpr double kDesignHeight = 2208;
+constexpr Point kSpawn{621, 435}, kStart{621, 1878}, kFast{1142, 435}, kOneMore{441, 1104};
+constexpr double kUpgradeY = 130;
+constexpr double kUpgradeX[] = {188.857, 361.714, 534.571, 707.429, 880.286, 1053.143};
+// The saved run's dice fill cells 0 to 19; bought ones go into 20 to 24. The one-pip dice of the
+// saved run, one for each colour but two, are where a bought one of the same colour merges.
+constexpr int kOnePipCells[] = {0, 5, 10, 15};
+constexpr int kWave = 30, kWaves = 5;
+constexpr double kSpeed = 12;
+// Enough for dice and an upgrade of every colour before the first wave.
+constexpr int64_t kCoins = 9000;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool waitFor(const std::function<bool()>& done, int seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+void pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+// `talvex` as a player starts it, handing over to the window program; killed if the test leaves early.
+class WindowGame {
+public:
+    WindowGame(const std::vector<std::string>& args, const std::string& config, const std::string& log) {
+        pid = fork();
+        if (pid == 0) {
+            const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || dup2(fd, 2) < 0 || dup2(fd, 1) < 0) _exit(126);
+            setenv("TALVEX_LAUNCHED_AT_NS", "1", 1);
+            setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+            std::vector<char*> argv{const_cast<char*>(TALVEX_BINARY)};
+            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(TALVEX_BINARY, argv.data());
+            _exit(127);
+        }
+    }
+    ~WindowGame() {
+        if (pid > 0) kill(pid, SIGKILL), waitpid(pid, nullptr, 0);
+    }
+    WindowGame(const WindowGame&) = delete;
+    WindowGame& operator=(const WindowGame&) = delete;
+
+    // Its exit status once it has ended by itself within `seconds`; -1 otherwise.
+    int ended(int seconds) {
+        int status = 0;
+        if (!waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, seconds)) return -1;
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    pid_t pid = -1;
+};
+
+// What a command printed, and whether it succeeded.
+bool run(const std::string& command, std::string* out = nullptr) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return false;
+    char buffer[256];
+    std::string text;
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) text += buffer;
+    if (out != nullptr) *out = text;
+    return pclose(pipe) == 0;
+}
+
+// The player's hand on the X server's pointer and keyboard, over the game's window.
+class Hand {
+public:
+    explicit Hand(std::string window) : window_(std::move(window)) {}
+
+    void press(Point p) { xdo(at(p) + " mousedown 1"); }
+    void release() { xdo("mouseup 1"); }
+    void click(Point p) {
+        press(p);
+        pause(0.08);
+        release();
+        pause(0.15);
+    }
+    // Down on `a`, a few moves on the way, up on `b`.
+    void drag(Point a, Point b) {
+        press(a);
+        for (int i = 1; i <= 3; ++i) {
+            pause(0.04);
+            xdo(at({a.x + (b.x - a.x) * i / 3, a.y + (b.y - a.y) * i / 3}));
+        }
+        pause(0.06);
+        release();
+        pause(0.25);
+    }
+    void key(const std::string& name) { xdo("key " + name); }
+    void picture(const std::string& name) const {
+        const char* folder = std::getenv("TALVEX_WINDOW_SHOTS");
+        if (folder != nullptr && *folder != '\0')
+            run("import -window " + window_ + " '" + folder + "/" + name + ".png' 2>&1");
+    }
+
+private:
+    std::string at(Point p) const {
+        const long x = std::lround(p.x / kDesignPerPixel),
+                   y = std::lround((kDesignHeight - p.y) / kDesignPerPixel);
+        return "mousemove --window " + window_ + " " + std::to_string(x) + " " + std::to_string(y);
+    }
+    static void xdo(const std::string& args) { EXPECT_TRUE(run("timeout 10 xdotool " + args)) << args; }
+
+    std::string window_;
+};
+
+std::string storeDigest(const std::string& file) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    char digest[20];
+    std::snprintf(digest, sizeof digest, "%016" PRIx64, UserData::storeDigest(db));
+    sqlite3_close(db);
+    return digest;
+}
+
+TEST(WindowRecord, ARunPlayedInTheWindowVerifiesToTheStoreItLeft) {
+    if (std::getenv("TALVEX_WINDOW_RECORD") == nullptr) GTEST_SKIP() << "runs on an X display of its own";
+    TempDir dir;
+    const std::string data = dir.file("data"), log = dir.file("game.txt");
+    MidGameRun::plantStore(data);
+    const ProgressData rich(kWave, kCoins, 20);
+    UserData::getInstance()->setGameRecrodProgressData(UserData::kRecordSlot, &rich);
+    WindowGame game({"--data", data, "--seed", MidGameRun::kSeed, "--window",
+                     std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight), "--record",
+                     dir.file("run.log"), "--dump", dir.file("dump.json")},
+                    dir.file("config"), log);
+    ASSERT_GT(game.pid, 0);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return slurp(log).find("launch: first frame") != std::string::npos ||
+                   slurp(log).find("no GL ES 2 context") != std::string::npos;
+        },
+        60))
+        << slurp(log);
+    if (slurp(log).find("no GL ES 2 context") != std::string::npos) GTEST_SKIP() << "no GL ES 2 context";
+    std::string window;
+    ASSERT_TRUE(
+        run("timeout 20 xdotool search --sync --onlyvisible --pid " + std::to_string(game.pid), &window))
+        << "no window of the game's on the display";
+    window = window.substr(0, window.find('\n'));
+    Hand hand(window);
+    // The splash, then the saved run's battle; a click gives the window the focus.
+    pause(3.5);
+    hand.picture("1-battle");
+
+    for (int i = 0; i < 5; ++i) hand.click(kSpawn);
+    hand.picture("2-bought");
+    for (int bought = 20; bought < 25; ++bought)
+        for (int cell : kOnePipCells) hand.drag(cellCentre(bought), cellCentre(cell));
+    hand.picture("3-merged");
+    for (double x : kUpgradeX) hand.click({x, kUpgradeY});
+    for (int wave = kWave; wave < kWave + kWaves; ++wave) {
+        hand.click(kStart);
+        hand.press(kFast);
+        pause(1.0);
+        if (wave == kWave) hand.picture("4-wave");
+        pause((wave + 17.0) / kSpeed);
+        hand.release();
+        pause(0.2);
+        hand.picture("5-after-wave-" + std::to_string(wave));
+        // Where the offer is not up, the click falls between two cells and does nothing.
+        hand.click(kOneMore);
+        pause(3.0);
+    }
+    hand.picture("6-between-waves");
+    hand.key("alt+F4");
+    ASSERT_EQ(game.ended(30), 0) << slurp(log);
+
+    const std::string stored = data + "/UserData.sqlite";
+    StoreFile store(stored);
+    ASSERT_TRUE(store.isOpen());
+    const auto column = [&](const std::string& name) {
+        return store.number("select " + name + " from GRDTBLE where ID = 0");
+    };
+    EXPECT_GT(column("SPAWNCNT"), 20) << "dice were bought";
+    int64_t dice = 0;
+    for (int cell = 0; cell < 25; ++cell) dice += column("DICE" + std::to_string(cell) + "EXIST");
+    EXPECT_LT(dice, column("SPAWNCNT")) << "dice were merged";
+    int64_t upgrades = 0;
+    for (int c = 0; c < 6; ++c) upgrades += column("UPGRADE" + std::to_string(c));
+    EXPECT_GT(upgrades, 6 * 4) << "upgrades were bought";
+    EXPECT_GT(column("STAGE"), kWave) << "waves were played";
+
+    const RunResult verified = runTalvex({"--verify", dir.file("run.log")}, dir.path(), 120);
+    ASSERT_EQ(verified.status, 0) << verified.err.substr(
+        verified.err.size() > 2000 ? verified.err.size() - 2000 : 0);
+    EXPECT_NE(verified.out.find("store " + storeDigest(stored) + "\n"), std::string::npos) << verified.out;
+    EXPECT_NE(verified.out.find("wave " + std::to_string(column("STAGE")) + "\n"), std::string::npos)
+        << verified.out;
+}
+
+}  // namespace
