@@ -40,12 +40,18 @@ std::string bytes(const pqxx::field& f) { return f.is_null() ? std::string() : p
 
 }  // namespace
 
+pqxx::connection& PgStore::connection() {
+    if (!db_ || !db_->is_open()) db_ = std::make_unique<pqxx::connection>(conninfo_);
+    return *db_;
+}
+
 bool PgStore::open(const std::string& conninfo, std::string& why) {
+    conninfo_ = conninfo;
     try {
-        db_ = std::make_unique<pqxx::connection>(conninfo);
-        pqxx::work w(*db_);
-        w.exec(kSchema);
-        w.commit();
+        attempt([](pqxx::work& w) {
+            w.exec(kSchema);
+            w.commit();
+        });
         return true;
     } catch (const std::exception& e) {
         why = std::string("cannot open the PostgreSQL database: ") + e.what();
@@ -54,164 +60,164 @@ bool PgStore::open(const std::string& conninfo, std::string& why) {
 }
 
 bool PgStore::addPlayer(const std::string& id, const std::string& secretHash, int64_t now) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pqxx::work w(*db_);
-    w.exec_params("INSERT INTO players(public_id, secret_hash, created) VALUES($1, $2, $3)", id, secretHash,
-                  now);
-    w.commit();
-    return true;
+    return attempt([&](pqxx::work& w) -> bool {
+        w.exec_params("INSERT INTO players(public_id, secret_hash, created) VALUES($1, $2, $3)", id,
+                      secretHash, now);
+        w.commit();
+        return true;
+    });
 }
 
 std::optional<std::string> PgStore::secretHashOf(const std::string& player) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pqxx::work w(*db_);
-    const pqxx::result r = w.exec_params("SELECT secret_hash FROM players WHERE public_id = $1", player);
-    if (r.empty()) return std::nullopt;
-    return r[0][0].as<std::string>();
+    return attempt([&](pqxx::work& w) -> std::optional<std::string> {
+        const pqxx::result r = w.exec_params("SELECT secret_hash FROM players WHERE public_id = $1", player);
+        if (r.empty()) return std::nullopt;
+        return r[0][0].as<std::string>();
+    });
 }
 
 std::optional<std::string> PgStore::nameOf(const std::string& player) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pqxx::work w(*db_);
-    const pqxx::result r = w.exec_params(
-        "SELECT CASE WHEN name_hidden = 0 THEN COALESCE(name, '') ELSE '' END FROM players WHERE public_id = "
-        "$1",
-        player);
-    if (r.empty()) return std::nullopt;
-    return r[0][0].as<std::string>();
+    return attempt([&](pqxx::work& w) -> std::optional<std::string> {
+        const pqxx::result r = w.exec_params(
+            "SELECT CASE WHEN name_hidden = 0 THEN COALESCE(name, '') ELSE '' END FROM players "
+            "WHERE public_id = $1",
+            player);
+        if (r.empty()) return std::nullopt;
+        return r[0][0].as<std::string>();
+    });
 }
 
 void PgStore::setName(const std::string& player, const std::string& name) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pqxx::work w(*db_);
-    w.exec_params("UPDATE players SET name = $1 WHERE public_id = $2", name, player);
-    w.commit();
+    return attempt([&](pqxx::work& w) -> void {
+        w.exec_params("UPDATE players SET name = $1 WHERE public_id = $2", name, player);
+        w.commit();
+    });
 }
 
 void PgStore::startRun(const std::string& run, const std::string& player, uint64_t seed, int64_t now) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pqxx::work w(*db_);
-    w.exec_params(
-        "INSERT INTO runs(nonce, player, seed, started, state) "
-        "SELECT $1, id, $2, $3, 'started' FROM players WHERE public_id = $4",
-        run, static_cast<int64_t>(seed), now, player);
-    w.commit();
-}
-
-std::string PgStore::startOfflineRun(const std::string& run, const std::string& player, uint64_t counter,
-                                     uint64_t seed, int64_t now) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pqxx::work w(*db_);
-    // Of two processes taking one counter at once, the second waits on the first's row and finds it.
-    const pqxx::result fresh = w.exec_params(
-        "INSERT INTO offline_runs(player, counter, nonce) SELECT id, $2, $3 FROM players WHERE public_id = "
-        "$1 "
-        "ON CONFLICT DO NOTHING RETURNING nonce",
-        player, static_cast<int64_t>(counter), run);
-    if (!fresh.empty()) {
+    return attempt([&](pqxx::work& w) -> void {
         w.exec_params(
             "INSERT INTO runs(nonce, player, seed, started, state) "
             "SELECT $1, id, $2, $3, 'started' FROM players WHERE public_id = $4",
             run, static_cast<int64_t>(seed), now, player);
         w.commit();
-        return run;
-    }
-    const pqxx::result bound = w.exec_params(
-        "SELECT r.nonce FROM offline_runs o JOIN runs r ON r.nonce = o.nonce "
-        "WHERE o.player = (SELECT id FROM players WHERE public_id = $1) AND o.counter = $2",
-        player, static_cast<int64_t>(counter));
-    return bound.empty() ? std::string() : bound[0][0].as<std::string>();
+    });
+}
+
+std::string PgStore::startOfflineRun(const std::string& run, const std::string& player, uint64_t counter,
+                                     uint64_t seed, int64_t now) {
+    return attempt([&](pqxx::work& w) -> std::string {
+        // Of two processes taking one counter at once, the second waits on the first's row and finds it.
+        const pqxx::result fresh = w.exec_params(
+            "INSERT INTO offline_runs(player, counter, nonce) SELECT id, $2, $3 FROM players "
+            "WHERE public_id = $1 ON CONFLICT DO NOTHING RETURNING nonce",
+            player, static_cast<int64_t>(counter), run);
+        if (!fresh.empty()) {
+            w.exec_params(
+                "INSERT INTO runs(nonce, player, seed, started, state) "
+                "SELECT $1, id, $2, $3, 'started' FROM players WHERE public_id = $4",
+                run, static_cast<int64_t>(seed), now, player);
+            w.commit();
+            return run;
+        }
+        const pqxx::result bound = w.exec_params(
+            "SELECT r.nonce FROM offline_runs o JOIN runs r ON r.nonce = o.nonce "
+            "WHERE o.player = (SELECT id FROM players WHERE public_id = $1) AND o.counter = $2",
+            player, static_cast<int64_t>(counter));
+        return bound.empty() ? std::string() : bound[0][0].as<std::string>();
+    });
 }
 
 std::optional<StartedRun> PgStore::startedRun(const std::string& run) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pqxx::work w(*db_);
-    const pqxx::result r = w.exec_params(
-        "SELECT p.public_id, r.seed, r.state, COALESCE(r.log_digest, '') FROM runs r "
-        "JOIN players p ON p.id = r.player WHERE nonce = $1",
-        run);
-    if (r.empty()) return std::nullopt;
-    return StartedRun{r[0][0].as<std::string>(), static_cast<uint64_t>(r[0][1].as<int64_t>()),
-                      r[0][2].as<std::string>(), r[0][3].as<std::string>()};
+    return attempt([&](pqxx::work& w) -> std::optional<StartedRun> {
+        const pqxx::result r = w.exec_params(
+            "SELECT p.public_id, r.seed, r.state, COALESCE(r.log_digest, '') FROM runs r "
+            "JOIN players p ON p.id = r.player WHERE nonce = $1",
+            run);
+        if (r.empty()) return std::nullopt;
+        return StartedRun{r[0][0].as<std::string>(), static_cast<uint64_t>(r[0][1].as<int64_t>()),
+                          r[0][2].as<std::string>(), r[0][3].as<std::string>()};
+    });
 }
 
 ScoreStore::SubmitOutcome PgStore::submit(const Submission& s) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pqxx::work w(*db_);
-    // The row lock orders two submissions of one run; the digest's uniqueness refuses the same log
-    // under another run, also when both arrive at once.
-    const pqxx::result run = w.exec_params("SELECT state FROM runs WHERE nonce = $1 FOR UPDATE", s.run);
-    if (run.empty() || run[0][0].as<std::string>() != "started") return SubmitOutcome::AlreadySubmitted;
-    if (!w.exec_params("SELECT 1 FROM runs WHERE log_digest = $1", s.digest).empty())
-        return SubmitOutcome::DuplicateLog;
-    try {
-        w.exec_params(
-            "UPDATE runs SET state = $1, reason = $2, log = $3, log_digest = $4, build = $5, claimed_wave = "
-            "$6, "
-            "week = $7, submitted = $8 WHERE nonce = $9",
-            std::string(s.refusal.empty() ? "queued" : "failed"), s.refusal, pqxx::binarystring(s.log),
-            s.digest, s.build, s.claimedWave, s.week, s.now, s.run);
-        w.commit();
-    } catch (const pqxx::unique_violation&) {
-        return SubmitOutcome::DuplicateLog;
-    }
-    return SubmitOutcome::Accepted;
+    return attempt([&](pqxx::work& w) -> ScoreStore::SubmitOutcome {
+        // The row lock orders two submissions of one run; the digest's uniqueness refuses the same log
+        // under another run, also when both arrive at once.
+        const pqxx::result run = w.exec_params("SELECT state FROM runs WHERE nonce = $1 FOR UPDATE", s.run);
+        if (run.empty() || run[0][0].as<std::string>() != "started") return SubmitOutcome::AlreadySubmitted;
+        if (!w.exec_params("SELECT 1 FROM runs WHERE log_digest = $1", s.digest).empty())
+            return SubmitOutcome::DuplicateLog;
+        try {
+            w.exec_params(
+                "UPDATE runs SET state = $1, reason = $2, log = $3, log_digest = $4, build = $5, "
+                "claimed_wave = $6, week = $7, submitted = $8 WHERE nonce = $9",
+                std::string(s.refusal.empty() ? "queued" : "failed"), s.refusal, pqxx::binarystring(s.log),
+                s.digest, s.build, s.claimedWave, s.week, s.now, s.run);
+            w.commit();
+        } catch (const pqxx::unique_violation&) {
+            return SubmitOutcome::DuplicateLog;
+        }
+        return SubmitOutcome::Accepted;
+    });
 }
 
 std::optional<VerifyJob> PgStore::claimJob(int64_t now, int64_t staleBefore) {
-    std::lock_guard<std::mutex> lock(mutex_);
     const std::string claim = PlayerKeys::randomHex(kClaimBytes);
-    pqxx::work w(*db_);
-    const pqxx::result r = w.exec_params(
-        "UPDATE runs SET state = 'claimed', claim = $1, claimed_at = $2 WHERE nonce = "
-        "(SELECT nonce FROM runs WHERE state = 'queued' OR (state = 'claimed' AND claimed_at < $3) "
-        "ORDER BY submitted, nonce LIMIT 1 FOR UPDATE SKIP LOCKED) RETURNING nonce, build, log, claimed_wave",
-        claim, now, staleBefore);
-    w.commit();
-    if (r.empty()) return std::nullopt;
-    return VerifyJob{r[0][0].as<std::string>(), claim, r[0][1].as<std::string>(), bytes(r[0][2]),
-                     r[0][3].as<int64_t>()};
+    return attempt([&](pqxx::work& w) -> std::optional<VerifyJob> {
+        const pqxx::result r = w.exec_params(
+            "UPDATE runs SET state = 'claimed', claim = $1, claimed_at = $2 WHERE nonce = "
+            "(SELECT nonce FROM runs WHERE state = 'queued' OR (state = 'claimed' AND claimed_at < $3) "
+            "ORDER BY submitted, nonce LIMIT 1 FOR UPDATE SKIP LOCKED) "
+            "RETURNING nonce, build, log, claimed_wave",
+            claim, now, staleBefore);
+        w.commit();
+        if (r.empty()) return std::nullopt;
+        return VerifyJob{r[0][0].as<std::string>(), claim, r[0][1].as<std::string>(), bytes(r[0][2]),
+                         r[0][3].as<int64_t>()};
+    });
 }
 
 void PgStore::finishJob(const VerifyJob& job, bool verified, const std::string& reason, int64_t wave) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pqxx::work w(*db_);
-    w.exec_params(
-        "UPDATE runs SET state = $1, reason = $2, wave = $3, verified_order = CASE WHEN $1 = 'verified' THEN "
-        "nextval('runs_verified_order') END WHERE nonce = $4 AND state = 'claimed' AND claim = $5",
-        std::string(verified ? "verified" : "failed"), reason, wave, job.run, job.claim);
-    w.commit();
+    return attempt([&](pqxx::work& w) -> void {
+        w.exec_params(
+            "UPDATE runs SET state = $1, reason = $2, wave = $3, verified_order = "
+            "CASE WHEN $1 = 'verified' THEN nextval('runs_verified_order') END "
+            "WHERE nonce = $4 AND state = 'claimed' AND claim = $5",
+            std::string(verified ? "verified" : "failed"), reason, wave, job.run, job.claim);
+        w.commit();
+    });
 }
 
 std::optional<RunVerdict> PgStore::verdict(const std::string& run) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pqxx::work w(*db_);
-    const pqxx::result r =
-        w.exec_params("SELECT state, reason, claimed_wave, wave, hidden FROM runs WHERE nonce = $1", run);
-    if (r.empty()) return std::nullopt;
-    return RunVerdict{r[0][0].as<std::string>(), r[0][1].as<std::string>(), r[0][2].as<int64_t>(),
-                      r[0][3].as<int64_t>(), r[0][4].as<int64_t>() != 0};
+    return attempt([&](pqxx::work& w) -> std::optional<RunVerdict> {
+        const pqxx::result r =
+            w.exec_params("SELECT state, reason, claimed_wave, wave, hidden FROM runs WHERE nonce = $1", run);
+        if (r.empty()) return std::nullopt;
+        return RunVerdict{r[0][0].as<std::string>(), r[0][1].as<std::string>(), r[0][2].as<int64_t>(),
+                          r[0][3].as<int64_t>(), r[0][4].as<int64_t>() != 0};
+    });
 }
 
 std::optional<std::string> PgStore::verifiedLog(const std::string& run) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pqxx::work w(*db_);
-    const pqxx::result r =
-        w.exec_params("SELECT log FROM runs WHERE nonce = $1 AND state = 'verified' AND hidden = 0", run);
-    if (r.empty()) return std::nullopt;
-    return bytes(r[0][0]);
+    return attempt([&](pqxx::work& w) -> std::optional<std::string> {
+        const pqxx::result r =
+            w.exec_params("SELECT log FROM runs WHERE nonce = $1 AND state = 'verified' AND hidden = 0", run);
+        if (r.empty()) return std::nullopt;
+        return bytes(r[0][0]);
+    });
 }
 
 std::vector<BoardEntry> PgStore::board(const std::string& sql, const std::string& week,
                                        const std::string& player, int64_t a) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pqxx::work w(*db_);
-    const pqxx::result r = w.exec_params(kRanked + sql, week, player, a);
-    std::vector<BoardEntry> out;
-    for (const pqxx::row& row : r)
-        out.push_back({row[0].as<int64_t>(), row[1].as<std::string>(), row[2].as<std::string>(),
-                       row[3].is_null() ? "" : row[3].as<std::string>(), row[4].as<int64_t>()});
-    return out;
+    return attempt([&](pqxx::work& w) {
+        const pqxx::result r = w.exec_params(kRanked + sql, week, player, a);
+        std::vector<BoardEntry> out;
+        for (const pqxx::row& row : r)
+            out.push_back({row[0].as<int64_t>(), row[1].as<std::string>(), row[2].as<std::string>(),
+                           row[3].is_null() ? "" : row[3].as<std::string>(), row[4].as<int64_t>()});
+        return out;
+    });
 }
 
 std::vector<BoardEntry> PgStore::top(const std::string& week, int count) {
@@ -224,46 +230,47 @@ std::vector<BoardEntry> PgStore::top(const std::string& week, int count) {
 std::vector<BoardEntry> PgStore::around(const std::string& week, const std::string& player, int reach) {
     return board(
         "SELECT rank, nonce, public_id, name, wave FROM ranked WHERE rank BETWEEN "
-        "(SELECT rank FROM ranked WHERE public_id = $2) - $3 AND (SELECT rank FROM ranked WHERE public_id = "
-        "$2) + $3 "
-        "ORDER BY rank",
+        "(SELECT rank FROM ranked WHERE public_id = $2) - $3 AND "
+        "(SELECT rank FROM ranked WHERE public_id = $2) + $3 ORDER BY rank",
         week, player, reach);
 }
 
 bool PgStore::removeRun(const std::string& player, const std::string& run) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pqxx::work w(*db_);
-    const pqxx::result r = w.exec_params(
-        "DELETE FROM runs WHERE nonce = $1 AND player = (SELECT id FROM players WHERE public_id = $2)", run,
-        player);
-    w.commit();
-    return r.affected_rows() == 1;
+    return attempt([&](pqxx::work& w) {
+        const pqxx::result r = w.exec_params(
+            "DELETE FROM runs WHERE nonce = $1 AND player = (SELECT id FROM players WHERE public_id = $2)",
+            run, player);
+        w.commit();
+        return r.affected_rows() == 1;
+    });
 }
 
 bool PgStore::removePlayer(const std::string& player) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pqxx::work w(*db_);
-    w.exec_params("DELETE FROM runs WHERE player = (SELECT id FROM players WHERE public_id = $1)", player);
-    w.exec_params("DELETE FROM offline_runs WHERE player = (SELECT id FROM players WHERE public_id = $1)",
-                  player);
-    const pqxx::result r = w.exec_params("DELETE FROM players WHERE public_id = $1", player);
-    w.commit();
-    return r.affected_rows() == 1;
+    return attempt([&](pqxx::work& w) {
+        for (const char* table : {"runs", "offline_runs"})
+            w.exec_params(std::string("DELETE FROM ") + table +
+                              " WHERE player = (SELECT id FROM players WHERE public_id = $1)",
+                          player);
+        const pqxx::result r = w.exec_params("DELETE FROM players WHERE public_id = $1", player);
+        w.commit();
+        return r.affected_rows() == 1;
+    });
 }
 
 bool PgStore::hideRun(const std::string& run, bool hidden) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pqxx::work w(*db_);
-    const pqxx::result r = w.exec_params("UPDATE runs SET hidden = $1 WHERE nonce = $2", int{hidden}, run);
-    w.commit();
-    return r.affected_rows() == 1;
+    return attempt([&](pqxx::work& w) {
+        const pqxx::result r =
+            w.exec_params("UPDATE runs SET hidden = $1 WHERE nonce = $2", int{hidden}, run);
+        w.commit();
+        return r.affected_rows() == 1;
+    });
 }
 
 bool PgStore::hideName(const std::string& player, bool hidden) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pqxx::work w(*db_);
-    const pqxx::result r =
-        w.exec_params("UPDATE players SET name_hidden = $1 WHERE public_id = $2", int{hidden}, player);
-    w.commit();
-    return r.affected_rows() == 1;
+    return attempt([&](pqxx::work& w) {
+        const pqxx::result r =
+            w.exec_params("UPDATE players SET name_hidden = $1 WHERE public_id = $2", int{hidden}, player);
+        w.commit();
+        return r.affected_rows() == 1;
+    });
 }

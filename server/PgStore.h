@@ -7,6 +7,8 @@
 #include <memory>
 #include <mutex>
 #include <pqxx/pqxx>
+#include <string>
+#include <utility>
 
 #include "ScoreStore.h"
 
@@ -36,9 +38,29 @@ public:
     bool hideName(const std::string& player, bool hidden) override;
 
 private:
+    // Runs `body` in a transaction of its own, under the lock. A connection found broken (the
+    // database restarted, a network gone for a moment) is made again and the body run once more: it
+    // never committed, so nothing happens twice. A commit whose outcome is unknown is not retried.
+    template <typename Body>
+    auto attempt(Body&& body) -> decltype(body(std::declval<pqxx::work&>())) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (int tries = 1;; ++tries) {
+            try {
+                pqxx::work w(connection());
+                return body(w);
+            } catch (const pqxx::broken_connection&) {
+                db_.reset();
+                if (tries == kTries) throw;
+            }
+        }
+    }
+    pqxx::connection& connection();
+
+    static constexpr int kTries = 2;
     std::vector<BoardEntry> board(const std::string& sql, const std::string& week, const std::string& player,
                                   int64_t a);
 
+    std::string conninfo_;
     std::mutex mutex_;
     std::unique_ptr<pqxx::connection> db_;
 };

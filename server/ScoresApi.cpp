@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "ClockWeek.h"
 #include "NameRules.h"
 #include "PlayerKeys.h"
+#include "RequestDeadline.h"
 #include "VerifyWorkers.h"
 #include "engine/runlog/OfflineSeed.h"
 #include "engine/runlog/RunLogReader.h"
@@ -87,6 +89,7 @@ ScoresApi::ScoresApi(ScoreStore& store, VerifyWorkers& workers, const ScoresConf
       config_(config),
       byAddress_(config.addressBurst, config.addressPerMinute),
       byPlayer_(config.playerBurst, config.playerPerMinute),
+      cors_(config.corsOrigins),
       server_(std::make_unique<httplib::Server>()) {
     routes();
 }
@@ -94,8 +97,12 @@ ScoresApi::ScoresApi(ScoreStore& store, VerifyWorkers& workers, const ScoresConf
 ScoresApi::~ScoresApi() = default;
 
 int ScoresApi::bind() {
-    return config_.port == 0 ? server_->bind_to_any_port(config_.host)
-                             : (server_->bind_to_port(config_.host, config_.port) ? config_.port : -1);
+    const int port = config_.port == 0
+                         ? server_->bind_to_any_port(config_.host)
+                         : (server_->bind_to_port(config_.host, config_.port) ? config_.port : -1);
+    if (port > 0)
+        deadline_ = std::make_unique<RequestDeadline>(port, std::chrono::seconds(config_.requestSeconds));
+    return port;
 }
 
 void ScoresApi::listen() { server_->listen_after_bind(); }
@@ -117,8 +124,11 @@ void ScoresApi::routes() {
     s.set_payload_max_length(config_.maxBodyBytes);
     s.set_read_timeout(config_.requestSeconds, 0);
     s.set_write_timeout(config_.requestSeconds, 0);
-    s.set_keep_alive_timeout(config_.requestSeconds);
+    // One request a connection: its age is the request's, which RequestDeadline bounds.
+    s.set_keep_alive_max_count(1);
     s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+        // First, so that a page may read even a refusal.
+        cors_.allow(req, res);
         if (byAddress_.take(clientAddress(req), config_.now()))
             return httplib::Server::HandlerResponse::Unhandled;
         refuse(res, 429, "rate_limited", "too many requests from this address; try again later");
@@ -136,6 +146,8 @@ void ScoresApi::routes() {
     s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         refuse(res, 500, "internal", "the service failed on this request");
     });
+    s.Options(".*",
+              [this](const httplib::Request& req, httplib::Response& res) { cors_.preflight(req, res); });
     s.Post("/v1/identities",
            [this](const httplib::Request&, httplib::Response& res) { createIdentity(res); });
     s.Post("/v1/runs", [this](const httplib::Request& req, httplib::Response& res) { startRun(req, res); });

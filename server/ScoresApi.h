@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "CorsPolicy.h"
 #include "RateLimiter.h"
 #include "ScoreStore.h"
 #include "ScoresConfig.h"
@@ -16,6 +17,7 @@ struct Request;
 struct Response;
 }  // namespace httplib
 
+class RequestDeadline;
 class VerifyWorkers;
 
 class ScoresApi {
@@ -58,5 +60,7 @@ private:
     const ScoresConfig& config_;
     RateLimiter byAddress_;
     RateLimiter byPlayer_;
+    CorsPolicy cors_;
     std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<RequestDeadline> deadline_;
 };

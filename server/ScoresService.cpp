@@ -51,14 +51,16 @@ bool ScoresService::start(std::string& why) {
     store_ = openStore(config_, true, why);
     if (!store_) return false;
     workers_ = std::make_unique<VerifyWorkers>(*store_, config_);
-    api_ = std::make_unique<ScoresApi>(*store_, *workers_, config_);
-    port_ = api_->bind();
-    if (port_ < 0) {
-        why = "cannot listen on " + config_.host + ":" + std::to_string(config_.port);
-        return false;
+    if (config_.serveApi) {
+        api_ = std::make_unique<ScoresApi>(*store_, *workers_, config_);
+        port_ = api_->bind();
+        if (port_ < 0) {
+            why = "cannot listen on " + config_.host + ":" + std::to_string(config_.port);
+            return false;
+        }
+        listener_ = std::thread([this] { api_->listen(); });
     }
     workers_->start();
-    listener_ = std::thread([this] { api_->listen(); });
     return true;
 }
 

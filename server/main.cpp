@@ -1,6 +1,7 @@
 // talvex-scores: the online scores service. See README.md beside this file for its calls and options.
 #include <pthread.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +17,28 @@ constexpr const char* kUsage =
     "usage: talvex-scores --data DIR --listen HOST:PORT [--verifier COMMIT=PROGRAM]... [--workers N]\n"
     "                     [--postgres CONNINFO]\n"
     "                     [--trusted-proxy ADDRESS] [--max-body BYTES] [--verify-seconds N]\n"
-    "                     [--verify-memory-mb N]\n";
+    "                     [--verify-memory-mb N] [--request-seconds N] [--cors-origin ORIGIN]...\n"
+    "                     [--role all|api|workers]\n";
+
+// scheme://host[:port], nothing more: no path, no wildcard.
+bool isOrigin(const std::string& text) {
+    const size_t scheme = text.find("://");
+    if (scheme == std::string::npos || scheme == 0 || scheme + 3 == text.size()) return false;
+    for (char c : text.substr(scheme + 3))
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != ':' && c != '[' &&
+            c != ']')
+            return false;
+    return text.compare(0, scheme, "http") == 0 || text.compare(0, scheme, "https") == 0;
+}
+
+// After every other option, so that --workers cannot give an API-only process workers again.
+bool setRole(const std::string& role, ScoresConfig& c) {
+    if (role == "api")
+        c.workers = 0;
+    else if (role == "workers")
+        c.serveApi = false;
+    return role == "api" || role == "workers" || role == "all";
+}
 
 bool parsePositive(const std::string& text, long& out) {
     char* end = nullptr;
@@ -27,6 +49,7 @@ bool parsePositive(const std::string& text, long& out) {
 // The options into `c`; the words from the first that is no option on (an operator's command) into
 // `command`.
 bool parse(int argc, char** argv, ScoresConfig& c, std::vector<std::string>& command, std::string& why) {
+    std::string role = "all";
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (name.rfind("--", 0) != 0) {
@@ -60,6 +83,14 @@ bool parse(int argc, char** argv, ScoresConfig& c, std::vector<std::string>& com
             c.postgres = value;
         } else if (name == "--trusted-proxy") {
             c.trustedProxy = value;
+        } else if (name == "--cors-origin") {
+            if (!isOrigin(value)) {
+                why = "--cors-origin takes one origin, scheme://host[:port], never *";
+                return false;
+            }
+            c.corsOrigins.insert(value);
+        } else if (name == "--role") {
+            role = value;
         } else if (parsePositive(value, n) && n > 0 && n < (1L << 40)) {
             if (name == "--workers")
                 c.workers = static_cast<int>(n);
@@ -69,6 +100,8 @@ bool parse(int argc, char** argv, ScoresConfig& c, std::vector<std::string>& com
                 c.verifyWallSeconds = c.verifyCpuSeconds = static_cast<int>(n);
             else if (name == "--verify-memory-mb")
                 c.verifyMemoryBytes = static_cast<size_t>(n) << 20;
+            else if (name == "--request-seconds")
+                c.requestSeconds = static_cast<int>(n);
             else {
                 why = "unknown option " + name;
                 return false;
@@ -78,8 +111,17 @@ bool parse(int argc, char** argv, ScoresConfig& c, std::vector<std::string>& com
             return false;
         }
     }
-    if (c.dataDir.empty() || (c.port == 0 && command.empty())) {
+    if (!setRole(role, c)) {
+        why = "--role takes all, api or workers";
+        return false;
+    }
+    if (c.dataDir.empty() || (c.port == 0 && c.serveApi && command.empty())) {
         why = "--data and --listen are needed";
+        return false;
+    }
+    // A SQLite file has one service; it queues again at its start what any worker held.
+    if ((!c.serveApi || c.workers == 0) && c.postgres.empty() && command.empty()) {
+        why = "--role api and --role workers share a database: --postgres is needed";
         return false;
     }
     return true;
@@ -112,8 +154,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "talvex-scores: %s\n", why.c_str());
         return 1;
     }
-    std::printf("talvex-scores: listening on %s:%d with %zu verifiers\n", config.host.c_str(), service.port(),
-                config.verifiers.size());
+    if (config.serveApi)
+        std::printf("talvex-scores: listening on %s:%d, %d verifier workers, %zu verifiers\n",
+                    config.host.c_str(), service.port(), config.workers, config.verifiers.size());
+    else
+        std::printf("talvex-scores: %d verifier workers, no API, %zu verifiers\n", config.workers,
+                    config.verifiers.size());
     std::fflush(stdout);
     int signal = 0;
     sigwait(&stopSignals, &signal);

@@ -45,6 +45,13 @@ PgCluster::~PgCluster() {
     if (running_) asOwner("pg_ctl", {"-D", dir_.file("db"), "-m", "immediate", "-w", "stop"});
 }
 
+bool PgCluster::restart() {
+    const RunResult r = asOwner("pg_ctl", {"-D", dir_.file("db"), "-m", "fast", "-w", "restart"});
+    running_ = r.status == 0;
+    if (!running_) failure_ = "pg_ctl restart: " + r.out + r.err + dir_.read("server.log");
+    return running_;
+}
+
 std::string PgCluster::conninfo() const {
     return "host=127.0.0.1 port=" + std::to_string(port_) + " user=" + kUser + " dbname=postgres";
 }

@@ -18,6 +18,9 @@ public:
     // What starting it said, when it did not start.
     const std::string& failure() const { return failure_; }
     std::string conninfo() const;
+    // Stops the server (fast: every connection dropped) and starts it again on the same port; false
+    // when it did not come back.
+    bool restart();
     // A loopback port free now; whoever asked binds it a moment later.
     static int freePort();
 

@@ -1,8 +1,14 @@
-// Two services on one PostgreSQL, as two hosts behind one address would run: an identity made on
-// one is taken by the other, a run submitted to one is judged by whichever worker claims it and
-// seen by both, and a replayed submission counts once across them.
+// Services on one PostgreSQL, as hosts behind one address would run them: an identity made on one
+// is taken by the other, a run submitted to one is judged by whichever worker claims it and seen by
+// both, and a replayed submission counts once across them. Processes of one role each (the API
+// alone, workers alone) share the work, the operator's command works on the same database, and the
+// database restarting stops none of them.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
+#include "ScoresService.h"
 #include "server/PgCluster.h"
 #include "server/ScoresTestService.h"
 #include "server/StandIns.h"
@@ -64,6 +70,69 @@ TEST(ScoresPgTest, TheOperatorHidesOnTheSharedDatabase) {
     EXPECT_EQ(command("show-name", ann.player), 0);
     EXPECT_EQ(s.get("/v1/top").json.at("entries").at(0).value("name", ""), "Ann");
     EXPECT_EQ(command("hide-entry", std::string(32, 'f')), 1);
+}
+
+std::string quickVerifier(const TempDir& dir) {
+    return StandIns::verifier(dir, "quick", "printf 'wave 5\\nbest 5\\nstore 00\\n'");
+}
+
+TEST(ScoresPgTest, AnApiOnlyProcessAndAWorkersOnlyOneShareTheWork) {
+    PgCluster pg;
+    ASSERT_TRUE(pg.running()) << pg.failure();
+    TempDir dir;
+    ScoresTestService api([&](ScoresConfig& c) {
+        c.postgres = pg.conninfo();
+        c.verifiers[kBuild] = quickVerifier(dir);
+        c.workers = 0;
+    });
+    const Identity ann = api.identity();
+    uint64_t seed = 0;
+    const std::string run = api.startRun(ann, &seed);
+    ASSERT_EQ(api.submit(ann, run, StandIns::log(kBuild, seed), 5).status, 202);
+    // Nothing verifies in the API's process.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_EQ(api.get("/v1/runs/" + run).json.value("state", ""), "queued");
+
+    ScoresConfig c;
+    c.dataDir = dir.file("workers");
+    c.postgres = pg.conninfo();
+    c.verifiers[kBuild] = quickVerifier(dir);
+    c.serveApi = false;
+    c.workers = 2;
+    ScoresService workers(c);
+    std::string why;
+    ASSERT_TRUE(workers.start(why)) << why;
+    EXPECT_EQ(workers.port(), -1) << "a workers-only process listens on nothing";
+    EXPECT_EQ(api.judged(run).json.value("state", ""), "verified");
+    EXPECT_EQ(api.get("/v1/top").json.at("entries").size(), 1u);
+}
+
+TEST(ScoresPgTest, TheServiceOutlivesTheDatabaseRestarting) {
+    PgCluster pg;
+    ASSERT_TRUE(pg.running()) << pg.failure();
+    TempDir dir;
+    ScoresTestService s([&](ScoresConfig& c) {
+        c.postgres = pg.conninfo();
+        c.verifiers[kBuild] = quickVerifier(dir);
+        c.workers = 2;
+    });
+    const Identity ann = s.identity();
+    uint64_t seed = 0;
+    const std::string before = s.startRun(ann, &seed);
+    ASSERT_EQ(s.submit(ann, before, StandIns::log(kBuild, seed), 5).status, 202);
+    ASSERT_EQ(s.judged(before).json.value("state", ""), "verified");
+
+    ASSERT_TRUE(pg.restart()) << pg.failure();
+    // The first call after it finds its connection dead and makes a new one; the player sees nothing.
+    const Answer top = s.get("/v1/top");
+    ASSERT_EQ(top.status, 200) << top.body;
+    EXPECT_EQ(top.json.at("entries").size(), 1u);
+    const std::string after = s.startRun(ann, &seed);
+    ASSERT_FALSE(after.empty());
+    ASSERT_EQ(s.submit(ann, after, StandIns::log(kBuild, seed), 5).status, 202);
+    // The workers, whose connections died too, verify it.
+    EXPECT_EQ(s.judged(after).json.value("state", ""), "verified");
+    EXPECT_EQ(s.get("/v1/players/" + ann.player).status, 200);
 }
 
 }  // namespace

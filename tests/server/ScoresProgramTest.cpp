@@ -94,6 +94,12 @@ TEST(ScoresProgramTest, ACommandLineItCannotUseIsRefused) {
         {{"--workers", "many"}, "unknown option or bad value"},
         {{"--secret", "1"}, "unknown option"},
         {{"--data", "/tmp/x", "hide-it", "0"}, "unknown command hide-it"},
+        {{"--data", "/tmp/x", "--role", "workers"}, "--postgres is needed"},
+        {{"--data", "/tmp/x", "--listen", "127.0.0.1:1", "--role", "api"}, "--postgres is needed"},
+        {{"--role", "both"}, "--role takes all, api or workers"},
+        {{"--cors-origin", "*"}, "--cors-origin takes one origin"},
+        {{"--cors-origin", "https://games.hollin.test/"}, "--cors-origin takes one origin"},
+        {{"--cors-origin", "games.hollin.test"}, "--cors-origin takes one origin"},
         {{"--data", "/tmp/x", "hide-entry"}, "a command takes one id"},
     };
     TempDir dir;

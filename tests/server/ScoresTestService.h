@@ -36,6 +36,7 @@ public:
     void setNow(int64_t t) { now_ = t; }
     int64_t now() const { return now_; }
     const std::string& dataDir() const { return dataDir_; }
+    int port() const { return service_->port(); }
 
     Answer get(const std::string& path, const std::map<std::string, std::string>& headers = {});
     Answer post(const std::string& path, const std::string& body,
