@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "bridge/scores/ScoresAddress.h"
 #include "engine/core/Director.h"
 #include "engine/platform/headless/HeadlessScript.h"
 
@@ -74,7 +75,7 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
         }
         static const char* const valued[] = {"--data",   "--assets", "--seed",       "--dt",     "--seconds",
                                              "--script", "--dump",   "--screenshot", "--window", "--clock",
-                                             "--record", "--replay", "--verify"};
+                                             "--record", "--replay", "--verify",     "--scores"};
         bool known = false;
         for (const char* v : valued) known = known || name == v;
         if (!known) {
@@ -110,6 +111,12 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
             replay = value;
         } else if (name == "--verify") {
             verify = value;
+        } else if (name == "--scores") {
+            if (value != kNoScores && (!ScoresAddress::valid(value) || value.empty())) {
+                error = "--scores needs an http or https address, or none, got " + value;
+                return false;
+            }
+            scores = value == kNoScores ? std::string() : value;
         } else if (name == "--seed") {
             uint32_t s = 0;
             if (!readSeed(value, s)) {
@@ -192,6 +199,8 @@ std::string DriverOptions::usage(const std::string& program) {
            "                      --screenshot see its end), then report as --verify does\n"
            "  --verify LOG        replay LOG headless at full speed; print the wave reached, the best\n"
            "                      wave and the digest of the final store, or why it does not replay\n"
+           "  --scores URL        the online scores service's address (http or https), in place of\n"
+           "                      the build's; none: no service, nothing is sent\n"
            "  --version           the game's version\n"
            "  --help              this message\n";
 }

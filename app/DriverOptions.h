@@ -12,6 +12,7 @@
 #include <vector>
 
 struct DriverOptions {
+    static constexpr const char* kNoScores = "none";
     bool headless = false;
     bool help = false;
     bool version = false;
@@ -33,6 +34,8 @@ struct DriverOptions {
     std::string record;
     std::string replay;
     std::string verify;
+    // The scores service's address in place of the build's; "none" for no service.
+    std::optional<std::string> scores;
 
     // Parses argv[1..]; on failure returns false with a one-line reason in `error`.
     bool parse(const std::vector<std::string>& args, std::string& error);

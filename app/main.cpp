@@ -24,10 +24,12 @@
 #include "bridge/native/ServiceClock.h"
 #include "bridge/native/ShareOffer.h"
 #include "bridge/native/UrlOpener.h"
+#include "bridge/scores/ScoresAddress.h"
 #include "engine/Engine.h"
 #include "engine/base/AtomicFile.h"
 #include "engine/base/FolderLock.h"
 #include "engine/platform/headless/HeadlessScript.h"
+#include "engine/platform/net/HttplibClient.h"
 #include "model/AssetCheck.h"
 #include "scenes/AppDelegate.h"
 
@@ -134,6 +136,10 @@ int main(int argc, char** argv) {
         eng::Random::seed(*opt.seed);
     }
     if (opt.clock) ServiceClock::setWallClock(ServiceClock::fromEngineTime(*opt.clock));
+    if (opt.scores) ScoresAddress::set(*opt.scores);
+    // A replay stays off the network; so does a game without a service, which keeps the null client.
+    if (replay) ScoresAddress::set("");
+    if (ScoresAddress::isSet()) eng::HttpClient::install(std::make_unique<eng::HttplibClient>());
 
     eng::HeadlessOptions run;
     run.frameStep = opt.dt;

@@ -133,7 +133,7 @@ function(talvex_declare_engine)
 
   talvex_module(talvex_engine_core FOLDER engine/core
     SOURCES Action.cpp ActionManager.cpp App.cpp BlockPool.cpp ButtonMenu.cpp CompositeActions.cpp Director.cpp
-            DrawListBuilder.cpp FixedStep.cpp ImageButton.cpp Input.cpp InstantActions.cpp IntervalActions.cpp
+            DrawListBuilder.cpp FixedStep.cpp HttpClient.cpp ImageButton.cpp Input.cpp InstantActions.cpp IntervalActions.cpp
             Label.cpp Node.cpp Redraw.cpp
             NullPlatform.cpp Platform.cpp Random.cpp Ref.cpp RunRecorder.cpp Scene.cpp Scheduler.cpp Sprite.cpp View.cpp
     LINKS talvex_engine_render talvex_engine_runlog m)
@@ -217,10 +217,18 @@ function(_talvex_backend_desktop)
   target_compile_definitions(talvex_engine_desktop INTERFACE TALVEX_HAS_DESKTOP=1)
 endfunction()
 
+# HTTP for the desktop and the headless driver, on cpp-httplib (with its OpenSSL support). The caller
+# sets TALVEX_HTTPLIB_LIBRARIES to what provides httplib.h and its library.
+function(_talvex_backend_net)
+  talvex_module(talvex_engine_net FOLDER engine/platform/net
+    SOURCES HttplibClient.cpp
+    LINKS talvex_engine_core ${TALVEX_HTTPLIB_LIBRARIES})
+endfunction()
+
 # Emscripten: the page's canvas, input, Web Audio and the synced storage folder.
 function(_talvex_backend_web)
   talvex_module(talvex_engine_web FOLDER engine/platform/web
-    SOURCES WebAudio.cpp WebInput.cpp WebPage.cpp WebPlatform.cpp WebScreenLock.cpp WebStorage.cpp
+    SOURCES WebAudio.cpp WebHttpClient.cpp WebInput.cpp WebPage.cpp WebPlatform.cpp WebScreenLock.cpp WebStorage.cpp
     LINKS talvex_engine_gl talvex_engine_audio)
 endfunction()
 
@@ -295,7 +303,8 @@ function(talvex_declare_bridge variant)
   set(common Communicator.cpp DeviceCommunicator.cpp GSCommunicator.cpp SoundManager.cpp UpjuckCheck.cpp)
   set(standin native/AchievementsScreen.cpp native/LeaderboardScreen.cpp native/NativeCommunicator.cpp
       native/NativeGameService.cpp native/NativeJavaSide.cpp native/NativeToast.cpp native/ServiceClock.cpp
-      native/ServiceRecord.cpp native/ServiceScreen.cpp native/UnlockBanner.cpp)
+      native/ServiceRecord.cpp native/ServiceScreen.cpp native/UnlockBanner.cpp
+      scores/ScoresAddress.cpp)
   if(variant STREQUAL "native")
     set(own ${standin} native/BackKeyQuit.cpp native/PicturesFolder.cpp
         native/ShareOffer.cpp native/UrlOpener.cpp)
@@ -375,7 +384,7 @@ function(talvex_write_layers file)
       _talvex_record_uses(talvex_png_${codec} talvex_engine_render)
     endif()
   endforeach()
-  foreach(backend json headless gl desktop web android)
+  foreach(backend json headless net gl desktop web android)
     if(NOT talvex_engine_${backend} IN_LIST known)
       cmake_language(CALL _talvex_backend_${backend})
     endif()

@@ -10,6 +10,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/DrawListBuilder.h"
 #include "engine/core/FixedStep.h"
+#include "engine/core/HttpClient.h"
 #include "engine/core/ImageButton.h"
 #include "engine/core/Input.h"
 #include "engine/core/Label.h"

@@ -26,6 +26,15 @@ foreach(setting TALVEX_DESKTOP_RATE_URL TALVEX_DESKTOP_SOCIAL_URL TALVEX_WEB_RAT
     message(FATAL_ERROR "${setting} must be an http or https address, or empty; got ${${setting}}")
   endif()
 endforeach()
+# The online scores service (server/): its address, built in. Empty, as the Debian package ships it:
+# no global tab, and nothing is ever sent. The desktop's --scores and the browser's scores.json
+# beside the site override it.
+set(TALVEX_SCORES_URL "" CACHE STRING "Address of the online scores service, http or https (empty: none)")
+if(NOT "${TALVEX_SCORES_URL}" STREQUAL "" AND NOT "${TALVEX_SCORES_URL}" MATCHES "^https?://[A-Za-z0-9.:\\[\\]-]+(/[A-Za-z0-9._~/-]*)?$")
+  message(FATAL_ERROR "TALVEX_SCORES_URL must be an http or https address, or empty; got ${TALVEX_SCORES_URL}")
+endif()
+list(APPEND talvex_address_settings TALVEX_SCORES_URL)
+
 # The game service's identifiers, given by the service when the game is registered there. Empty until
 # then: the Java side is handed an empty identifier, and the stand-in of the desktop and the browser
 # needs none.
@@ -49,6 +58,8 @@ set(TALVEX_BRIDGE_DIR ${CMAKE_CURRENT_LIST_DIR})
 function(talvex_bridge_settings)
   set_source_files_properties(${TALVEX_BRIDGE_DIR}/GSCommunicator.cpp PROPERTIES COMPILE_DEFINITIONS
     "TALVEX_LEADERBOARD_ID=\"${TALVEX_LEADERBOARD_ID}\"")
+  set_source_files_properties(${TALVEX_BRIDGE_DIR}/scores/ScoresAddress.cpp PROPERTIES COMPILE_DEFINITIONS
+    "TALVEX_SCORES_URL=\"${TALVEX_SCORES_URL}\"")
   set(defs "")
   set(i 0)
   foreach(id ${TALVEX_ACHIEVEMENT_IDS})

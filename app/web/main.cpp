@@ -1,4 +1,5 @@
-// The browser entry: the preloaded assets are at /assets, the writable directory /data is the
+// The browser entry: first the scores service's address from scores.json beside the site, if the
+// host put one there; the preloaded assets are at /assets, the writable directory /data is the
 // browser's persistent storage, loaded before the launch opens the store and saved after every
 // completed write, whose loss the store counts as a failed write; then the game runs on the web backend in
 // the page's canvas. The backend hears from here when a wave is on, since it knows nothing of the game.
@@ -7,13 +8,18 @@
 // talvex_state(), the same JSON state dump the headless driver writes (Module.talvexState()).
 
 #include <emscripten/emscripten.h>
+#include <emscripten/fetch.h>
 
+#include <cstring>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "StateDump.h"
+#include "bridge/scores/ScoresAddress.h"
 #include "engine/Engine.h"
 #include "engine/platform/web/WebAudio.h"
+#include "engine/platform/web/WebHttpClient.h"
 #include "engine/platform/web/WebPage.h"
 #include "engine/platform/web/WebPlatform.h"
 #include "engine/platform/web/WebStorage.h"
@@ -25,6 +31,10 @@ namespace {
 
 constexpr const char* kAssetDir = "/assets";
 constexpr const char* kDataDir = "/data";
+// Beside the site, put there by whoever hosts it: {"address": "https://…"} names the scores service
+// in place of the build's, {"address": ""} none. Without the file the build's address stands.
+constexpr const char* kScoresConfig = "scores.json";
+constexpr unsigned long kConfigMilliseconds = 3000;
 
 // Lives as long as the page: the frame loop calls into it after main has returned.
 AppDelegate& app() {
@@ -59,6 +69,37 @@ void start(bool /*storageLoaded*/) {
     eng::Platform::get().run(app());
 }
 
+void useScoresConfig(const emscripten_fetch_t* fetch) {
+    if (fetch->status != 200 || fetch->data == nullptr) return;
+    const nlohmann::json config =
+        nlohmann::json::parse(fetch->data, fetch->data + fetch->numBytes, nullptr, false);
+    auto address = config.is_object() ? config.find("address") : config.end();
+    if (address == config.end() || !address->is_string()) {
+        eng::log("%s names no address; the build's stands", kScoresConfig);
+    } else if (!ScoresAddress::set(address->get<std::string>())) {
+        eng::log("%s names no http or https address; the build's stands", kScoresConfig);
+    }
+}
+
+// Read before the launch, so that the game starts knowing its service; never from the browser's
+// cache, so that a changed file counts at the next launch. Offline it fails at once.
+void readScoresConfig() {
+    emscripten_fetch_attr_t attr;
+    emscripten_fetch_attr_init(&attr);
+    std::strcpy(attr.requestMethod, "GET");
+    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY | EMSCRIPTEN_FETCH_REPLACE;
+    attr.timeoutMSecs = kConfigMilliseconds;
+    attr.onsuccess = attr.onerror = [](emscripten_fetch_t* fetch) {
+        useScoresConfig(fetch);
+        emscripten_fetch_close(fetch);
+        if (ScoresAddress::isSet()) eng::HttpClient::install(std::make_unique<eng::WebHttpClient>());
+        eng::WebStorage::load(kDataDir, start);
+    };
+    static const char* const kNoCache[] = {"Cache-Control", "no-cache", nullptr};
+    attr.requestHeaders = kNoCache;
+    emscripten_fetch(&attr, kScoresConfig);
+}
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* talvex_state() {
@@ -69,6 +110,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* talvex_state() {
 
 int main() {
     eng::Files::setAssetDir(kAssetDir);
-    eng::WebStorage::load(kDataDir, start);
+    readScoresConfig();
     return 0;
 }

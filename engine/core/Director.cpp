@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/core/ActionManager.h"
 #include "engine/core/DrawListBuilder.h"
+#include "engine/core/HttpClient.h"
 #include "engine/core/Node.h"
 #include "engine/core/Platform.h"
 #include "engine/core/Redraw.h"
@@ -138,7 +139,9 @@ void Director::mainLoop(float dt) {
         s.swapPending = false;
         swapScenes();
     }
-    // Input was delivered as it arrived (see InputDispatcher).
+    // Input was delivered as it arrived (see InputDispatcher); the network's answers come now, paused
+    // or not, as input does.
+    HttpClient::get().deliver();
     if (!s.paused) {
         s.scheduler.tick(dt);
         s.actions.update(dt);

@@ -251,6 +251,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriverBadOption,
                                            BadOption{{"--headless", "--clock", "-1"}, "--clock"},
                                            BadOption{{"--headless", "--clock", "1e9"}, "--clock"},
                                            BadOption{{"--headless", "--clock", "253402300800"}, "--clock"},
+                                           BadOption{{"--headless", "--scores", "scores.test"}, "--scores"},
+                                           BadOption{{"--headless", "--scores", "file:///etc"}, "--scores"},
+                                           BadOption{{"--headless", "--scores", "http://h/a?b"}, "--scores"},
                                            BadOption{{"--headless=yes"}, "--headless"},
                                            BadOption{{"--headless", "--seconds", "1", "--dump"}, "--dump"},
                                            BadOption{{"--headless", "--data="}, "--data"},
@@ -262,7 +265,7 @@ TEST_F(Driver, HelpPrintsTheUsageAndSucceeds) {
     RunResult r = runTalvex({"--help"}, dir.path(), 30);
     EXPECT_EQ(r.status, 0);
     for (const char* option : {"--headless", "--data", "--assets", "--seed", "--dt", "--seconds", "--script",
-                               "--dump", "--screenshot", "--clock"})
+                               "--dump", "--screenshot", "--clock", "--scores"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
 }
 
