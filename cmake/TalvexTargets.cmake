@@ -304,7 +304,8 @@ function(talvex_declare_bridge variant)
   set(standin native/AchievementsScreen.cpp native/LeaderboardScreen.cpp native/NativeCommunicator.cpp
       native/NativeGameService.cpp native/NativeJavaSide.cpp native/NativeToast.cpp native/ServiceClock.cpp
       native/ServiceRecord.cpp native/ServiceScreen.cpp native/UnlockBanner.cpp
-      scores/ScoresAddress.cpp)
+      scores/PlayerName.cpp scores/ScoresAddress.cpp scores/ScoresClient.cpp scores/ScoresIdentity.cpp
+      scores/ScoresOutbox.cpp)
   if(variant STREQUAL "native")
     set(own ${standin} native/BackKeyQuit.cpp native/PicturesFolder.cpp
         native/ShareOffer.cpp native/UrlOpener.cpp)

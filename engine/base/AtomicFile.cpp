@@ -42,7 +42,8 @@ bool writeAll(int fd, const std::string& bytes) {
 
 }  // namespace
 
-bool AtomicFile::write(const std::string& path, const std::string& bytes, std::string& error, Sync sync) {
+bool AtomicFile::write(const std::string& path, const std::string& bytes, std::string& error, Sync sync,
+                       Readers readers) {
     const fs::path target(path);
     if (std::string refused = NoLinkFile::refusal(path); !refused.empty()) {
         error = std::move(refused);
@@ -57,8 +58,9 @@ bool AtomicFile::write(const std::string& path, const std::string& bytes, std::s
         error = reason("cannot create a file beside", path);
         return false;
     }
-    // mkostemp makes it private; a mode that cannot be set leaves it so, which harms nothing.
-    (void)::fchmod(fd, kFileMode);
+    // mkostemp makes it private, as an owner's file stays; a mode that cannot be set leaves it so,
+    // which harms nothing.
+    if (readers == Readers::Everyone) (void)::fchmod(fd, kFileMode);
     const bool toDisk = sync == Sync::ToDisk;
     bool ok = writeAll(fd, bytes) && (!toDisk || ::fsync(fd) == 0);
     if (!ok) error = reason("cannot write", path);

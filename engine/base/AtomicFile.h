@@ -19,10 +19,12 @@ public:
     // it outlasts the process being killed but not the machine losing power, and costs no wait for
     // the disk (the driver's state dumps, which a bot or a test reads as soon as the run ends).
     enum class Sync { ToDisk, ForReaders };
+    // Who may read the file: everyone (0644), or only its owner (0600, for a secret).
+    enum class Readers { Everyone, Owner };
 
     // True when `bytes` are the file's whole content; otherwise false with a one-line reason.
     static bool write(const std::string& path, const std::string& bytes, std::string& error,
-                      Sync sync = Sync::ToDisk);
+                      Sync sync = Sync::ToDisk, Readers readers = Readers::Everyone);
 };
 
 }  // namespace eng

@@ -11,6 +11,7 @@
 #include "bridge/native/LeaderboardScreen.h"
 #include "bridge/native/ServiceClock.h"
 #include "bridge/native/UnlockBanner.h"
+#include "bridge/scores/ScoresClient.h"
 #include "engine/Engine.h"
 #include "engine/base/AtomicFile.h"
 #include "model/GameRecordData.h"
@@ -66,7 +67,11 @@ std::vector<AchievementsScreen::Row> achievementRows(const ServiceRecord& record
 
 }  // namespace
 
-void NativeGameService::reconnect() { connected = true; }
+void NativeGameService::reconnect() {
+    // The first connection of a process is the launch: the scores client sends what waited.
+    if (!connected) ScoresClient::get().resume();
+    connected = true;
+}
 
 bool NativeGameService::isConnected() { return connected; }
 
@@ -142,6 +147,7 @@ int NativeGameService::openAchievements() {
 void NativeGameService::submitScore(const std::string&, int score) {
     ServiceRecord record = load();
     if (record.submit(score, ServiceClock::wallSeconds())) save(record);
+    ScoresClient::get().submit(score);
 }
 
 void NativeGameService::unLockAchievements(const std::string& achievementId) {
