@@ -2,6 +2,9 @@
 // A platform whose clock jitters (the browser's animation frames, a window's vsync) hands the engine
 // whole grid steps instead of the raw intervals, carrying what is left over to the next frame, so the
 // game's time stays within kBand grid steps of the clock and a run log holds long runs of one step.
+// When the game strays further, one frame makes up the difference, and the steady step becomes the
+// clock's typical interval of late (the median of the last few): a clock whose rate is off the grid
+// then gives long runs with a short correction now and then, never a step that swings back and forth.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +30,18 @@ public:
     // How far, in grid steps, the game's time may stray from the clock before the step changes.
     static constexpr double kBand = 2;
 
+    // Intervals the typical one is the median of.
+    static constexpr int kRecent = 7;
+
 private:
+    void remember(double quanta);
+    double typical() const;
+
     double carry_ = 0;
     uint32_t last_ = 0;
+    double recent_[kRecent] = {};
+    int next_ = 0;
+    int count_ = 0;
 };
 
 }  // namespace eng

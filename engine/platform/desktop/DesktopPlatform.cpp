@@ -381,6 +381,7 @@ int DesktopPlatform::run(App& app) {
     const double nominal = std::min(options_.frameStep > 0 ? float(options_.frameStep) : d.frameInterval(),
                                     Director::kMaxFrameStep);
     Uint64 last = SDL_GetPerformanceCounter();
+    Uint64 due = last;
     // Real steps go on the grid, as in the browser: vsync jitters too, and a run log keeps them short.
     StepGrid grid;
     while (!d.isEnding()) {
@@ -413,8 +414,14 @@ int DesktopPlatform::run(App& app) {
         if (auto* audio = dynamic_cast<SdlAudio*>(&Audio::get())) audio->decodePending();
         // A fixed step is for scripted runs, which go as fast as they can. Otherwise, without vsync (a
         // virtual display), keep to the frame interval instead of spinning.
+        // Frames keep to a schedule of frame intervals, each due one interval after the last was due:
+        // sleeps come in whole milliseconds, and sleeping one interval after each frame's start
+        // would run the frames faster than their interval, off the step grid. One that falls behind
+        // starts the schedule again instead of hurrying to catch up.
         if (options_.frameStep > 0) continue;
-        double rest = d.frameInterval() - (SDL_GetPerformanceCounter() - now) / freq;
+        const Uint64 interval = Uint64(d.frameInterval() * freq);
+        due = due + interval < now ? now + interval : due + interval;
+        const double rest = double(due) / freq - double(SDL_GetPerformanceCounter()) / freq;
         if (rest > 0.001) SDL_Delay(Uint32(rest * 1000));
     }
     // A screenshot asked for with the quit, or just before the time ran out, has no next frame: it gets
