@@ -192,6 +192,7 @@ std::string DriverOptions::usage(const std::string& program) {
            "  --script FILE       timed input, one command a line: TIME COMMAND ARGS\n"
            "                      tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 [D]\n"
            "                      back | blur | focus | dump FILE | screenshot FILE | quit\n"
+           "                      settle (wait, engine clock stopped, for the network's answers)\n"
            "  --dump FILE         write the state as JSON when the run ends\n"
            "  --screenshot FILE   write the last frame as PNG when the run ends\n"
            "  --record LOG        write the run's log to LOG when the run ends\n"

@@ -301,7 +301,7 @@ endfunction()
 function(talvex_declare_bridge variant)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   set(common Communicator.cpp DeviceCommunicator.cpp GSCommunicator.cpp SoundManager.cpp UpjuckCheck.cpp)
-  set(standin native/AchievementsScreen.cpp native/LeaderboardScreen.cpp native/NativeCommunicator.cpp
+  set(standin native/AchievementsScreen.cpp native/GlobalBoardScreen.cpp native/LeaderboardScreen.cpp native/NativeCommunicator.cpp
       native/NativeGameService.cpp native/NativeJavaSide.cpp native/NativeToast.cpp native/ServiceClock.cpp
       native/ServiceRecord.cpp native/ServiceScreen.cpp native/UnlockBanner.cpp
       scores/PlayerName.cpp scores/ScoresAddress.cpp scores/ScoresClient.cpp scores/ScoresIdentity.cpp

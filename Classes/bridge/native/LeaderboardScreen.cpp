@@ -4,12 +4,6 @@
 
 namespace {
 
-constexpr float kTabTop = 1900;
-constexpr float kTabHeight = 110;
-constexpr float kTabWidth = 420;
-constexpr float kTabFontSize = 44;
-constexpr eng::Color3 kTabColor{50, 62, 80};
-constexpr eng::Color3 kTabLine{50, 62, 80};
 constexpr float kHeadingFontSize = 44;
 constexpr float kBestFontSize = 120;
 constexpr float kDateFontSize = 40;
@@ -20,12 +14,14 @@ constexpr float kEarlierHeadingY = 1300;
 constexpr float kFirstEarlierY = 1190;
 constexpr float kEarlierRowHeight = 112;
 constexpr float kEarlierFontSize = 48;
-constexpr eng::Color3 kRowPlate{226, 226, 226};
+constexpr eng::Color3 kRowPlate = ServiceScreen::kLightPlate;
 
 }  // namespace
 
-LeaderboardScreen::LeaderboardScreen(const std::vector<ServiceRecord::Best>& bests) : ServiceScreen(kTitle) {
-    generateTabs();
+LeaderboardScreen::LeaderboardScreen(const std::vector<ServiceRecord::Best>& bests,
+                                     std::function<void()> openGlobal)
+    : ServiceScreen(kTitle) {
+    generateTabs(std::move(openGlobal));
     if (bests.empty()) {
         addText(kNoBestText, kHeadingFontSize, {(kPanelLeft + kPanelRight) / 2, kBestY}, 0.5f, kQuietText);
         return;
@@ -42,12 +38,12 @@ std::string LeaderboardScreen::dateText(const ServiceRecord::Best& best) {
     return best.when ? ServiceClock::dateText(*best.when) : std::string();
 }
 
-void LeaderboardScreen::generateTabs() {
-    float left = kPanelLeft + kInset, bottom = kTabTop - kTabHeight;
-    // The one tab so far; the line under the strip is where further tabs will stand.
-    addPlate(left, bottom, left + kTabWidth, kTabTop, kTabColor);
-    addPlate(left, bottom - 6, kPanelRight - kInset, bottom, kTabLine);
-    addText(kDeviceTab, kTabFontSize, {left + kTabWidth / 2, bottom + kTabHeight / 2}, 0.5f, eng::kWhite);
+void LeaderboardScreen::generateTabs(std::function<void()> openGlobal) {
+    if (!openGlobal) {
+        addTabs({kDeviceTab}, 0, {});
+        return;
+    }
+    addTabs({kDeviceTab, kGlobalTab}, 0, [openGlobal = std::move(openGlobal)](size_t) { openGlobal(); });
 }
 
 void LeaderboardScreen::generateBest(const ServiceRecord::Best& best) {

@@ -3,6 +3,7 @@
 // of the online scores service can stand beside it as a second tab.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "bridge/native/ServiceRecord.h"
@@ -12,14 +13,17 @@ class LeaderboardScreen : public ServiceScreen {
 public:
     static constexpr const char* kTitle = "Leaderboard";
     static constexpr const char* kDeviceTab = "This device";
+    static constexpr const char* kGlobalTab = "Global";
     static constexpr const char* kBestHeading = "Best wave";
     static constexpr const char* kEarlierHeading = "Earlier bests";
     static constexpr const char* kNoBestText = "No best wave yet";
     // Earlier bests past this many are not listed.
     static constexpr int kEarlierShown = 8;
 
-    // `bests`: oldest first, as the service keeps them.
-    explicit LeaderboardScreen(const std::vector<ServiceRecord::Best>& bests);
+    // `bests`: oldest first, as the service keeps them. `openGlobal`, when given, is what the global
+    // tab beside this device's does (there is one only with a scores service).
+    explicit LeaderboardScreen(const std::vector<ServiceRecord::Best>& bests,
+                               std::function<void()> openGlobal = {});
     std::string className() const override { return "LeaderboardScreen"; }
 
     // "Wave 25", and beside it the date when there is one.
@@ -27,7 +31,7 @@ public:
     static std::string dateText(const ServiceRecord::Best& best);
 
 private:
-    void generateTabs();
+    void generateTabs(std::function<void()> openGlobal);
     void generateBest(const ServiceRecord::Best& best);
     void generateEarlier(const std::vector<ServiceRecord::Best>& bests);
 };

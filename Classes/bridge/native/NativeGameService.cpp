@@ -8,6 +8,7 @@
 #include "bridge/GSCommunicator.h"
 #include "bridge/UpjuckCheck.h"
 #include "bridge/native/AchievementsScreen.h"
+#include "bridge/native/GlobalBoardScreen.h"
 #include "bridge/native/LeaderboardScreen.h"
 #include "bridge/native/ServiceClock.h"
 #include "bridge/native/UnlockBanner.h"
@@ -133,9 +134,21 @@ bool NativeGameService::closeScreen() {
 
 int NativeGameService::openLeaderBoard(const std::string&) {
     if (!connected) return 0;
-    ServiceRecord record = load();
-    show(eng::create<LeaderboardScreen>(record.bests));
+    showDeviceBoard();
     return 1;
+}
+
+void NativeGameService::showDeviceBoard() {
+    ServiceRecord record = load();
+    std::function<void()> global;
+    if (ScoresClient::enabled()) global = [] { showGlobalBoard(GlobalBoardScreen::Period::All); };
+    show(eng::create<LeaderboardScreen>(record.bests, std::move(global)));
+}
+
+// Each tab and period opens a screen of its own in place of the one that is up.
+void NativeGameService::showGlobalBoard(ScoresClient::Period period) {
+    show(eng::create<GlobalBoardScreen>(GlobalBoardScreen::Routes{&showDeviceBoard, &showGlobalBoard},
+                                        period));
 }
 
 int NativeGameService::openAchievements() {

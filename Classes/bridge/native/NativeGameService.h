@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bridge/native/ServiceRecord.h"
+#include "bridge/scores/ScoresClient.h"
 
 class NativeGameService {
 public:
@@ -34,6 +35,10 @@ public:
     static int highestWave(const ServiceRecord& record);
     // Closes the screen that is up; false when none was.
     static bool closeScreen();
+
+    // The leaderboard's two tabs: this device's bests, and the scores service's board.
+    static void showDeviceBoard();
+    static void showGlobalBoard(ScoresClient::Period period);
 
 private:
     static void save(const ServiceRecord& record);

@@ -11,6 +11,12 @@ constexpr int kShadeOpacity = 200;
 constexpr eng::Color3 kPanelColor{246, 246, 246};
 constexpr float kTitleFontSize = 80;
 constexpr float kCloseInset = 90;
+constexpr float kTabTop = 1900;
+constexpr float kTabHeight = 110;
+constexpr float kTabWidth = 420;
+constexpr float kTabFontSize = 44;
+constexpr float kTabLineHeight = 6;
+constexpr float kButtonFontSize = 44;
 
 }  // namespace
 
@@ -44,6 +50,49 @@ eng::Sprite* ServiceScreen::addPlate(float left, float bottom, float right, floa
     plate->setGlobalOrder(kGlobalOrder);
     addChild(plate);
     return plate;
+}
+
+void ServiceScreen::addTapArea(float left, float bottom, float right, float top,
+                               std::function<void()> tapped) {
+    auto* menu = eng::create<eng::ButtonMenu>();
+    menu->setPosition(0, 0);
+    menu->setGlobalOrder(kGlobalOrder + 1);
+    addChild(menu);
+    auto* btn =
+        eng::create<eng::ImageButton>(kPixel, kPixel, [tapped = std::move(tapped)](eng::ImageButton*) {
+            SoundManager::effectSound(SoundManager::kBtnSound, false);
+            tapped();
+        });
+    btn->setAnchor({0, 0});
+    btn->setPosition(left, bottom);
+    btn->setScale((right - left) / kPixelSize, (top - bottom) / kPixelSize);
+    btn->setOpacity(0);
+    btn->setImageGlobalOrder(kGlobalOrder + 1);
+    menu->addChild(btn);
+}
+
+float ServiceScreen::addTabs(const std::vector<std::string>& names, size_t selected,
+                             std::function<void(size_t)> chosen) {
+    const float bottom = kTabTop - kTabHeight;
+    auto leftOf = [](size_t i) { return kPanelLeft + kInset + static_cast<float>(i) * kTabWidth; };
+    for (size_t i = 0; i < names.size(); ++i)
+        addPlate(leftOf(i), bottom, leftOf(i) + kTabWidth, kTabTop, i == selected ? kDarkPlate : kLightPlate);
+    addPlate(kPanelLeft + kInset, bottom - kTabLineHeight, kPanelRight - kInset, bottom, kDarkPlate);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const bool on = i == selected;
+        addText(names[i], kTabFontSize, {leftOf(i) + kTabWidth / 2, bottom + kTabHeight / 2}, 0.5f,
+                on ? eng::kWhite : kQuietText);
+        if (!on && chosen)
+            addTapArea(leftOf(i), bottom, leftOf(i) + kTabWidth, kTabTop, [chosen, i] { chosen(i); });
+    }
+    return bottom - kTabLineHeight;
+}
+
+void ServiceScreen::addTextButton(const std::string& text, float left, float bottom, float right, float top,
+                                  std::function<void()> tapped) {
+    addPlate(left, bottom, right, top, kDarkPlate);
+    addText(text, kButtonFontSize, {(left + right) / 2, (bottom + top) / 2}, 0.5f, eng::kWhite);
+    addTapArea(left, bottom, right, top, std::move(tapped));
 }
 
 void ServiceScreen::generateBg() {

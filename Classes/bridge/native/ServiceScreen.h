@@ -3,8 +3,10 @@
 // which closes it, as the platform's own screens do over the game. The two screens fill the panel.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 
@@ -17,6 +19,9 @@ public:
     static constexpr float kGlobalOrder = 35;
     static constexpr const char* kCloseImage = "texture/howto/xbtn.png";
     static constexpr const char* kCloseSelectedImage = "texture/howto/xbtn_s.png";
+    // The plates of the screens: a chosen tab and the buttons; rows and the other tabs.
+    static constexpr eng::Color3 kDarkPlate{50, 62, 80};
+    static constexpr eng::Color3 kLightPlate{226, 226, 226};
 
     void close();
 
@@ -37,6 +42,15 @@ protected:
     // A flat rectangle of the panel, by its corners.
     eng::Sprite* addPlate(float left, float bottom, float right, float top, eng::Color3 tint,
                           int opacity = 255);
+    // A rectangle that calls `tapped` (with the button sound) when pressed and released inside it;
+    // it draws nothing, so a plate and a text under it show what it is.
+    void addTapArea(float left, float bottom, float right, float top, std::function<void()> tapped);
+    // A strip of tabs of equal width from the panel's left, under the title, `selected` drawn dark;
+    // tapping another calls `chosen` with its index. Returns the strip's bottom.
+    float addTabs(const std::vector<std::string>& names, size_t selected, std::function<void(size_t)> chosen);
+    // A plate with a centred text that calls `tapped`: the screens' buttons.
+    void addTextButton(const std::string& text, float left, float bottom, float right, float top,
+                       std::function<void()> tapped);
 
 private:
     void generateBg();

@@ -88,8 +88,9 @@ struct Arity {
     size_t min, max;
 };
 constexpr Arity kCommands[] = {
-    {"tap", 2, 2},  {"down", 2, 2},       {"move", 2, 2}, {"up", 2, 2},   {"drag", 4, 5},  {"back", 0, 0},
-    {"dump", 1, 1}, {"screenshot", 1, 1}, {"quit", 0, 0}, {"blur", 0, 0}, {"focus", 0, 0}, {"cancel", 0, 0},
+    {"tap", 2, 2},   {"down", 2, 2},   {"move", 2, 2},       {"up", 2, 2},   {"drag", 4, 5},
+    {"back", 0, 0},  {"dump", 1, 1},   {"screenshot", 1, 1}, {"quit", 0, 0}, {"blur", 0, 0},
+    {"focus", 0, 0}, {"cancel", 0, 0}, {"settle", 0, 0},
 };
 
 }  // namespace
@@ -171,11 +172,12 @@ bool HeadlessScript::parseLine(const std::string& raw, int number, double frameS
         events_.push_back(ev);
         return true;
     }
-    if (cmd == "back" || cmd == "quit" || cmd == "blur" || cmd == "focus") {
-        ev.kind = cmd == "back"   ? ScriptEvent::Kind::Back
-                  : cmd == "quit" ? ScriptEvent::Kind::Quit
-                  : cmd == "blur" ? ScriptEvent::Kind::FocusLost
-                                  : ScriptEvent::Kind::FocusGained;
+    if (cmd == "back" || cmd == "quit" || cmd == "blur" || cmd == "focus" || cmd == "settle") {
+        ev.kind = cmd == "back"     ? ScriptEvent::Kind::Back
+                  : cmd == "quit"   ? ScriptEvent::Kind::Quit
+                  : cmd == "blur"   ? ScriptEvent::Kind::FocusLost
+                  : cmd == "settle" ? ScriptEvent::Kind::Settle
+                                    : ScriptEvent::Kind::FocusGained;
         events_.push_back(ev);
         return true;
     }

@@ -26,6 +26,7 @@ struct ScriptEvent {
         FocusGained,
         Dump,
         Screenshot,
+        Settle,
         Quit
     };
     double time = 0;  // engine seconds since launch

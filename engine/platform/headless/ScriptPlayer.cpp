@@ -1,16 +1,23 @@
 #include "engine/platform/headless/ScriptPlayer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/core/HttpClient.h"
 #include "engine/core/Input.h"
 
 namespace eng {
 
 namespace {
+
+// The longest a script waits for the network's answers: past any request's own time limit.
+constexpr auto kSettleLimit = std::chrono::seconds(30);
+constexpr auto kSettlePoll = std::chrono::milliseconds(2);
 
 std::string absolutePath(const std::string& path) {
     std::error_code ec;
@@ -67,7 +74,22 @@ void ScriptPlayer::replay(const ScriptEvent& e) {
         case ScriptEvent::Kind::Screenshot:
             screenshot(e);
             break;
+        case ScriptEvent::Kind::Settle:
+            settle(e);
+            break;
     }
+}
+
+// The engine's clock stands still while the answers come in on the wall clock's, so that a script
+// sees them at the same engine time however slow the service is.
+void ScriptPlayer::settle(const ScriptEvent& e) {
+    HttpClient& client = HttpClient::get();
+    const auto deadline = std::chrono::steady_clock::now() + kSettleLimit;
+    while (client.pending() > 0 && std::chrono::steady_clock::now() < deadline) {
+        client.deliver();
+        if (client.pending() > 0) std::this_thread::sleep_for(kSettlePoll);
+    }
+    if (client.pending() > 0) log("script:%d: the network still had requests in flight", e.line);
 }
 
 void ScriptPlayer::screenshot(const ScriptEvent& e) {

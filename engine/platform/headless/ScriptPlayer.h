@@ -53,6 +53,7 @@ private:
 
     void replay(const ScriptEvent& e);
     void screenshot(const ScriptEvent& e);
+    void settle(const ScriptEvent& e);
 
     std::vector<ScriptEvent> events_;
     FileWriter dump_;

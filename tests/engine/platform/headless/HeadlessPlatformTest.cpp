@@ -355,3 +355,31 @@ TEST_P(HeadlessScreenshotFailure, AScreenshotThatCannotBeWrittenIsAFailureOfTheR
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HeadlessScreenshotFailure, ::testing::Values("", "0.1 quit\n"), CaseName());
+
+namespace {
+
+// A network whose answer needs many turns of deliver(), as a slow service needs many frames.
+class SlowClient : public eng::HttpClient {
+public:
+    void send(eng::HttpRequest, eng::HttpDone d) override { done = std::move(d); }
+    void deliver() override {
+        if (done && ++turns == kTurns) std::exchange(done, nullptr)(eng::HttpResponse{200, "", ""});
+    }
+    size_t pending() const override { return done ? 1 : 0; }
+    static constexpr int kTurns = 500;
+    int turns = 0;
+    eng::HttpDone done;
+};
+
+}  // namespace
+
+TEST_F(HeadlessPlatformTest, SettleHoldsTheEngineClockUntilTheNetworksAnswersAreIn) {
+    eng::HttpClient::install(std::make_unique<SlowClient>());
+    double answeredAt = -1;
+    eng::HttpClient::get().send({},
+                                [&](const eng::HttpResponse&) { answeredAt = eng::Director::get().time(); });
+    runScript("0.2 settle\n0.3 dump a.json\n", 0.1, 1.0);
+    eng::HttpClient::install(nullptr);
+    EXPECT_NEAR(answeredAt, 0.2, 1e-5) << "answered within the settle, not hundreds of frames later";
+    ASSERT_EQ(dumps.size(), 1u);
+}
