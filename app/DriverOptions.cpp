@@ -73,9 +73,23 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
             (name == "--headless" ? headless : name == "--version" ? version : help) = true;
             continue;
         }
-        static const char* const valued[] = {"--data",   "--assets", "--seed",       "--dt",     "--seconds",
-                                             "--script", "--dump",   "--screenshot", "--window", "--clock",
-                                             "--record", "--replay", "--verify",     "--scores"};
+        static const char* const valued[] = {"--data",
+                                             "--assets",
+                                             "--seed",
+                                             "--dt",
+                                             "--seconds",
+                                             "--script",
+                                             "--dump",
+                                             "--screenshot",
+                                             "--window",
+                                             "--clock",
+                                             "--record",
+                                             "--replay",
+                                             "--verify",
+                                             "--scores",
+                                             "--export-identity",
+                                             "--import-identity",
+                                             "--player-name"};
         bool known = false;
         for (const char* v : valued) known = known || name == v;
         if (!known) {
@@ -111,6 +125,12 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
             replay = value;
         } else if (name == "--verify") {
             verify = value;
+        } else if (name == "--export-identity") {
+            exportIdentity = value;
+        } else if (name == "--import-identity") {
+            importIdentity = value;
+        } else if (name == "--player-name") {
+            playerName = value;
         } else if (name == "--scores") {
             if (value != kNoScores && (!ScoresAddress::valid(value) || value.empty())) {
                 error = "--scores needs an http or https address, or none, got " + value;
@@ -169,6 +189,10 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
             "a replayed log brings its own input, seed, store and steps: no --script, --seed, --data or --dt";
         return false;
     }
+    if (!exportIdentity.empty() + !importIdentity.empty() + !playerName.empty() > 1) {
+        error = "--export-identity, --import-identity and --player-name are one at a time";
+        return false;
+    }
     if (!replay.empty() || !verify.empty()) headless = true;
     return true;
 }
@@ -202,6 +226,12 @@ std::string DriverOptions::usage(const std::string& program) {
            "                      wave and the digest of the final store, or why it does not replay\n"
            "  --scores URL        the online scores service's address (http or https), in place of\n"
            "                      the build's; none: no service, nothing is sent\n"
+           "  --player-name NAME  the name the global board shows for you (3 to 16 letters, digits,\n"
+           "                      spaces, _ and -); then exit\n"
+           "  --export-identity FILE  write the code that carries your scores identity to another\n"
+           "                      device into FILE (readable by you alone); then exit\n"
+           "  --import-identity FILE  take the identity of such a code from FILE (- for standard\n"
+           "                      input) in place of this device's; then exit\n"
            "  --version           the game's version\n"
            "  --help              this message\n";
 }

@@ -36,6 +36,10 @@ struct DriverOptions {
     std::string verify;
     // The scores service's address in place of the build's; "none" for no service.
     std::optional<std::string> scores;
+    // One command on the scores identity instead of a game (IdentityCommands).
+    std::string exportIdentity;
+    std::string importIdentity;
+    std::string playerName;
 
     // Parses argv[1..]; on failure returns false with a one-line reason in `error`.
     bool parse(const std::vector<std::string>& args, std::string& error);

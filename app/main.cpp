@@ -16,6 +16,7 @@
 #include "BuildInfo.h"
 #include "DataFolder.h"
 #include "DriverOptions.h"
+#include "IdentityCommands.h"
 #include "LogRecording.h"
 #include "LogReplay.h"
 #include "RunSummary.h"
@@ -106,6 +107,7 @@ int main(int argc, char** argv) {
         return fail(error);
     }
     if (!eng::Files::setWritableDir(data)) return fail("cannot use the data folder " + data);
+    if (IdentityCommands::wanted(opt)) return IdentityCommands::run(opt);
 
     eng::HeadlessScript script;
     if (!opt.script.empty()) {
