@@ -33,6 +33,7 @@
 #include "engine/platform/net/HttplibClient.h"
 #include "model/AssetCheck.h"
 #include "scenes/AppDelegate.h"
+#include "scenes/RunWatch.h"
 
 #ifndef TALVEX_VERSION
 #define TALVEX_VERSION "unknown"
@@ -142,6 +143,12 @@ int main(int argc, char** argv) {
     // A replay stays off the network; so does a game without a service, which keeps the null client.
     if (replay) ScoresAddress::set("");
     if (ScoresAddress::isSet()) eng::HttpClient::install(std::make_unique<eng::HttplibClient>());
+    // A replayed log never opens a watch: it plays as though the player's watches had not opened.
+    if (!replay)
+        RunWatch::offer([assets, known = std::optional<eng::BuildId>()]() mutable {
+            if (!known) known = BuildInfo::current(assets);
+            return *known;
+        });
 
     eng::HeadlessOptions run;
     run.frameStep = opt.dt;

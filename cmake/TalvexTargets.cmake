@@ -135,7 +135,8 @@ function(talvex_declare_engine)
     SOURCES Action.cpp ActionManager.cpp App.cpp BlockPool.cpp ButtonMenu.cpp CompositeActions.cpp Director.cpp
             DrawListBuilder.cpp FixedStep.cpp HttpClient.cpp ImageButton.cpp Input.cpp InstantActions.cpp IntervalActions.cpp
             Label.cpp Node.cpp Redraw.cpp
-            NullPlatform.cpp Platform.cpp Random.cpp Ref.cpp RunRecorder.cpp Scene.cpp Scheduler.cpp Sprite.cpp View.cpp
+            NullPlatform.cpp Platform.cpp Random.cpp Ref.cpp RunLogPlayer.cpp RunRecorder.cpp Scene.cpp Scheduler.cpp
+            Sprite.cpp StageView.cpp View.cpp
     LINKS talvex_engine_render talvex_engine_runlog m)
 
   talvex_module(talvex_engine_audio FOLDER engine/audio SOURCES Audio.cpp NullAudio.cpp
@@ -270,7 +271,7 @@ function(talvex_declare_game)
     LINKS talvex_battle)
   talvex_module(talvex_scenes FOLDER Classes/scenes
     SOURCES AppDelegate.cpp MenuBoardBg.cpp MenuDoc.cpp MenuScene.cpp MenuSceneBg.cpp RateUsPopUP.cpp
-            ResultBg.cpp ResultScene.cpp SceneDecor.cpp SplashLayer.cpp
+            ResultBg.cpp ResultScene.cpp RunWatch.cpp SceneDecor.cpp SplashLayer.cpp WatchScene.cpp WatchWorld.cpp
     LINKS talvex_game)
 
   # The identifiers of the game service and the store page, on the files that use them.
@@ -288,7 +289,7 @@ function(talvex_declare_store)
     SOURCES AssetCatalogue.cpp AssetCheck.cpp GameData.cpp GameRecordData.cpp ShieldData.cpp TransUtils.cpp
     LINKS talvex_engine)
   talvex_module(talvex_store FOLDER Classes/store
-    SOURCES RunLogTable.cpp StoreJournal.cpp StoreRepair.cpp StoreSql.cpp UserData.cpp
+    SOURCES RunLogTable.cpp RunStart.cpp StoreJournal.cpp StoreRepair.cpp StoreSql.cpp UserData.cpp
     LINKS talvex_model ${ARG_SQLITE})
 endfunction()
 
@@ -300,7 +301,8 @@ endfunction()
 # The JNI tests declare the jni variant next to the native build's own.
 function(talvex_declare_bridge variant)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  set(common Communicator.cpp DeviceCommunicator.cpp GSCommunicator.cpp SoundManager.cpp UpjuckCheck.cpp)
+  set(common Communicator.cpp DeviceCommunicator.cpp GSCommunicator.cpp ReplayWatch.cpp SoundManager.cpp
+      UpjuckCheck.cpp)
   set(standin native/AchievementsScreen.cpp native/GlobalBoardScreen.cpp native/LeaderboardScreen.cpp native/NativeCommunicator.cpp
       native/NativeGameService.cpp native/NativeJavaSide.cpp native/NativeToast.cpp native/ServiceClock.cpp
       native/ServiceRecord.cpp native/ServiceScreen.cpp native/UnlockBanner.cpp

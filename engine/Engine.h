@@ -22,6 +22,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Sprite.h"
+#include "engine/core/StageView.h"
 #include "engine/core/View.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Images.h"

@@ -32,6 +32,15 @@ GameData::GameData() {
     dataInit();
 }
 
+GameData::~GameData() {
+    for (ShieldData* level : upgradeLevel) delete level;
+    delete stageNum;
+    delete coin;
+    delete diceSpawnCnt;
+    delete isBossWave;
+    delete gameRecordData;
+}
+
 void GameData::changePlayState(PlayState to) {
     assert(isPlayStateMove(playState, to) && "a play state move the game never makes");
     playState = to;

@@ -1,6 +1,7 @@
 // The live state of the game that every battle object reads and writes: the run's guarded counters,
 // the per-wave and per-frame flags, the speed factor, the splash and mute flags and the in-memory
-// snapshot of the run. Reached through GameData::getInstance(); never destroyed.
+// snapshot of the run. Reached through GameData::getInstance(); the player's is never destroyed (a
+// watched replay's own is, with its counters).
 //
 // RE-INITIALISATION: call GameData::getInstance()->dataInit() when a battle is built. It resets every
 // per-run field to its new-run value, reloads isMute and isElementMark from the stored "BBAGGGG" and
@@ -77,5 +78,5 @@ private:
     friend class SingleTon<GameData>;
     uint32_t countDotBattle = 0;
     GameData();
-    ~GameData() = default;
+    ~GameData();
 };

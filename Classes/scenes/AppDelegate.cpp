@@ -30,12 +30,22 @@ bool AppDelegate::launch() {
     UserData* store = UserData::getInstance();
     // Later in the run, a store that cannot be opened ends the frame loop; failure() says why.
     store->setOpenFailureHandler([](const std::string&) { eng::Director::get().end(); });
-    prepareStore();
     std::string why;
-    if (!store->openFailure().empty()) return false;
-    if (!store->isReady(why)) {
+    if (startGame(why)) return true;
+    if (store->openFailure().empty()) launchFailure = why;
+    return false;
+}
+
+bool AppDelegate::startGame(std::string& why) {
+    UserData* store = UserData::getInstance();
+    prepareStore();
+    if (!store->openFailure().empty()) {
+        why = store->openFailure();
+        return false;
+    }
+    if (std::string cause; !store->isReady(cause)) {
         // No battle or menu from reads that returned 0: the same end as a file that cannot open.
-        launchFailure = "Can't open database: " + why;
+        why = "Can't open database: " + cause;
         return false;
     }
     installSceneRoutes();

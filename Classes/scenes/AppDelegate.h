@@ -23,6 +23,10 @@ public:
     void enterForeground() override;
     // Tells the battle how to make the scenes it leaves for and its splash (game/SceneRoutes.h).
     static void installSceneRoutes();
+    // What a launch does once the view is set: prepares the store, makes the game state and runs the
+    // first scene. False, with the reason, when the store cannot be used. A watched replay starts its
+    // own game with it, on its own stage and store.
+    static bool startGame(std::string& why);
 
     static constexpr const char* kViewTitle = "Talvex";
     static constexpr float kFrameInterval = 1.0f / 60.0f;

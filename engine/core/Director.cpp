@@ -56,6 +56,7 @@ struct Director::State {
     bool drawListDue = false;  // the last frame's list is not built yet
     float fadeOpacity = 0;     // of the last frame, for a list built on demand
     std::vector<Capture> captures;
+    std::function<void(float)> beforeFrame;
 };
 
 Director& Director::get() {
@@ -65,6 +66,42 @@ Director& Director::get() {
 }
 
 Director::Director() : s_(std::make_unique<State>()) {}
+
+// ---------------------------------------------------------------- stages
+
+Director::Stage::Stage() : s_(std::make_unique<State>()) {}
+
+Director::Stage::~Stage() {
+    if (!s_ || (!s_->running && !s_->next && !s_->persistent)) return;
+    Director& director = Director::get();
+    director.swapStage(*this);
+    director.reset();
+    director.swapStage(*this);
+}
+
+const DrawList& Director::Stage::drawList() const {
+    if (s_->drawListDue) renewDrawList(*s_);
+    return s_->drawList;
+}
+
+Scene* Director::Stage::runningScene() const { return s_->running.get(); }
+double Director::Stage::time() const { return s_->time; }
+unsigned long long Director::Stage::frameCount() const { return s_->frames; }
+bool Director::Stage::isEnding() const { return s_->ending; }
+
+void Director::swapStage(Stage& other) {
+    assert(!s_->inFrame && "a stage swapped inside a frame");
+    State& in = *other.s_;
+    in.view = s_->view;
+    in.frameInterval = s_->frameInterval;
+    in.stats = s_->stats;
+    in.drawOnDemand = s_->drawOnDemand;
+    in.animating = s_->animating;
+    std::swap(s_, other.s_);
+    Redraw::request();
+}
+
+void Director::setBeforeFrame(std::function<void(float dt)> work) { s_->beforeFrame = std::move(work); }
 
 // ---------------------------------------------------------------- scenes
 
@@ -126,6 +163,11 @@ double Director::time() const { return s_->time; }
 unsigned long long Director::frameCount() const { return s_->frames; }
 
 void Director::mainLoop(float dt) {
+    if (s_->beforeFrame) {
+        // A copy: the work may swap its own stage out.
+        const std::function<void(float)> work = s_->beforeFrame;
+        work(dt);
+    }
     State& s = *s_;
     assert(!s.inFrame && "a frame inside a frame");
     s.inFrame = true;
@@ -164,7 +206,7 @@ void Director::mainLoop(float dt) {
     if (fadeOpacity != s.fadeOpacity) Redraw::request();
     s.fadeOpacity = fadeOpacity;
     s.drawListDue = true;
-    if (!s.drawOnDemand) renewDrawList();
+    if (!s.drawOnDemand) renewDrawList(s);
 
     if (!s.captures.empty()) {
         std::vector<Capture> due;
@@ -180,13 +222,12 @@ void Director::mainLoop(float dt) {
 
 bool Director::isInFrame() const { return s_->inFrame; }
 
-void Director::renewDrawList() const {
-    State& s = *s_;
+void Director::renewDrawList(State& s) {
     s.drawListDue = false;
     buildDrawList(s.running.get(), s.drawList);
     if (s.fadeOpacity > 0) {
         DrawItem black;
-        black.size = visibleSize();
+        black.size = s.view ? s.view->designSize() : Size{};
         black.color = kBlack;
         black.opacity = static_cast<int>(s.fadeOpacity + 0.5f);
         black.globalOrder = kFadeGlobalOrder;
@@ -219,7 +260,7 @@ InputDispatcher& Director::input() { return s_->input; }
 Scheduler& Director::scheduler() { return s_->scheduler; }
 ActionManager& Director::actions() { return s_->actions; }
 const DrawList& Director::drawList() const {
-    if (s_->drawListDue) renewDrawList();
+    if (s_->drawListDue) renewDrawList(*s_);
     return s_->drawList;
 }
 
@@ -243,6 +284,7 @@ void Director::reset() {
     s.swapPending = false;
     s.fadeClock = -1;
     s.captures.clear();
+    s.beforeFrame = nullptr;
     s.drawList.clear();
     s.drawListDue = false;
     s.fadeOpacity = 0;

@@ -21,8 +21,42 @@ class Scheduler;
 class ActionManager;
 
 class Director {
+    struct State;
+
 public:
     static Director& get();
+
+    // Everything the director runs but the view: the scenes, the scene clock with its timers, actions
+    // and updates, the input in progress and the last frame's draw list. One stage is in play at a
+    // time; another can be made and swapped in, so that a second whole game (a watched replay) runs
+    // in the same process while the first waits on its own stage, untouched: no frame, timer or
+    // touch reaches a stage that is out of play.
+    class Stage {
+    public:
+        Stage();
+        // A stage with scenes on it is torn down as reset() does; between frames only.
+        ~Stage();
+        Stage(const Stage&) = delete;
+        Stage& operator=(const Stage&) = delete;
+        // The draw list of the stage's last frame, built now if it is due.
+        const DrawList& drawList() const;
+        Scene* runningScene() const;
+        double time() const;
+        unsigned long long frameCount() const;
+        bool isEnding() const;
+
+    private:
+        friend class Director;
+        std::unique_ptr<State> s_;
+    };
+    // Puts `other` in play and the stage that was in play into `other`. Between frames only. The view,
+    // the frame interval, the stats switch, drawing on demand and whether the backend animates stay
+    // with the director: the stage coming in takes them over.
+    void swapStage(Stage& other);
+    // Work for the start of each frame of the stage in play, before the frame begins and outside it
+    // (a stage that plays another stage's frames first). It may swap stages: the frame then runs on
+    // the stage it swapped in, with the same step. Kept with the stage; null removes it.
+    void setBeforeFrame(std::function<void(float dt)> work);
 
     // --- scenes ---
     void runWithScene(Scene* scene);
@@ -90,9 +124,8 @@ private:
     Director();
     // The waiting scene becomes the running one; the old one leaves the tree.
     void swapScenes();
-    // Flattens the running scene (and the fade over it) into the frame's draw list.
-    void renewDrawList() const;
-    struct State;
+    // Flattens the stage's running scene (and the fade over it) into its draw list.
+    static void renewDrawList(State& s);
     std::unique_ptr<State> s_;
 };
 

@@ -9,11 +9,7 @@ namespace {
 // Mixed into the run's seed for the cosmetic stream, so the two never start in the same state.
 constexpr uint32_t kCosmeticSalt = 0x636f736du;
 
-struct Generators {
-    std::mt19937 gameplay;
-    std::mt19937 cosmetic;
-    bool seeded = false;
-};
+using Generators = Random::Streams;
 
 void seedBoth(Generators& g, uint32_t s) {
     g.gameplay.seed(s);
@@ -48,6 +44,8 @@ float floatFrom(std::mt19937& engine, float lo, float hi) {
 }  // namespace
 
 void Random::seed(uint32_t s) { seedBoth(storage(), s); }
+
+void Random::swapStreams(Streams& other) { std::swap(storage(), other); }
 
 int Random::intIn(int lo, int hi) { return intFrom(generators().gameplay, lo, hi); }
 float Random::floatIn(float lo, float hi) { return floatFrom(generators().gameplay, lo, hi); }

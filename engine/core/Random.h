@@ -6,11 +6,22 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 namespace eng {
 
 class Random {
 public:
+    // Both streams as they stand. A second game played in the same process (a watched replay) swaps
+    // its own in for its frames, so the player's draws go on from where they were.
+    struct Streams {
+        std::mt19937 gameplay;
+        std::mt19937 cosmetic;
+        bool seeded = false;
+        bool operator==(const Streams&) const = default;
+    };
+    static void swapStreams(Streams& other);
+
     // Seeds both streams: the gameplay stream with `s` itself, the cosmetic one with a value derived
     // from it.
     static void seed(uint32_t s);

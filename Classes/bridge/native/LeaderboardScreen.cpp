@@ -1,6 +1,9 @@
 #include "bridge/native/LeaderboardScreen.h"
 
+#include "bridge/ReplayWatch.h"
+#include "bridge/SoundManager.h"
 #include "bridge/native/ServiceClock.h"
+#include "store/UserData.h"
 
 namespace {
 
@@ -15,6 +18,20 @@ constexpr float kFirstEarlierY = 1190;
 constexpr float kEarlierRowHeight = 112;
 constexpr float kEarlierFontSize = 48;
 constexpr eng::Color3 kRowPlate = ServiceScreen::kLightPlate;
+constexpr float kWatchY = 230;
+constexpr float kWatchHeight = 120;
+constexpr float kWatchGap = 40;
+constexpr float kWatchFontSize = 44;
+constexpr const char* kPixel = "texture/share/pixel.png";
+constexpr float kPixelSize = 4;
+
+bool hasLog(RunLogTable::Slot slot) {
+    UserData* store = UserData::getInstance();
+    sqlite3* db = store->sqlistOpen();
+    const bool has = db != nullptr && RunLogTable::size(db, slot) > 0;
+    store->sqlistClose(db);
+    return has;
+}
 
 }  // namespace
 
@@ -22,6 +39,7 @@ LeaderboardScreen::LeaderboardScreen(const std::vector<ServiceRecord::Best>& bes
                                      std::function<void()> openGlobal)
     : ServiceScreen(kTitle) {
     generateTabs(std::move(openGlobal));
+    generateWatch();
     if (bests.empty()) {
         addText(kNoBestText, kHeadingFontSize, {(kPanelLeft + kPanelRight) / 2, kBestY}, 0.5f, kQuietText);
         return;
@@ -66,4 +84,36 @@ void LeaderboardScreen::generateEarlier(const std::vector<ServiceRecord::Best>& 
         if (std::string date = dateText(*it); !date.empty())
             addText(date, kDateFontSize, {right - kInset / 2, y}, 1, kQuietText);
     }
+}
+
+void LeaderboardScreen::generateWatch() {
+    const float width = (kPanelRight - kPanelLeft - 2 * kInset - kWatchGap) / 2;
+    generateWatchBtn(RunLogTable::kBest, kWatchBestText, kBestRunTitle, kPanelLeft + kInset);
+    generateWatchBtn(RunLogTable::kLastFinished, kWatchLastText, kLastRunTitle,
+                     kPanelLeft + kInset + width + kWatchGap);
+}
+
+// A plate with its text; a run with no log kept shows it dimmed and takes no touch.
+void LeaderboardScreen::generateWatchBtn(RunLogTable::Slot slot, const char* text, const char* title,
+                                         float left) {
+    const float width = (kPanelRight - kPanelLeft - 2 * kInset - kWatchGap) / 2;
+    const bool offered = ReplayWatch::canWatch() && hasLog(slot);
+    addPlate(left, kWatchY - kWatchHeight / 2, left + width, kWatchY + kWatchHeight / 2,
+             offered ? kTabColor : kRowPlate);
+    addText(text, kWatchFontSize, {left + width / 2, kWatchY}, 0.5f, offered ? eng::kWhite : kQuietText);
+    if (!offered) return;
+    auto* menu = eng::create<eng::ButtonMenu>();
+    menu->setPosition(0, 0);
+    menu->setGlobalOrder(kGlobalOrder + 1);
+    addChild(menu);
+    auto* btn = eng::create<eng::ImageButton>(kPixel, kPixel, [slot, title](eng::ImageButton*) {
+        SoundManager::effectSound(SoundManager::kBtnSound, false);
+        ReplayWatch::watchRunLog(UserData::getInstance()->readRunLog(slot), title);
+    });
+    btn->setAnchor({0, 0});
+    btn->setPosition(left, kWatchY - kWatchHeight / 2);
+    btn->setScale(width / kPixelSize, kWatchHeight / kPixelSize);
+    btn->setOpacity(0);
+    btn->setImageGlobalOrder(kGlobalOrder + 1);
+    menu->addChild(btn);
 }

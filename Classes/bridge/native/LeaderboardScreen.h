@@ -1,6 +1,7 @@
 // The stand-in's leaderboard screen: this device's best wave with the date it was reached, and the
 // earlier bests below it, newest first. The tab strip names the list shown, so that the global list
-// of the online scores service can stand beside it as a second tab.
+// of the online scores service can stand beside it as a second tab. At the foot, the best run and the
+// last finished run can be watched (ReplayWatch) when the store keeps their logs.
 #pragma once
 
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include "bridge/native/ServiceRecord.h"
 #include "bridge/native/ServiceScreen.h"
+#include "store/RunLogTable.h"
 
 class LeaderboardScreen : public ServiceScreen {
 public:
@@ -17,6 +19,11 @@ public:
     static constexpr const char* kBestHeading = "Best wave";
     static constexpr const char* kEarlierHeading = "Earlier bests";
     static constexpr const char* kNoBestText = "No best wave yet";
+    static constexpr const char* kWatchBestText = "Watch best run";
+    static constexpr const char* kWatchLastText = "Watch last run";
+    // The heads of the watch, naming the run it plays.
+    static constexpr const char* kBestRunTitle = "Best run";
+    static constexpr const char* kLastRunTitle = "Last run";
     // Earlier bests past this many are not listed.
     static constexpr int kEarlierShown = 8;
 
@@ -34,4 +41,6 @@ private:
     void generateTabs(std::function<void()> openGlobal);
     void generateBest(const ServiceRecord::Best& best);
     void generateEarlier(const std::vector<ServiceRecord::Best>& bests);
+    void generateWatch();
+    void generateWatchBtn(RunLogTable::Slot slot, const char* text, const char* title, float left);
 };

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "bridge/GSCommunicator.h"
+#include "bridge/ReplayWatch.h"
 #include "bridge/UpjuckCheck.h"
 #include "bridge/native/AchievementsScreen.h"
 #include "bridge/native/GlobalBoardScreen.h"
@@ -23,10 +24,11 @@ namespace {
 bool connected = false;
 
 // The screen that is up, held for the whole process and never destroyed (no release after the engine
-// has gone).
+// has gone). A watched replay's screens are its own: opening one never closes the player's.
 eng::RefPtr<eng::Node>& openScreen() {
     static auto* screen = new eng::RefPtr<eng::Node>;
-    return *screen;
+    static auto* replays = new eng::RefPtr<eng::Node>;
+    return ReplayWatch::isReplaying() ? *replays : *screen;
 }
 
 void show(eng::Node* screen) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "bridge/ReplayWatch.h"
 #include "bridge/native/NativeJavaSide.h"
 #include "bridge/native/PicturesFolder.h"
 #include "bridge/native/ServiceClock.h"
@@ -73,7 +74,8 @@ std::string saveCopy(const std::string& imagePath, const std::string& folder) {
 }
 
 std::string folderFor() {
-    if (toPictures) return PicturesFolder::locate();
+    // A watched replay's share stays in its own folder, out of the player's pictures.
+    if (toPictures && !ReplayWatch::isReplaying()) return PicturesFolder::locate();
     std::string data = eng::Files::writableDir();
     while (data.size() > 1 && data.back() == '/') data.pop_back();
     return data;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bridge/ReplayWatch.h"
 #include "engine/Engine.h"
 
 #if defined(__unix__) && !defined(__EMSCRIPTEN__)
@@ -25,7 +26,10 @@ std::vector<int>& spawned() {
 
 }  // namespace
 
-bool UrlOpener::canOpen() { return enabled && std::getenv("TALVEX_NO_OPEN") == nullptr; }
+// A watched replay's taps on a link open nothing: the player did not tap it.
+bool UrlOpener::canOpen() {
+    return enabled && !ReplayWatch::isReplaying() && std::getenv("TALVEX_NO_OPEN") == nullptr;
+}
 
 void UrlOpener::setEnabled(bool on) { enabled = on; }
 

@@ -4,6 +4,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include "bridge/ReplayWatch.h"
 #include "bridge/native/ShareOffer.h"
 #include "engine/Engine.h"
 
@@ -42,6 +43,8 @@ EM_JS(int, talvex_offer_share, (const char* path, const char* name, const char* 
 void ShareOffer::setToPictures(bool) {}
 
 void ShareOffer::offer(int bestWave, const std::string& imagePath) {
+    // The player did not ask a watched replay's share for.
+    if (ReplayWatch::isReplaying()) return;
     const std::string name = "talvex-wave-" + std::to_string(bestWave) + ".png";
     const std::string text = "I reached wave " + std::to_string(bestWave) + " in Talvex";
     if (talvex_offer_share(imagePath.c_str(), name.c_str(), text.c_str()) == 0)

@@ -8,6 +8,7 @@
 
 #include <emscripten/emscripten.h>
 
+#include "bridge/ReplayWatch.h"
 #include "bridge/native/UrlOpener.h"
 #include "engine/Engine.h"
 
@@ -17,7 +18,8 @@ EM_JS(void, talvex_open_tab, (const char* url), {
 });
 // clang-format on
 
-bool UrlOpener::canOpen() { return true; }
+// A watched replay's taps on a link open nothing: the player did not tap it.
+bool UrlOpener::canOpen() { return !ReplayWatch::isReplaying(); }
 
 void UrlOpener::setEnabled(bool) {}
 
@@ -26,6 +28,7 @@ bool UrlOpener::open(const std::string& url) {
         eng::log("Open link: not a web address: %s", url.c_str());
         return false;
     }
+    if (!canOpen()) return false;
     return spawnOpener(url) == 0;
 }
 

@@ -1,0 +1,146 @@
+#include "scenes/WatchWorld.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "bridge/ReplayWatch.h"
+#include "engine/core/RunRecorder.h"
+#include "engine/runlog/RunLogReader.h"
+#include "game/GameScene.h"
+#include "model/GameData.h"
+#include "scenes/AppDelegate.h"
+#include "store/RunStart.h"
+#include "store/UserData.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string makeScratch() {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "talvex-watch-XXXXXX").string();
+    return mkdtemp(pattern.data()) != nullptr ? pattern + "/" : std::string();
+}
+
+}  // namespace
+
+WatchWorld::WatchWorld() : scratch_(makeScratch()) {}
+
+WatchWorld::~WatchWorld() {
+    // Its nodes go while its game state is in: a die freed takes its pips off that battle's totals.
+    swapIn();
+    eng::Director::get().reset();
+    swapOut();
+    UserData::destroy(store_);
+    GameData::destroy(game_);
+    std::error_code ignored;
+    if (!scratch_.empty()) fs::remove_all(scratch_, ignored);
+}
+
+void WatchWorld::swapIn() {
+    eng::Director::get().swapStage(stage_);
+    game_ = GameData::exchange(game_);
+    store_ = UserData::exchange(store_);
+    eng::Random::swapStreams(streams_);
+    folder_ = eng::Files::writableDir();
+    eng::Files::setWritableDir(scratch_);
+    recorder_ = eng::RunRecorder::active();
+    eng::RunRecorder::setActive(nullptr);
+    ReplayWatch::setReplaying(true);
+    in_ = true;
+}
+
+void WatchWorld::swapOut() {
+    ReplayWatch::setReplaying(false);
+    eng::RunRecorder::setActive(recorder_);
+    eng::Files::setWritableDir(folder_);
+    eng::Random::swapStreams(streams_);
+    store_ = UserData::exchange(store_);
+    game_ = GameData::exchange(game_);
+    eng::Director::get().swapStage(stage_);
+    in_ = false;
+}
+
+template <class F>
+int WatchWorld::inside(F&& work) {
+    swapIn();
+    const int result = work();
+    swapOut();
+    return result;
+}
+
+bool WatchWorld::open(const std::string& bytes, const eng::BuildId& self, std::string& why) {
+    std::string detail;
+    if (scratch_.empty() || !eng::RunLogReader::read(bytes, log_, detail)) {
+        eng::log("Watch: no run log: %s", detail.c_str());
+        why = kDamaged;
+        return false;
+    }
+    if (!(log_.build == self)) {
+        eng::log("Watch: the log comes from commit %s", log_.build.commit.c_str());
+        why = kOtherBuild;
+        return false;
+    }
+    if (log_.sessions.size() != 1) {
+        why = kSessions;
+        return false;
+    }
+    return inside([&] { return start(why) ? 1 : 0; }) == 1;
+}
+
+// As the verifier starts a log: its store made, the streams seeded, then the game launched on it.
+bool WatchWorld::start(std::string& why) {
+    uint32_t seed = 0;
+    std::string storeLine;
+    if (!RunStart::parse(log_.sessions[0].start, seed, storeLine) || !RunStart::makeStore(storeLine)) {
+        why = kNoStart;
+        return false;
+    }
+    eng::Random::seed(seed);
+    UserData::getInstance()->setOpenFailureHandler([](const std::string&) { eng::Director::get().end(); });
+    if (std::string cause; !AppDelegate::startGame(cause)) {
+        eng::log("Watch: %s", cause.c_str());
+        why = kNoStart;
+        return false;
+    }
+    player_ = std::make_unique<eng::RunLogPlayer>(log_.sessions[0]);
+    return true;
+}
+
+bool WatchWorld::ended() const { return !player_ || stopped_ || stage_.isEnding(); }
+
+int WatchWorld::play(int frames) { return run(frames, false); }
+
+int WatchWorld::playToBattle(int limit) { return run(limit, true); }
+
+int WatchWorld::run(int frames, bool toBattle) {
+    if (ended() || frames <= 0) return 0;
+    return inside([&] {
+        int played = 0;
+        float step = 0;
+        while (played < frames && !eng::Director::get().isEnding() && !(toBattle && inBattle())) {
+            if (!player_->nextFrame(step)) {
+                stopped_ = true;
+                break;
+            }
+            eng::Director::get().mainLoop(step);
+            ++played;
+        }
+        return played;
+    });
+}
+
+bool WatchWorld::inBattle() const {
+    // In play, the stage is the director's; out of it, the world's own.
+    const eng::Scene* scene = in_ ? eng::Director::get().runningScene() : stage_.runningScene();
+    if (scene == nullptr) return false;
+    for (const eng::Node* child : scene->children())
+        if (dynamic_cast<const GameScene*>(child) != nullptr) return true;
+    return false;
+}
+
+int WatchWorld::wave() const {
+    const ShieldData* stage = game_ != nullptr ? game_->stageNum : nullptr;
+    return stage != nullptr ? static_cast<int>(stage->getNum()) : 0;
+}
