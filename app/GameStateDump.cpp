@@ -8,6 +8,8 @@
 #include "engine/Engine.h"
 #include "engine/platform/headless/JsonWriter.h"
 #include "model/GameData.h"
+#include "scenes/RunWatch.h"
+#include "scenes/WatchWorld.h"
 #include "store/UserData.h"
 
 namespace {
@@ -161,5 +163,24 @@ void GameStateDump::writeStore(eng::JsonWriter& w) {
     w.beginObject();
     w.key("saveFailing").value(store->isSaveFailing());
     w.key("failedWrites").value(store->getFailedWrites());
+    w.endObject();
+}
+
+void GameStateDump::writeWatch(eng::JsonWriter& w) {
+    const RunWatch* watch = RunWatch::current();
+    if (watch == nullptr) return;
+    w.key("watch");
+    w.beginObject();
+    w.key("title").value(watch->title());
+    w.key("message").value(watch->message());
+    w.key("speed").value(static_cast<int64_t>(watch->speed()));
+    w.key("paused").value(watch->isPaused());
+    if (const WatchWorld* world = watch->world()) {
+        w.key("frame").value(static_cast<int64_t>(world->framesPlayed()));
+        w.key("frames").value(static_cast<int64_t>(world->frameCount()));
+        w.key("battle").value(world->inBattle());
+        w.key("ended").value(world->ended());
+        w.key("wave").value(static_cast<int64_t>(world->wave()));
+    }
     w.endObject();
 }

@@ -22,4 +22,8 @@ public:
     // Whether saves are failing now (saveFailing) and how many writes were lost since launch
     // (failedWrites); the player's notice of it is among the labels.
     static void writeStore(eng::JsonWriter& w);
+    // The key "watch" with the watch that is open (RunWatch): title, message, speed, paused, and of
+    // its replay frame, frames, battle, ended, wave. Nothing at all while none is, so that every dump
+    // of a run that watches nothing stays as it was.
+    static void writeWatch(eng::JsonWriter& w);
 };

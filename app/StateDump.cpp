@@ -99,6 +99,7 @@ std::string StateDump::json() {
     GameStateDump::writeJava(w);
     w.key("store");
     GameStateDump::writeStore(w);
+    GameStateDump::writeWatch(w);
     w.endObject();
     return w.str() + "\n";
 }

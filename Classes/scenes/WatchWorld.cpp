@@ -144,3 +144,15 @@ int WatchWorld::wave() const {
     const ShieldData* stage = game_ != nullptr ? game_->stageNum : nullptr;
     return stage != nullptr ? static_cast<int>(stage->getNum()) : 0;
 }
+
+uint64_t WatchWorld::storeDigest() {
+    uint64_t digest = 0;
+    inside([&] {
+        UserData* store = UserData::getInstance();
+        sqlite3* db = store->sqlistOpen();
+        digest = UserData::storeDigest(db);
+        store->sqlistClose(db);
+        return 0;
+    });
+    return digest;
+}

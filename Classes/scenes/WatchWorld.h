@@ -46,6 +46,9 @@ public:
     uint64_t frameCount() const { return player_ ? player_->frameCount() : 0; }
     // The replayed game's wave.
     int wave() const;
+    // The digest of the replay's store as it stands (UserData::storeDigest), for what its log's
+    // checkpoints name.
+    uint64_t storeDigest();
     const eng::Director::Stage& stage() const { return stage_; }
 
 private:

@@ -93,15 +93,13 @@ void LeaderboardScreen::generateWatch() {
                      kPanelLeft + kInset + width + kWatchGap);
 }
 
-// A plate with its text; a run with no log kept shows it dimmed and takes no touch.
+// A plate with its text, when the store keeps the run's log and a watch can open.
 void LeaderboardScreen::generateWatchBtn(RunLogTable::Slot slot, const char* text, const char* title,
                                          float left) {
+    if (!ReplayWatch::canWatch() || !hasLog(slot)) return;
     const float width = (kPanelRight - kPanelLeft - 2 * kInset - kWatchGap) / 2;
-    const bool offered = ReplayWatch::canWatch() && hasLog(slot);
-    addPlate(left, kWatchY - kWatchHeight / 2, left + width, kWatchY + kWatchHeight / 2,
-             offered ? kTabColor : kRowPlate);
-    addText(text, kWatchFontSize, {left + width / 2, kWatchY}, 0.5f, offered ? eng::kWhite : kQuietText);
-    if (!offered) return;
+    addPlate(left, kWatchY - kWatchHeight / 2, left + width, kWatchY + kWatchHeight / 2, kTabColor);
+    addText(text, kWatchFontSize, {left + width / 2, kWatchY}, 0.5f, eng::kWhite);
     auto* menu = eng::create<eng::ButtonMenu>();
     menu->setPosition(0, 0);
     menu->setGlobalOrder(kGlobalOrder + 1);

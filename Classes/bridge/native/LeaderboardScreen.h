@@ -1,7 +1,8 @@
 // The stand-in's leaderboard screen: this device's best wave with the date it was reached, and the
 // earlier bests below it, newest first. The tab strip names the list shown, so that the global list
-// of the online scores service can stand beside it as a second tab. At the foot, the best run and the
-// last finished run can be watched (ReplayWatch) when the store keeps their logs.
+// of the online scores service can stand beside it as a second tab. At the foot, a button to watch the
+// best run and one to watch the last finished run (ReplayWatch), each only when the store keeps its
+// log and a watch can open.
 #pragma once
 
 #include <functional>
