@@ -1,6 +1,7 @@
 #include "scenes/RunWatch.h"
 
 #include "bridge/ReplayWatch.h"
+#include "engine/core/HttpClient.h"
 #include "engine/core/RunRecorder.h"
 #include "scenes/WatchScene.h"
 #include "scenes/WatchWorld.h"
@@ -47,6 +48,7 @@ void RunWatch::start() {
     director.swapStage(stage_);
     playerRecorder_ = eng::RunRecorder::active();
     eng::RunRecorder::setActive(nullptr);
+    playerClient_ = eng::HttpClient::exchange(std::make_unique<eng::NullHttpClient>());
     world_ = std::make_unique<WatchWorld>();
     const std::function<eng::BuildId()>& thisBuild = watching().thisBuild;
     if (!world_->open(bytes_, thisBuild ? thisBuild() : eng::BuildId{}, message_)) world_.reset();
@@ -89,5 +91,6 @@ void RunWatch::finish() {
     const bool ending = director.isEnding();
     director.swapStage(stage_);
     eng::RunRecorder::setActive(playerRecorder_);
+    eng::HttpClient::exchange(std::move(playerClient_));
     if (ending) director.end();
 }

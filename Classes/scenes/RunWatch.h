@@ -1,10 +1,10 @@
 // Watching a run, the answer to ReplayWatch::watchRunLog. At the start of the next frame it takes
-// the player's stage out of play (and the player's run recorder with it) and puts in a stage of its
-// own, whose WatchScene shows the replay's game under its controls. Before each of that stage's
-// frames it plays the replay's frames: until the replayed game reaches the battle as fast as it
-// can, then as many recorded frames as the speed says, each with its recorded step, so the speed
-// never changes the game's own. Leaving puts the player's stage back as it was, at the start of the
-// next frame. One watch at a time.
+// the player's stage out of play (and the player's run recorder and network client with it) and puts
+// in a stage of its own, whose WatchScene shows the replay's game under its controls. Before each of
+// that stage's frames it plays the replay's frames: until the replayed game reaches the battle as
+// fast as it can, then as many recorded frames as the speed says, each with its recorded step, so
+// the speed never changes the game's own. The watch plays offline. Leaving puts the player's stage
+// back as it was, at the start of the next frame. One watch at a time.
 #pragma once
 
 #include <functional>
@@ -17,8 +17,9 @@
 class WatchScene;
 class WatchWorld;
 namespace eng {
+class HttpClient;
 class RunRecorder;
-}
+}  // namespace eng
 
 class RunWatch {
 public:
@@ -71,6 +72,9 @@ private:
     // The player's while the watch is open; the watch's own once the player's is back.
     eng::Director::Stage stage_;
     eng::RunRecorder* playerRecorder_ = nullptr;
+    // The player's network client, its answers held back until the player's game is in play again;
+    // the watch plays offline.
+    std::unique_ptr<eng::HttpClient> playerClient_;
     std::unique_ptr<WatchWorld> world_;
     eng::RefPtr<WatchScene> layer_;
 };

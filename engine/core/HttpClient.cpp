@@ -16,6 +16,12 @@ void HttpClient::install(std::unique_ptr<HttpClient> client) {
     installed() = client ? std::move(client) : std::make_unique<NullHttpClient>();
 }
 
+std::unique_ptr<HttpClient> HttpClient::exchange(std::unique_ptr<HttpClient> client) {
+    std::unique_ptr<HttpClient> was = std::move(installed());
+    install(std::move(client));
+    return was;
+}
+
 void NullHttpClient::send(HttpRequest, HttpDone done) { waiting_.push_back(std::move(done)); }
 
 void NullHttpClient::deliver() {

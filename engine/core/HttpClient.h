@@ -41,6 +41,9 @@ public:
     virtual ~HttpClient() = default;
     static HttpClient& get();
     static void install(std::unique_ptr<HttpClient> client);
+    // Installs `client` and hands back the one it replaces, its requests still in flight: a watched
+    // replay plays offline while the player's answers wait for the player's game.
+    static std::unique_ptr<HttpClient> exchange(std::unique_ptr<HttpClient> client);
 
     // `done` runs once, from a later deliver(), never from inside send().
     virtual void send(HttpRequest request, HttpDone done) = 0;

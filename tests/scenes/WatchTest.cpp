@@ -14,6 +14,7 @@
 #include "SceneFixture.h"
 #include "bridge/ReplayWatch.h"
 #include "bridge/native/LeaderboardScreen.h"
+#include "engine/core/HttpClient.h"
 #include "engine/core/RunRecorder.h"
 #include "engine/runlog/RunLogReader.h"
 #include "scenes/RunWatch.h"
@@ -226,6 +227,34 @@ TEST_F(WatchTest, TheReplayPlaysTheRunAsItWasRecorded) {
     EXPECT_EQ(static_cast<uint32_t>(world()->wave()), last->wave);
     EXPECT_EQ(world()->storeDigest(), last->storeDigest) << "the replay left another store than the run";
     EXPECT_TRUE(labelOf(WatchScene::kOverText) != nullptr);
+}
+
+// The player's network: counts the frames that were handed its answers.
+class CountingClient : public eng::HttpClient {
+public:
+    void send(eng::HttpRequest, eng::HttpDone) override { ++sent; }
+    void deliver() override { ++delivered; }
+    size_t pending() const override { return 0; }
+    int sent = 0;
+    int delivered = 0;
+};
+
+TEST_F(WatchTest, ThePlayersNetworkWaitsForThePlayersGameWhileTheWatchPlaysOffline) {
+    auto owned = std::make_unique<CountingClient>();
+    CountingClient* player = owned.get();
+    eng::HttpClient::install(std::move(owned));
+    tapWatchBest();
+    ASSERT_NE(world(), nullptr) << watch()->message();
+    const int delivered = player->delivered;
+    tapSpeed(12);
+    frames(1);
+    EXPECT_NE(&eng::HttpClient::get(), player);
+    EXPECT_EQ(player->delivered, delivered) << "the player's answers came to the watch's frames";
+    tapControl(kLeaveX);
+    EXPECT_EQ(&eng::HttpClient::get(), player);
+    EXPECT_EQ(player->delivered, delivered + 1) << "the player's frame after leaving has its answers";
+    EXPECT_EQ(player->sent, 0);
+    eng::HttpClient::install(nullptr);
 }
 
 struct Speed {

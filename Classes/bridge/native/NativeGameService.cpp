@@ -72,7 +72,7 @@ std::vector<AchievementsScreen::Row> achievementRows(const ServiceRecord& record
 
 void NativeGameService::reconnect() {
     // The first connection of a process is the launch: the scores client sends what waited.
-    if (!connected) ScoresClient::get().resume();
+    if (!connected && !ReplayWatch::isReplaying()) ScoresClient::get().resume();
     connected = true;
 }
 
@@ -162,7 +162,8 @@ int NativeGameService::openAchievements() {
 void NativeGameService::submitScore(const std::string&, int score) {
     ServiceRecord record = load();
     if (record.submit(score, ServiceClock::wallSeconds())) save(record);
-    ScoresClient::get().submit(score);
+    // A watched replay's score is the player's old one: it is never sent again.
+    if (!ReplayWatch::isReplaying()) ScoresClient::get().submit(score);
 }
 
 void NativeGameService::unLockAchievements(const std::string& achievementId) {
