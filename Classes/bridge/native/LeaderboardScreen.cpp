@@ -1,7 +1,6 @@
 #include "bridge/native/LeaderboardScreen.h"
 
 #include "bridge/ReplayWatch.h"
-#include "bridge/SoundManager.h"
 #include "bridge/native/ServiceClock.h"
 #include "store/UserData.h"
 
@@ -21,9 +20,6 @@ constexpr eng::Color3 kRowPlate = ServiceScreen::kLightPlate;
 constexpr float kWatchY = 230;
 constexpr float kWatchHeight = 120;
 constexpr float kWatchGap = 40;
-constexpr float kWatchFontSize = 44;
-constexpr const char* kPixel = "texture/share/pixel.png";
-constexpr float kPixelSize = 4;
 
 bool hasLog(RunLogTable::Slot slot) {
     UserData* store = UserData::getInstance();
@@ -93,25 +89,12 @@ void LeaderboardScreen::generateWatch() {
                      kPanelLeft + kInset + width + kWatchGap);
 }
 
-// A plate with its text, when the store keeps the run's log and a watch can open.
+// A button, when the store keeps the run's log and a watch can open.
 void LeaderboardScreen::generateWatchBtn(RunLogTable::Slot slot, const char* text, const char* title,
                                          float left) {
     if (!ReplayWatch::canWatch() || !hasLog(slot)) return;
     const float width = (kPanelRight - kPanelLeft - 2 * kInset - kWatchGap) / 2;
-    addPlate(left, kWatchY - kWatchHeight / 2, left + width, kWatchY + kWatchHeight / 2, kTabColor);
-    addText(text, kWatchFontSize, {left + width / 2, kWatchY}, 0.5f, eng::kWhite);
-    auto* menu = eng::create<eng::ButtonMenu>();
-    menu->setPosition(0, 0);
-    menu->setGlobalOrder(kGlobalOrder + 1);
-    addChild(menu);
-    auto* btn = eng::create<eng::ImageButton>(kPixel, kPixel, [slot, title](eng::ImageButton*) {
-        SoundManager::effectSound(SoundManager::kBtnSound, false);
-        ReplayWatch::watchRunLog(UserData::getInstance()->readRunLog(slot), title);
-    });
-    btn->setAnchor({0, 0});
-    btn->setPosition(left, kWatchY - kWatchHeight / 2);
-    btn->setScale(width / kPixelSize, kWatchHeight / kPixelSize);
-    btn->setOpacity(0);
-    btn->setImageGlobalOrder(kGlobalOrder + 1);
-    menu->addChild(btn);
+    addTextButton(
+        text, left, kWatchY - kWatchHeight / 2, left + width, kWatchY + kWatchHeight / 2,
+        [slot, title] { ReplayWatch::watchRunLog(UserData::getInstance()->readRunLog(slot), title); });
 }
