@@ -2,7 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "model/GameData.h"
 #include "model/ShieldData.h"
@@ -71,6 +73,7 @@ void LogRecording::saveEnded(bool committed) {
     eng::RunLogWriter& writer = recorder_.writer();
     if (refused_) {
         refused_ = false;
+        refusedLoss_ = true;
         return;
     }
     if (committed) {
@@ -80,6 +83,22 @@ void LogRecording::saveEnded(bool committed) {
         writer.unseal();
         checkpoints_.pop_back();
     }
+}
+
+void LogRecording::loseTransactions(std::vector<int64_t> numbers) {
+    std::sort(numbers.begin(), numbers.end());
+    toLose_ = std::move(numbers);
+}
+
+bool LogRecording::losesTransaction() {
+    ++transactions_;
+    return std::binary_search(toLose_.begin(), toLose_.end(), transactions_);
+}
+
+void LogRecording::transactionLost() {
+    if (std::exchange(refusedLoss_, false)) return;
+    recorder_.event(eng::LogEvent::SaveFailed, transactions_);
+    lost_.push_back({recorder_.writer().sessionFrames(), transactions_});
 }
 
 void LogRecording::finish() {

@@ -39,8 +39,21 @@ public:
     // frame where the log ends (a killed run's last frame may have had a save in flight).
     void refuseSavesAfter(size_t saves) { saveLimit_ = saves; }
 
+    // A store transaction that was lost, by its number in the session (the log's SaveFailed value),
+    // and the frames the session had run when it was.
+    struct LostSave {
+        uint64_t frame = 0;
+        int64_t transaction = 0;
+        bool operator==(const LostSave&) const = default;
+    };
+    // The transactions a replay loses as its log lost them, by their numbers.
+    void loseTransactions(std::vector<int64_t> numbers);
+    const std::vector<LostSave>& lostSaves() const { return lost_; }
+
     const std::vector<uint8_t>* sealForSave(uint64_t storeDigest) override;
     void saveEnded(bool committed) override;
+    bool losesTransaction() override;
+    void transactionLost() override;
 
 private:
     void checkpoint(uint64_t storeDigest);
@@ -51,4 +64,9 @@ private:
     bool active_ = false;
     size_t saveLimit_ = SIZE_MAX;
     bool refused_ = false;
+    // A save refused beyond the replay's log is no loss of the run's.
+    bool refusedLoss_ = false;
+    int64_t transactions_ = 0;
+    std::vector<int64_t> toLose_;
+    std::vector<LostSave> lost_;
 };

@@ -54,6 +54,26 @@ std::string difference(size_t index, const eng::Checkpoint& logged, const eng::C
     return "";
 }
 
+// The first difference between the saves the log lost and those the replay lost as it was told to:
+// a loss the log moved or gave a number no transaction of the run has.
+std::string lostDifference(const std::vector<LogRecording::LostSave>& logged,
+                           const std::vector<LogRecording::LostSave>& replayed) {
+    for (size_t i = 0; i < logged.size(); ++i) {
+        const std::string lost = "a lost save out of place: the log lost the store's transaction " +
+                                 std::to_string(logged[i].transaction) + " after frame " +
+                                 number(logged[i].frame);
+        if (i >= replayed.size()) return lost + ", which the replay never began";
+        if (!(logged[i] == replayed[i]))
+            return lost + ", the replay transaction " + std::to_string(replayed[i].transaction) +
+                   " after frame " + number(replayed[i].frame);
+    }
+    if (replayed.size() > logged.size())
+        return "the replay lost a save of its own (its disk?): the store's transaction " +
+               std::to_string(replayed[logged.size()].transaction) + " after frame " +
+               number(replayed[logged.size()].frame);
+    return "";
+}
+
 }  // namespace
 
 LogReplay::LogReplay() {
@@ -123,6 +143,9 @@ bool LogReplay::prepare(const eng::BuildId& self, std::string& why) {
     for (const eng::LogRecord& record : log_.sessions[0].records)
         saves += std::holds_alternative<eng::Checkpoint>(record);
     recording_.refuseSavesAfter(saves);
+    std::vector<int64_t> lost;
+    for (const LogRecording::LostSave& save : lostSaves()) lost.push_back(save.transaction);
+    recording_.loseTransactions(std::move(lost));
     recording_.start(self, seed_);
     return true;
 }
@@ -179,6 +202,18 @@ void LogReplay::deliver(const eng::OutsideEvent& event) {
     }
 }
 
+std::vector<LogRecording::LostSave> LogReplay::lostSaves() const {
+    std::vector<LogRecording::LostSave> lost;
+    uint64_t frame = 0;
+    for (const eng::LogRecord& record : log_.sessions[0].records) {
+        if (const auto* run = std::get_if<eng::FrameRun>(&record)) frame += run->frames;
+        const auto* event = std::get_if<eng::OutsideEvent>(&record);
+        if (event != nullptr && event->kind == eng::LogEvent::SaveFailed)
+            lost.push_back({frame, event->value});
+    }
+    return lost;
+}
+
 bool LogReplay::refuse(const std::string& why) {
     if (refusal_.empty()) refusal_ = why;
     return false;
@@ -212,6 +247,8 @@ bool LogReplay::judge(std::string& why) {
         why = refusal_;
         return false;
     }
+    why = lostDifference(lostSaves(), recording_.lostSaves());
+    if (!why.empty()) return false;
     std::vector<eng::Checkpoint> logged;
     for (const eng::LogRecord& record : log_.sessions[0].records)
         if (const auto* check = std::get_if<eng::Checkpoint>(&record)) logged.push_back(*check);

@@ -15,4 +15,10 @@ public:
     virtual const std::vector<uint8_t>* sealForSave(uint64_t storeDigest) = 0;
     // The save sealForSave() was asked for committed, or was lost with its log bytes.
     virtual void saveEnded(bool committed) = 0;
+    // As each of the store's transactions begins (a write on its own, or a whole batch): true makes
+    // it fail as a lost write does, before it reaches the file. A replay loses the ones its log lost.
+    virtual bool losesTransaction() { return false; }
+    // The transaction that began last was lost (a full disk, a read-only file): the log notes it,
+    // since what the store holds from then on depends on it.
+    virtual void transactionLost() {}
 };

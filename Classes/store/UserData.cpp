@@ -158,7 +158,7 @@ void UserData::beginBatch() {
     batchFailed = false;
     batchRollback = false;
     batchDb = sqlistOpen();
-    if (!execControl(batchDb, "BEGIN;")) {
+    if (losesTransaction() || !execControl(batchDb, "BEGIN;")) {
         batchFailed = true;
         writeOutcome(false);
     }
@@ -181,6 +181,8 @@ bool UserData::commitBatch() {
         }
         writeOutcome(committed);
     }
+    // A rollback the game chose is no loss.
+    if (batchFailed || (!committed && !batchRollback)) noteLost();
     batchDb = nullptr;
     sqlistClose(db);
     return committed;
@@ -272,9 +274,17 @@ bool UserData::sqliteDataExec(sqlite3* db, const std::string& sql,
         logSqlError("skipped: an earlier write of this batch failed");
         return false;
     }
+    // A write outside a batch is a transaction of its own.
+    const bool own = batchDepth == 0;
+    if (own && losesTransaction()) {
+        writeOutcome(false);
+        noteLost();
+        return false;
+    }
     if (db == nullptr) {
         // The file could not be opened (reported already): the write is lost.
         writeOutcome(false);
+        if (own) noteLost();
         return false;
     }
     // Outside a batch the text is its own transaction; the line break ends a trailing comment. With a
@@ -298,6 +308,7 @@ bool UserData::sqliteDataExec(sqlite3* db, const std::string& sql,
     if (isLostWrite(rc)) {
         lastWriteError() = lastSqlError();
         writeOutcome(false);
+        if (own) noteLost();
     }
     if (inBatch) {
         batchFailed = true;
@@ -317,6 +328,17 @@ bool UserData::commitLogged(sqlite3* db, int64_t changesBefore) {
 bool UserData::appendRunLog(sqlite3* db) {
     const std::vector<uint8_t>* bytes = logSource->sealForSave(storeDigest(db));
     return bytes != nullptr && RunLogTable::append(db, *bytes);
+}
+
+bool UserData::losesTransaction() {
+    if (logSource == nullptr || !logSource->losesTransaction()) return false;
+    logSqlError("a write its run's log lost");
+    lastWriteError() = lastSqlError();
+    return true;
+}
+
+void UserData::noteLost() {
+    if (logSource != nullptr) logSource->transactionLost();
 }
 
 uint64_t UserData::storeDigest(sqlite3* db) { return eng::fnv1a64(StoreJournal::stateLine(db)); }

@@ -192,6 +192,11 @@ private:
     bool appendRunLog(sqlite3* db);
     // Ends a write's open transaction, with the log's bytes when the write changed the file.
     bool commitLogged(sqlite3* db, int64_t changesBefore);
+    // A transaction begins: true when the log source (a replay) has it lost, the error set as for
+    // a lost write.
+    bool losesTransaction();
+    // The transaction that began last was lost; the log source hears of it.
+    void noteLost();
     // Counts a write that reached the file or was lost.
     void writeOutcome(bool saved);
     // Sets both causes of failing; a change from saving to failing starts a new run of failures.

@@ -17,6 +17,7 @@
 #include "store/UserData.h"
 #include "support/JsonReader.h"
 #include "support/Subprocess.h"
+#include "support/TinyDisk.h"
 
 namespace {
 
@@ -35,35 +36,6 @@ public:
     }
     Immutable(const Immutable&) = delete;
     Immutable& operator=(const Immutable&) = delete;
-    bool ok = false;
-
-private:
-    std::string path;
-};
-
-// A tmpfs of `kib` KiB at `path`, unmounted when it goes.
-class TinyDisk {
-public:
-    TinyDisk(std::string path, int kib) : path(std::move(path)) {
-        fs::create_directories(this->path);
-        ok = shell("mount -t tmpfs -o size=" + std::to_string(kib) + "k tmpfs '" + this->path + "'");
-    }
-    ~TinyDisk() {
-        if (ok) shell("umount '" + path + "'");
-    }
-    TinyDisk(const TinyDisk&) = delete;
-    TinyDisk& operator=(const TinyDisk&) = delete;
-    // Writes zeros until the disk takes no more, then gives back `leaveBytes` of them.
-    void fill(uintmax_t leaveBytes = 0) const {
-        {
-            std::ofstream out(path + "/filler", std::ios::binary);
-            const std::string block(4096, '\0');
-            while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) out.flush();
-        }
-        const uintmax_t size = fs::file_size(path + "/filler");
-        fs::resize_file(path + "/filler", size > leaveBytes ? size - leaveBytes : 0);
-    }
-    void unfill() const { fs::remove(path + "/filler"); }
     bool ok = false;
 
 private:
