@@ -2,15 +2,18 @@
 
 #include <optional>
 
+#include "bridge/ReplayWatch.h"
 #include "bridge/native/NativeJavaSide.h"
 #include "bridge/native/ServiceClock.h"
 #include "engine/Engine.h"
 
 namespace {
 
+// A watched replay's presses are on its own clock, and never count towards the player's quitting.
 std::optional<double>& firstPress() {
     static std::optional<double> at;
-    return at;
+    static std::optional<double> replays;
+    return ReplayWatch::isReplaying() ? replays : at;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bridge/ReplayWatch.h"
 #include "model/TransUtils.h"
 
 namespace {
@@ -22,9 +23,11 @@ struct Queue {
     double freeAt = 0;
 };
 
+// A watched replay's banners queue on its own stage's clock.
 Queue& queue() {
     static auto* q = new Queue;
-    return *q;
+    static auto* replays = new Queue;
+    return ReplayWatch::isReplaying() ? *replays : *q;
 }
 
 }  // namespace
