@@ -1,5 +1,6 @@
 #include "bridge/native/GlobalBoardScreen.h"
 
+#include "bridge/ReplayWatch.h"
 #include "bridge/native/LeaderboardScreen.h"
 
 namespace {
@@ -16,6 +17,7 @@ constexpr float kRowFontSize = 42;
 constexpr float kRankWidth = 130;
 constexpr float kStatusY = 1300;
 constexpr eng::Color3 kOwnPlate{196, 214, 236};
+constexpr float kWatchWidth = 190;
 
 }  // namespace
 
@@ -121,8 +123,24 @@ float GlobalBoardScreen::generateRows(const std::vector<ScoresClient::Entry>& en
         addPlate(left, y - kRowHeight + 6, right, y - 6, e.player == me ? kOwnPlate : kLightPlate);
         addText(rankText(e), kRowFontSize, {left + kInset / 2, mid}, 0);
         addText(e.name, kRowFontSize, {left + kRankWidth, mid}, 0);
-        addText(waveText(e), kRowFontSize, {right - kInset / 2, mid}, 1);
+        float waveRight = right - kInset / 2;
+        if (ReplayWatch::canWatch()) {
+            generateWatchBtn(e, right - kWatchWidth, y - kRowHeight + 6, right, y - 6);
+            waveRight = right - kWatchWidth - kInset / 2;
+        }
+        addText(waveText(e), kRowFontSize, {waveRight, mid}, 1);
         y -= kRowHeight;
     }
     return y;
+}
+
+// The log comes from the service when the button is pressed; a watch opens on it if it arrives.
+void GlobalBoardScreen::generateWatchBtn(const ScoresClient::Entry& e, float left, float bottom, float right,
+                                         float top) {
+    const std::string run = e.run, title = watchTitle(e);
+    addTextButton(kWatchText, left, bottom, right, top, [run, title] {
+        ScoresClient::get().fetchLog(run, [title](bool ok, const std::string& log) {
+            if (ok) ReplayWatch::watchRunLog(log, title);
+        });
+    });
 }

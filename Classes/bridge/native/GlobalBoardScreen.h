@@ -1,8 +1,9 @@
 // The leaderboard's global tab: the scores service's board of runs it replayed itself. Until the
 // player has agreed to send anything it says what taking part sends and asks, once; after that it
 // shows the best runs of all time or of this week, the player's own rank with the entries around it,
-// and the player's own entries marked. The board is read when the screen opens; an answer that comes
-// after the screen has closed changes nothing.
+// the player's own entries marked, and "Watch" on each entry where watching is offered: the run's log
+// is fetched from the service and played (ReplayWatch). The board is read when the screen opens; an answer
+// that comes after the screen has closed changes nothing.
 #pragma once
 
 #include <functional>
@@ -29,6 +30,7 @@ public:
     static constexpr const char* kWeekText = "This week";
     static constexpr const char* kYourPlaceHeading = "Your place";
     static constexpr const char* kNoPlaceText = "None of your runs is on this board yet";
+    static constexpr const char* kWatchText = "Watch";
 
     GlobalBoardScreen(Routes routes, Period period);
     std::string className() const override { return "GlobalBoardScreen"; }
@@ -36,6 +38,10 @@ public:
     // "#3", "Dice Lord", "Wave 25": the three texts of an entry's row.
     static std::string rankText(const ScoresClient::Entry& e) { return "#" + std::to_string(e.rank); }
     static std::string waveText(const ScoresClient::Entry& e) { return "Wave " + std::to_string(e.wave); }
+    // The head of the watch of an entry's run: "Ann, wave 25".
+    static std::string watchTitle(const ScoresClient::Entry& e) {
+        return e.name + ", wave " + std::to_string(e.wave);
+    }
     // What the consent screen says is sent, one line each.
     static const std::vector<std::string>& consentLines();
 
@@ -45,6 +51,7 @@ private:
     float generatePeriods(float top);
     void showBoard(const ScoresClient::Board& board);
     float generateRows(const std::vector<ScoresClient::Entry>& entries, float top);
+    void generateWatchBtn(const ScoresClient::Entry& e, float left, float bottom, float right, float top);
 
     Routes routes_;
     Period period_;

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "bridge/ReplayWatch.h"
 #include "bridge/native/GlobalBoardScreen.h"
 #include "bridge/native/LeaderboardScreen.h"
 #include "bridge/native/NativeGameService.h"
@@ -67,6 +68,8 @@ protected:
         NativeGameService::closeScreen();
     }
     void TearDown() override {
+        // A test's opener holds its own locals.
+        ReplayWatch::install(nullptr);
         NativeGameService::closeScreen();
         ScoresClient::get().reset();
         eng::HttpClient::install(nullptr);
@@ -114,6 +117,7 @@ protected:
 constexpr float kDeviceTabX = 330, kGlobalTabX = 750, kTabY = 1845;
 constexpr float kWeekX = 600, kPeriodY = 1709;
 constexpr float kAgreeX = 621, kAgreeY = 864;
+constexpr float kWatchX = 1027, kFirstRowY = 1590;
 
 TEST_F(GlobalBoardScreenTest, BeforeThePlayerAgreesItSaysWhatIsSentAndSendsNothing) {
     NativeGameService::openLeaderBoard("");
@@ -200,6 +204,35 @@ TEST_F(GlobalBoardScreenTest, TheTabsLeadToThisDevicesListAndToThisWeek) {
     tap(kDeviceTabX, kTabY);
     EXPECT_NE(screen<LeaderboardScreen>(), nullptr);
     EXPECT_EQ(screen<GlobalBoardScreen>(), nullptr) << "one screen at a time";
+}
+
+TEST_F(GlobalBoardScreenTest, WatchOnAnEntryPlaysTheRunsLogFromTheService) {
+    agreed();
+    const std::string top = "{\"entries\":[" + entry(1, 'a', std::string(32, '1'), "Ann", 41) + "]}";
+    const std::string log("the run's\0log", 13);
+    client->answers = {{"/v1/top", {200, top, ""}},
+                       {"/rank", {200, "{\"rank\":0,\"entries\":[]}", ""}},
+                       {"/v1/runs/" + std::string(32, 'a') + "/log", {200, log, ""}}};
+    std::vector<std::pair<std::string, std::string>> watched;
+    ReplayWatch::install(
+        [&](const std::string& bytes, const std::string& title) { watched.emplace_back(bytes, title); });
+    NativeGameService::showGlobalBoard(ScoresClient::Period::All);
+    frames(0.1f);
+    EXPECT_THAT(textsOf(screen<GlobalBoardScreen>()), Contains(GlobalBoardScreen::kWatchText));
+    tap(kWatchX, kFirstRowY);
+    frames(0.1f);
+    EXPECT_THAT(client->asked, Contains("GET /v1/runs/" + std::string(32, 'a') + "/log"));
+    ASSERT_EQ(watched.size(), 1u);
+    EXPECT_EQ(watched[0].first, log);
+    EXPECT_EQ(watched[0].second, "Ann, wave 41");
+
+    // Without a way to watch, no entry offers it.
+    ReplayWatch::install(nullptr);
+    NativeGameService::showGlobalBoard(ScoresClient::Period::All);
+    frames(0.1f);
+    const std::vector<std::string> shown = textsOf(screen<GlobalBoardScreen>());
+    EXPECT_THAT(shown, Contains("Ann"));
+    EXPECT_THAT(shown, Not(Contains(GlobalBoardScreen::kWatchText)));
 }
 
 TEST_F(GlobalBoardScreenTest, AnAnswerAfterTheScreenClosedChangesNothing) {
