@@ -98,7 +98,6 @@ bool LogRecording::losesTransaction() {
 void LogRecording::transactionLost() {
     if (std::exchange(refusedLoss_, false)) return;
     recorder_.event(eng::LogEvent::SaveFailed, transactions_);
-    lost_.push_back({recorder_.writer().sessionFrames(), transactions_});
 }
 
 void LogRecording::finish() {

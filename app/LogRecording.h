@@ -39,16 +39,9 @@ public:
     // frame where the log ends (a killed run's last frame may have had a save in flight).
     void refuseSavesAfter(size_t saves) { saveLimit_ = saves; }
 
-    // A store transaction that was lost, by its number in the session (the log's SaveFailed value),
-    // and the frames the session had run when it was.
-    struct LostSave {
-        uint64_t frame = 0;
-        int64_t transaction = 0;
-        bool operator==(const LostSave&) const = default;
-    };
-    // The transactions a replay loses as its log lost them, by their numbers.
+    // The store transactions a replay loses as its log lost them, by their numbers in the session
+    // (the log's SaveFailed values).
     void loseTransactions(std::vector<int64_t> numbers);
-    const std::vector<LostSave>& lostSaves() const { return lost_; }
 
     const std::vector<uint8_t>* sealForSave(uint64_t storeDigest) override;
     void saveEnded(bool committed) override;
@@ -68,5 +61,4 @@ private:
     bool refusedLoss_ = false;
     int64_t transactions_ = 0;
     std::vector<int64_t> toLose_;
-    std::vector<LostSave> lost_;
 };

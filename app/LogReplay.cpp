@@ -12,6 +12,8 @@
 #include <variant>
 
 #include "BuildInfo.h"
+#include "NotedEvents.h"
+#include "bridge/GSCommunicator.h"
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
 #include "engine/runlog/RunLogReader.h"
@@ -54,26 +56,6 @@ std::string difference(size_t index, const eng::Checkpoint& logged, const eng::C
     return "";
 }
 
-// The first difference between the saves the log lost and those the replay lost as it was told to:
-// a loss the log moved or gave a number no transaction of the run has.
-std::string lostDifference(const std::vector<LogRecording::LostSave>& logged,
-                           const std::vector<LogRecording::LostSave>& replayed) {
-    for (size_t i = 0; i < logged.size(); ++i) {
-        const std::string lost = "a lost save out of place: the log lost the store's transaction " +
-                                 std::to_string(logged[i].transaction) + " after frame " +
-                                 number(logged[i].frame);
-        if (i >= replayed.size()) return lost + ", which the replay never began";
-        if (!(logged[i] == replayed[i]))
-            return lost + ", the replay transaction " + std::to_string(replayed[i].transaction) +
-                   " after frame " + number(replayed[i].frame);
-    }
-    if (replayed.size() > logged.size())
-        return "the replay lost a save of its own (its disk?): the store's transaction " +
-               std::to_string(replayed[logged.size()].transaction) + " after frame " +
-               number(replayed[logged.size()].frame);
-    return "";
-}
-
 }  // namespace
 
 LogReplay::LogReplay() {
@@ -82,6 +64,7 @@ LogReplay::LogReplay() {
 }
 
 LogReplay::~LogReplay() {
+    GSCommunicator::setAnswerSource(nullptr);
     std::error_code ignored;
     if (!scratch_.empty()) fs::remove_all(scratch_, ignored);
 }
@@ -143,9 +126,13 @@ bool LogReplay::prepare(const eng::BuildId& self, std::string& why) {
     for (const eng::LogRecord& record : log_.sessions[0].records)
         saves += std::holds_alternative<eng::Checkpoint>(record);
     recording_.refuseSavesAfter(saves);
-    std::vector<int64_t> lost;
-    for (const LogRecording::LostSave& save : lostSaves()) lost.push_back(save.transaction);
-    recording_.loseTransactions(std::move(lost));
+    const NotedEvents noted = NotedEvents::of(log_.sessions[0]);
+    recording_.loseTransactions(noted.values(eng::LogEvent::SaveFailed));
+    // The service answers as the log says it did, in order; past the last, it gives no answer.
+    GSCommunicator::setAnswerSource([answers = noted.values(eng::LogEvent::ServiceAnswer),
+                                     next = size_t(0)](GSCommunicator::Screen) mutable {
+        return next < answers.size() ? static_cast<int>(answers[next++] % 4) - 1 : -1;
+    });
     recording_.start(self, seed_);
     return true;
 }
@@ -202,18 +189,6 @@ void LogReplay::deliver(const eng::OutsideEvent& event) {
     }
 }
 
-std::vector<LogRecording::LostSave> LogReplay::lostSaves() const {
-    std::vector<LogRecording::LostSave> lost;
-    uint64_t frame = 0;
-    for (const eng::LogRecord& record : log_.sessions[0].records) {
-        if (const auto* run = std::get_if<eng::FrameRun>(&record)) frame += run->frames;
-        const auto* event = std::get_if<eng::OutsideEvent>(&record);
-        if (event != nullptr && event->kind == eng::LogEvent::SaveFailed)
-            lost.push_back({frame, event->value});
-    }
-    return lost;
-}
-
 bool LogReplay::refuse(const std::string& why) {
     if (refusal_.empty()) refusal_ = why;
     return false;
@@ -247,7 +222,15 @@ bool LogReplay::judge(std::string& why) {
         why = refusal_;
         return false;
     }
-    why = lostDifference(lostSaves(), recording_.lostSaves());
+    // The replay's own log notes what the game noted as it replayed.
+    eng::RunLog replayLog;
+    const std::vector<uint8_t> bytes = recording_.bytes();
+    if (eng::RunLogReader::read(bytes.data(), bytes.size(), replayLog, why)) {
+        why = NotedEvents::difference(NotedEvents::of(log_.sessions[0]),
+                                      NotedEvents::of(replayLog.sessions.at(0)));
+    } else {
+        why = "the replay's own log does not read back: " + why;
+    }
     if (!why.empty()) return false;
     std::vector<eng::Checkpoint> logged;
     for (const eng::LogRecord& record : log_.sessions[0].records)

@@ -2,9 +2,10 @@
 // scratch data folder of its own (never the player's), the generator is seeded as the log says, and
 // the frames are fed to the engine with their input between them; the replay is recorded as the run
 // was, and its checkpoints must match the log's one for one: the frame each save came at, the clock
-// (the sum of the steps), the wave and the store. The store transactions the log says were lost (its
-// SaveFailed events) are lost again, and must come after the same frames. The log's own checksums
-// only find damage; the replay is what a forger cannot recompute.
+// (the sum of the steps), the wave and the store. The store transactions the log says were lost are
+// lost again and the game service answers as the log says; what the game notes of them, and of its
+// modal screens, must come after the same frames (NotedEvents). The log's own checksums only find
+// damage; the replay is what a forger cannot recompute.
 //
 // The store digest (UserData::storeDigest) covers every setting by ID, name and value and every
 // column of the saved run, not the run logs themselves nor the game service's own file.
@@ -44,8 +45,6 @@ private:
     void deliver(const eng::OutsideEvent& event);
     // Ends the replay with the first reason given; false.
     bool refuse(const std::string& why);
-    // The log's SaveFailed events, at the frame each came after.
-    std::vector<LogRecording::LostSave> lostSaves() const;
 
     std::string scratch_;
     eng::RunLog log_;

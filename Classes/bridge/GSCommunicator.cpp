@@ -1,6 +1,7 @@
 #include "bridge/GSCommunicator.h"
 
 #include "bridge/Communicator.h"
+#include "engine/core/RunRecorder.h"
 
 #ifndef TALVEX_LEADERBOARD_ID
 #define TALVEX_LEADERBOARD_ID ""
@@ -32,16 +33,29 @@ void GSCommunicator::addAndroidIdx(const std::vector<std::string>& ids) { getIns
 
 void GSCommunicator::reconnect() { Communicator::callStatic(classPath(), "reconnect", "()V", {}); }
 
+void GSCommunicator::setAnswerSource(std::function<int(Screen)> answer) {
+    getInstance()->answerSource = std::move(answer);
+}
+
+int GSCommunicator::ask(Screen screen, const char* method, const std::vector<JavaArg>& args) {
+    const auto& source = getInstance()->answerSource;
+    const char* signature = args.empty() ? "()I" : "(Ljava/lang/String;)I";
+    // -1 stands for "no answer": a missing method starts no timer, only a 0 from Java does. A replay
+    // shows its screen through the service too, which the log says was shown.
+    int shown = source ? source(screen) : Communicator::callStatic(classPath(), method, signature, args, -1);
+    if (source && shown == 1) Communicator::callStatic(classPath(), method, signature, args, -1);
+    eng::RunRecorder::note(eng::LogEvent::ServiceAnswer, answerEvent(screen, shown));
+    return shown;
+}
+
 void GSCommunicator::openLeaderboard() {
-    // -1 stands for "no answer": a missing method starts no timer, only a 0 from Java does.
-    int shown = Communicator::callStatic(classPath(), "openLeaderBoard", "(Ljava/lang/String;)I",
-                                         {leaderboardId()}, -1);
-    if (shown == 0) getInstance()->startReconnectTimer("reconnect");
+    if (ask(Screen::Leaderboard, "openLeaderBoard", {leaderboardId()}) == 0)
+        getInstance()->startReconnectTimer("reconnect");
 }
 
 void GSCommunicator::openAchievement() {
-    int shown = Communicator::callStatic(classPath(), "openAchievements", "()I", {}, -1);
-    if (shown == 0) getInstance()->startReconnectTimer("reconnect_achive");
+    if (ask(Screen::Achievements, "openAchievements", {}) == 0)
+        getInstance()->startReconnectTimer("reconnect_achive");
 }
 
 void GSCommunicator::submitScore(int score, int) {

@@ -2,16 +2,20 @@
 // achievement catalogue and the service's identifiers registered at start-up, opens the leaderboard
 // and achievement screens, submits the best wave and unlocks achievements by index. When a screen
 // cannot be opened (the service is not connected) it keeps asking the service to reconnect every
-// 0.1 s for the rest of the process.
+// 0.1 s for the rest of the process. The service's answer to each screen asked for is outside input
+// that changes play (a screen over the game, or a reconnect): a run log hears it (ServiceAnswer), and
+// a replay answers from its log instead of asking.
 //
 // One instance per process, created on first use and never destroyed while the game runs. The
 // operations are static and act on that instance.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bridge/AchievementPopupData.h"
+#include "bridge/Communicator.h"
 #include "engine/Engine.h"
 
 class GSCommunicator {
@@ -35,6 +39,16 @@ public:
     // `index` names an entry of the registered identifiers (0..9); any other value is refused.
     static void unLockAchievements(int index);
 
+    // The screens a ServiceAnswer event names, and its value: the screen with the answer (1 shown,
+    // 0 not connected, -1 no answer).
+    enum class Screen { Leaderboard = 1, Achievements = 2 };
+    static int64_t answerEvent(Screen screen, int answer) {
+        return static_cast<int64_t>(screen) * 4 + answer + 1;
+    }
+    // Set, the service is not asked: `answer(screen)` gives the answer, and a screen is shown only
+    // when it is 1 (a replay's, from its log). Null asks the service again.
+    static void setAnswerSource(std::function<int(Screen)> answer);
+
     static const std::string& leaderboardId();
     static std::string classPath();
     const std::vector<AchievementPopupData>& getPopupMessages() const { return popupMessages; }
@@ -47,9 +61,12 @@ private:
     GSCommunicator();
     // A repeating reconnect under `name`; registering the same name again keeps one timer.
     void startReconnectTimer(const std::string& name);
+    // The service's answer to `method` (a screen), noted in the run log.
+    static int ask(Screen screen, const char* method, const std::vector<JavaArg>& args);
 
     std::vector<AchievementPopupData> popupMessages;
     std::vector<std::string> androidIdx;
     bool isGameCenterLogin = false;
     eng::RefPtr<eng::Node> timerOwner;
+    std::function<int(Screen)> answerSource;
 };

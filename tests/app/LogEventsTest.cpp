@@ -6,21 +6,14 @@
 // recorded headless run as those backends would write them. Lost saves are real: the run is recorded
 // on a tmpfs with no room left.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
-#include <cinttypes>
-#include <cstdio>
-#include <cstring>
-#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "engine/runlog/RunLogReader.h"
-#include "engine/runlog/RunLogWriter.h"
-#include "store/UserData.h"
 #include "support/CaseName.h"
 #include "support/MidGameRun.h"
+#include "support/RecordedLog.h"
 #include "support/Subprocess.h"
 #include "support/TinyDisk.h"
 
@@ -28,32 +21,12 @@ namespace {
 
 using namespace eng;
 
-struct Recorded {
-    TempDir dir;
-    RunResult result;
-    RunLog log;
-    std::string storeDigest;
-    // Why the run could not be recorded here; empty when it was.
-    std::string skip;
-};
-
-std::string digestOf(const std::string& store) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    char digest[20];
-    std::snprintf(digest, sizeof digest, "%016" PRIx64, UserData::storeDigest(db));
-    sqlite3_close(db);
-    return digest;
-}
-
-const Recorded& recorded() {
-    static Recorded* r = [] {
-        auto* made = new Recorded;
+const RecordedLog& recorded() {
+    static RecordedLog* r = [] {
+        auto* made = new RecordedLog;
         made->result = MidGameRun::record(made->dir);
-        std::string why;
-        RunLogReader::read(made->dir.read(MidGameRun::kLogFile), made->log, why);
-        made->storeDigest =
-            digestOf(made->dir.file(std::string(MidGameRun::kDataFolder) + "/UserData.sqlite"));
+        made->readBack(MidGameRun::kLogFile,
+                       made->dir.file(std::string(MidGameRun::kDataFolder) + "/UserData.sqlite"));
         return made;
     }();
     return *r;
@@ -82,15 +55,8 @@ void insert(Records& list, size_t at, std::initializer_list<LogEvent> kinds) {
     for (LogEvent kind : kinds) list.insert(list.begin() + static_cast<long>(at++), OutsideEvent{kind, 0});
 }
 
-struct EventCase {
-    const char* name;
-    std::function<void(Records&)> change;
-    // Empty: the log replays to the store the run left.
-    const char* reason;
-};
-
-const std::vector<EventCase>& cases() {
-    static const std::vector<EventCase> all = {
+const std::vector<LogChange>& cases() {
+    static const std::vector<LogChange> all = {
         {"hidden and shown between two frames",
          [](Records& list) {
              insert(list, splitRun(list, 0), {LogEvent::PageHidden, LogEvent::PageShown});
@@ -118,31 +84,10 @@ const std::vector<EventCase>& cases() {
     return all;
 }
 
-class LogEvents : public testing::TestWithParam<EventCase> {};
-
-// Verifies the recorded log changed as the case says: to the store the run left, or refused with
-// the case's reason.
-void expectVerify(const Recorded& r, const EventCase& c) {
-    ASSERT_TRUE(std::holds_alternative<Checkpoint>(r.log.sessions.at(0).records.back()));
-    RunLog log = r.log;
-    c.change(log.sessions[0].records);
-    const std::vector<uint8_t> bytes = RunLogWriter::encode(log);
-    TempDir dir;
-    dir.write("events.log", std::string(bytes.begin(), bytes.end()));
-    const RunResult result = runTalvex({"--verify", dir.file("events.log")}, dir.path());
-    const std::string tail = result.err.substr(result.err.size() > 2000 ? result.err.size() - 2000 : 0);
-    if (*c.reason == '\0') {
-        ASSERT_EQ(result.status, 0) << tail;
-        EXPECT_NE(result.out.find("store " + r.storeDigest + "\n"), std::string::npos) << result.out;
-        return;
-    }
-    EXPECT_EQ(result.status, 1) << result.out;
-    EXPECT_NE(result.err.find(std::string("talvex: the log does not replay: ") + c.reason), std::string::npos)
-        << tail;
-}
+class LogEvents : public testing::TestWithParam<LogChange> {};
 
 TEST_P(LogEvents, ReplayWhereTheyHappenedAndNowhereElse) {
-    const Recorded& r = recorded();
+    const RecordedLog& r = recorded();
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     expectVerify(r, GetParam());
 }
@@ -151,9 +96,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LogEvents, testing::ValuesIn(cases()), CaseName(
 
 // The run recorded on a disk with no room left once the planted store is on it: every save the
 // run makes is lost, and the game plays on saying so.
-const Recorded& onAFullDisk() {
-    static Recorded* r = [] {
-        auto* made = new Recorded;
+const RecordedLog& onAFullDisk() {
+    static RecordedLog* r = [] {
+        auto* made = new RecordedLog;
         TinyDisk disk(made->dir.file("disk"), 1024);
         if (!disk.ok) {
             made->skip = "no tmpfs can be mounted here";
@@ -167,9 +112,7 @@ const Recorded& onAFullDisk() {
             MidGameRun::arguments(data, made->dir.file("play.txt"), made->dir.file("dump.json"));
         args.insert(args.end(), {"--record", made->dir.file(MidGameRun::kLogFile)});
         made->result = runTalvex(args, made->dir.path());
-        std::string why;
-        RunLogReader::read(made->dir.read(MidGameRun::kLogFile), made->log, why);
-        made->storeDigest = digestOf(data + "/UserData.sqlite");
+        made->readBack(MidGameRun::kLogFile, data + "/UserData.sqlite");
         return made;
     }();
     return *r;
@@ -185,8 +128,8 @@ size_t firstLost(const Records& list) {
     return list.size();
 }
 
-const std::vector<EventCase>& lostSaves() {
-    static const std::vector<EventCase> all = {
+const std::vector<LogChange>& lostSaves() {
+    static const std::vector<LogChange> all = {
         {"lost where they were", [](Records&) {}, ""},
         {"a lost save left out",
          [](Records& list) { list.erase(list.begin() + static_cast<long>(firstLost(list))); },
@@ -211,10 +154,10 @@ const std::vector<EventCase>& lostSaves() {
     return all;
 }
 
-class LogLostSaves : public testing::TestWithParam<EventCase> {};
+class LogLostSaves : public testing::TestWithParam<LogChange> {};
 
 TEST_P(LogLostSaves, ReplayLostAsTheRunLostThem) {
-    const Recorded& r = onAFullDisk();
+    const RecordedLog& r = onAFullDisk();
     if (!r.skip.empty()) GTEST_SKIP() << r.skip;
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     expectVerify(r, GetParam());
@@ -225,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LogLostSaves, testing::ValuesIn(lostSaves()), Ca
 // The game reacts to the lost saves in the replay as it did in the run: the same notice, the same
 // store health, the same everything its state dump shows.
 TEST(LogLostSaves, TheReplayShowsWhatTheRunShowed) {
-    const Recorded& r = onAFullDisk();
+    const RecordedLog& r = onAFullDisk();
     if (!r.skip.empty()) GTEST_SKIP() << r.skip;
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     TempDir dir;

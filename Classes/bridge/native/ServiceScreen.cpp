@@ -1,6 +1,7 @@
 #include "bridge/native/ServiceScreen.h"
 
 #include "bridge/SoundManager.h"
+#include "engine/core/RunRecorder.h"
 #include "model/TransUtils.h"
 
 namespace {
@@ -134,3 +135,13 @@ void ServiceScreen::generateInput() {
 // Safe from its own listeners: input collects them before calling any, and a node that leaves the
 // tree is freed only after the frame.
 void ServiceScreen::close() { removeFromParent(); }
+
+void ServiceScreen::onEnter() {
+    eng::Node::onEnter();
+    eng::RunRecorder::note(eng::LogEvent::ModalOpened);
+}
+
+void ServiceScreen::onExit() {
+    eng::RunRecorder::note(eng::LogEvent::ModalClosed);
+    eng::Node::onExit();
+}

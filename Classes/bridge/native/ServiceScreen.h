@@ -1,6 +1,8 @@
 // A screen of the stand-in's game service, laid over whatever scene is running: a dark shade, a
 // light panel with a title and a close button. While it is up it holds every touch and the back key,
 // which closes it, as the platform's own screens do over the game. The two screens fill the panel.
+// A run log hears of each screen that opens and closes (ModalOpened, ModalClosed): while one is up,
+// the game's own controls hear nothing.
 #pragma once
 
 #include <functional>
@@ -24,6 +26,8 @@ public:
     static constexpr eng::Color3 kLightPlate{226, 226, 226};
 
     void close();
+    void onEnter() override;
+    void onExit() override;
 
 protected:
     // Panel space: design units, the panel's inside from kPanelLeft to kPanelRight.
