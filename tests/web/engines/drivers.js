@@ -33,11 +33,11 @@ const FIREFOX_QUIET = {
 };
 // No WebDriver command takes this long, not even a page load; one that does has hung.
 const COMMAND_MS = 120000;
-const BROWSER_SETTLE_MS = 1000;
 // The first port quietPort() picks from, and the state /proc/net/tcp gives a listening socket.
 const QUIET_PORTS = 20000;
 const LISTEN = '0A';
 const MINIBROWSER = '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser';
+const LOOPBACK = ['127.0.0.1', 'localhost'];
 
 const isRoot = () => typeof process.getuid === 'function' && process.getuid() === 0;
 
@@ -178,20 +178,17 @@ class WebKitDriver {
     self.home = home;
     try {
       const inspector = await quietPort();
-      const browser = started(spawn(process.env.TALVEX_MINIBROWSER || MINIBROWSER, ['--automation'],
+      const browser = started(spawn(process.env.TALVEX_MINIBROWSER || MINIBROWSER, ['--automation', ...webkitProxy(proxy)],
         { stdio: ['ignore', 'ignore', 'inherit'], env: { ...env, WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}` }, detached: true }));
       // A browser that ends fails the command waiting on it, instead of leaving it unanswered.
       self.ended = new Promise((resolve) => browser.once('exit', (code, signal) => resolve(`the MiniBrowser ended (${signal || `exit ${code}`})`)));
       await listening(inspector, 'the MiniBrowser');
-      // Asked for a session within its first second, the MiniBrowser now and then ends on a
-      // segmentation fault (3 launches in 20 here); a second after it listens, none in 40.
-      await sleep(BROWSER_SETTLE_MS);
       const port = await quietPort();
       started(spawn(process.env.TALVEX_WEBKIT_DRIVER || 'WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1',
         `--target=127.0.0.1:${inspector}`], { stdio: ['ignore', 'ignore', 'inherit'], env, detached: true }));
       await listening(port, 'WebKitWebDriver');
       self.base = `http://127.0.0.1:${port}`;
-      await self.open(proxy);
+      await self.open();
     } catch (e) {
       self.stop();
       throw e;
@@ -199,15 +196,11 @@ class WebKitDriver {
     return self;
   }
 
-  async open(proxy) {
-    const loopback = ['127.0.0.1', 'localhost'];
-    const session = await this.send('POST', '/session', {
-      capabilities: {
-        alwaysMatch: {
-          proxy: { proxyType: 'manual', httpProxy: `127.0.0.1:${proxy}`, sslProxy: `127.0.0.1:${proxy}`, noProxy: loopback },
-        },
-      },
-    });
+  // No proxy capability: WebKitGTK 2.50 turns a capability's noProxy list into an array it never ends
+  // with a null, of strings it has already freed, and so ends the browser on a segmentation fault
+  // whenever the heap past that array is not zero. The browser's own options set the proxy instead.
+  async open() {
+    const session = await this.send('POST', '/session', { capabilities: {} });
     this.session = `/session/${session.sessionId}`;
     this.browserVersion = `WebKitGTK ${session.capabilities.browserVersion}`;
     await this.restore();
@@ -311,6 +304,11 @@ class WebKitDriver {
       this.stop();
     }
   }
+}
+
+// The MiniBrowser's options sending all but loopback to `proxy`.
+function webkitProxy(proxy) {
+  return [`--proxy=http://127.0.0.1:${proxy}`, ...LOOPBACK.map((host) => `--ignore-host=${host}`)];
 }
 
 // A free port below the range of ports the system gives outgoing connections (ip_local_port_range),
