@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <variant>
 
 #include "bridge/ReplayWatch.h"
 #include "engine/core/RunRecorder.h"
@@ -10,6 +11,7 @@
 #include "game/GameScene.h"
 #include "model/GameData.h"
 #include "scenes/AppDelegate.h"
+#include "store/ReplayedLosses.h"
 #include "store/RunStart.h"
 #include "store/UserData.h"
 
@@ -97,6 +99,13 @@ bool WatchWorld::start(std::string& why) {
         why = kNoStart;
         return false;
     }
+    std::vector<int64_t> lost;
+    for (const eng::LogRecord& record : log_.sessions[0].records) {
+        const auto* event = std::get_if<eng::OutsideEvent>(&record);
+        if (event != nullptr && event->kind == eng::LogEvent::SaveFailed) lost.push_back(event->value);
+    }
+    losses_ = std::make_unique<ReplayedLosses>(std::move(lost));
+    UserData::getInstance()->setRunLogSource(losses_.get());
     eng::Random::seed(seed);
     UserData::getInstance()->setOpenFailureHandler([](const std::string&) { eng::Director::get().end(); });
     if (std::string cause; !AppDelegate::startGame(cause)) {

@@ -2,7 +2,8 @@
 // random streams, none of them the player's. Its frames run only inside play(), which swaps each of
 // them in for the player's and back, and with them the writable folder; no run recorder hears them.
 // Between plays the player's are exactly as they were. It plays one session of a run log from the
-// start the log names, the frames fed with their recorded steps and input (RunLogPlayer).
+// start the log names, the frames fed with their recorded steps and input (RunLogPlayer), its store
+// losing the saves the run lost (ReplayedLosses).
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "engine/runlog/RunLog.h"
 
 class GameData;
+class ReplayedLosses;
 class UserData;
 namespace eng {
 class RunRecorder;
@@ -70,6 +72,7 @@ private:
     std::string scratch_;
     eng::RunLog log_;
     std::unique_ptr<eng::RunLogPlayer> player_;
+    std::unique_ptr<ReplayedLosses> losses_;
     bool stopped_ = false;
     bool in_ = false;
 };

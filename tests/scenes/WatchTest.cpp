@@ -23,17 +23,52 @@
 #include "store/RunLogTable.h"
 #include "support/CaseName.h"
 #include "support/MidGameRun.h"
+#include "support/TinyDisk.h"
 
 namespace {
 
-// The recorded run every case watches, and the build it names.
+// A recorded run of the fixed mid-game run, and the build it names.
 struct Recorded {
     TempDir dir;
     std::string bytes;
     eng::RunLog log;
+    // Why there is none.
+    std::string skip;
 };
 
+// Plays the run once, recording it; with `fullDisk` on a disk with no room left once the planted
+// store is on it, so that every save the run makes is lost.
+Recorded* record(bool fullDisk) {
+    auto* made = new Recorded;
+    std::unique_ptr<TinyDisk> disk;
+    RunResult r;
+    if (fullDisk) {
+        disk = std::make_unique<TinyDisk>(made->dir.file("disk"), 1024);
+        if (!disk->ok) {
+            made->skip = "no tmpfs can be mounted here";
+            return made;
+        }
+        const std::string data = made->dir.file("disk/data");
+        MidGameRun::plantStore(data);
+        disk->fill(8 << 10);
+        made->dir.write("play.txt", MidGameRun::script());
+        std::vector<std::string> args =
+            MidGameRun::arguments(data, made->dir.file("play.txt"), made->dir.file("dump.json"));
+        args.insert(args.end(), {"--record", made->dir.file(MidGameRun::kLogFile)});
+        r = runTalvex(args, made->dir.path());
+    } else {
+        r = MidGameRun::record(made->dir);
+    }
+    EXPECT_EQ(r.status, 0) << r.err;
+    made->bytes = made->dir.read(MidGameRun::kLogFile);
+    std::string why;
+    EXPECT_TRUE(eng::RunLogReader::read(made->bytes, made->log, why)) << why;
+    return made;
+}
+
+// The run every case watches, and the same run on a full disk.
 const Recorded* recorded = nullptr;
+const Recorded* onAFullDisk = nullptr;
 
 std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -64,14 +99,9 @@ struct PlayerState {
 class WatchTest : public SceneFixture {
 protected:
     static void SetUpTestSuite() {
-        // Recorded before any case: planting its store resets the director.
-        auto* made = new Recorded;
-        const RunResult r = MidGameRun::record(made->dir);
-        ASSERT_EQ(r.status, 0) << r.err;
-        made->bytes = made->dir.read(MidGameRun::kLogFile);
-        std::string why;
-        ASSERT_TRUE(eng::RunLogReader::read(made->bytes, made->log, why)) << why;
-        recorded = made;
+        // Recorded before any case: planting a store resets the director.
+        if (recorded == nullptr) recorded = record(false);
+        if (onAFullDisk == nullptr) onAFullDisk = record(true);
     }
 
     void SetUp() override {
@@ -213,20 +243,44 @@ TEST_F(WatchTest, WatchingLeavesThePlayersGameAsItWasWhileTheReplayPlaysItsOwn) 
     EXPECT_EQ(after.recordedFrames, before.recordedFrames + 1);
 }
 
-TEST_F(WatchTest, TheReplayPlaysTheRunAsItWasRecorded) {
-    tapWatchBest();
+struct Run {
+    const char* name;
+    const Recorded* const* recorded;
+};
+
+class WatchedRunTest : public WatchTest, public testing::WithParamInterface<Run> {};
+
+TEST_P(WatchedRunTest, TheReplayPlaysTheRunAsItWasRecorded) {
+    const Recorded& run = **GetParam().recorded;
+    if (!run.skip.empty()) GTEST_SKIP() << run.skip;
+    ASSERT_TRUE(ReplayWatch::watchRunLog(run.bytes, LeaderboardScreen::kBestRunTitle));
+    frames(kFrame);
     ASSERT_NE(world(), nullptr) << watch()->message();
     tapSpeed(12);
     for (int i = 0; i < 2000 && !world()->ended(); ++i) frames(kFrame);
     ASSERT_TRUE(world()->ended());
     EXPECT_EQ(world()->framesPlayed(), world()->frameCount());
     const eng::Checkpoint* last = nullptr;
-    for (const eng::LogRecord& record : recorded->log.sessions.at(0).records)
+    for (const eng::LogRecord& record : run.log.sessions.at(0).records)
         if (const auto* check = std::get_if<eng::Checkpoint>(&record)) last = check;
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(static_cast<uint32_t>(world()->wave()), last->wave);
     EXPECT_EQ(world()->storeDigest(), last->storeDigest) << "the replay left another store than the run";
     EXPECT_TRUE(labelOf(WatchScene::kOverText) != nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, WatchedRunTest,
+                         testing::Values(Run{"saved", &recorded}, Run{"every save lost", &onAFullDisk}),
+                         CaseName());
+
+TEST_F(WatchTest, TheRunOnAFullDiskLostItsSaves) {
+    if (!onAFullDisk->skip.empty()) GTEST_SKIP() << onAFullDisk->skip;
+    int lost = 0;
+    for (const eng::LogRecord& record : onAFullDisk->log.sessions.at(0).records) {
+        const auto* event = std::get_if<eng::OutsideEvent>(&record);
+        lost += event != nullptr && event->kind == eng::LogEvent::SaveFailed;
+    }
+    EXPECT_GT(lost, 2) << "the disk had room: the watch of its run replays no lost save";
 }
 
 // The player's network: counts the frames that were handed its answers.
