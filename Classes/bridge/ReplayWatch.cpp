@@ -8,6 +8,7 @@ struct Door {
     ReplayWatch::Opener opener;
     bool offered = true;
     bool replaying = false;
+    bool silent = false;
 };
 
 Door& door() {
@@ -32,6 +33,11 @@ bool ReplayWatch::watchRunLog(const std::string& logBytes, const std::string& ti
 
 void ReplayWatch::setOffered(bool offered) { door().offered = offered; }
 
-void ReplayWatch::setReplaying(bool replaying) { door().replaying = replaying; }
+void ReplayWatch::setReplaying(bool replaying, bool playerMuted) {
+    door().replaying = replaying;
+    door().silent = replaying && playerMuted;
+}
 
 bool ReplayWatch::isReplaying() { return door().replaying; }
+
+bool ReplayWatch::isSilent() { return door().silent; }

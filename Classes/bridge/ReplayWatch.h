@@ -1,8 +1,9 @@
 // The door to watching a run: any screen of the bridge (the leaderboard's tabs) asks here, and the
 // game above it (scenes), which knows how to play a run, answers through the opener it installs.
 // While a watched replay's frames run, the bridge keeps what they do to the replay: no address is
-// opened, nothing is shared to the player's pictures, and the game service's screens are the
-// replay's own.
+// opened, nothing is shared to the player's pictures, nothing is sent to the scores service, the
+// game service's screens, banners and back-key clock are the replay's own, and it makes no sound
+// while the player's game is muted.
 #pragma once
 
 #include <functional>
@@ -32,7 +33,9 @@ public:
     // Off, no watch opens: a replayed run (the verifier) plays as though the player's watch had
     // never opened, since a watch leaves the player's game as it found it.
     static void setOffered(bool offered);
-    // Set by the game while a watched replay's frames run.
-    static void setReplaying(bool replaying);
+    // Set by the game while a watched replay's frames run, with whether the player's game is muted:
+    // a watch is silent then, whatever the run's own setting was.
+    static void setReplaying(bool replaying, bool playerMuted = false);
     static bool isReplaying();
+    static bool isSilent();
 };

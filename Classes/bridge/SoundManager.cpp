@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "bridge/ReplayWatch.h"
 #include "engine/audio/Audio.h"
 #include "model/GameData.h"
 
@@ -37,7 +38,7 @@ void SoundManager::preloadCatalogue() {
     for (const std::string& file : soundCatalogue()) effectLoad(file);
 }
 
-bool SoundManager::isMuted() { return GameData::getInstance()->isMute; }
+bool SoundManager::isMuted() { return GameData::getInstance()->isMute || ReplayWatch::isSilent(); }
 
 void SoundManager::playBgm(const std::string& path, bool loop) {
     if (isMuted()) return;

@@ -41,6 +41,7 @@ WatchWorld::~WatchWorld() {
 }
 
 void WatchWorld::swapIn() {
+    const bool playerMuted = GameData::getInstance()->isMute;
     eng::Director::get().swapStage(stage_);
     game_ = GameData::exchange(game_);
     store_ = UserData::exchange(store_);
@@ -49,7 +50,7 @@ void WatchWorld::swapIn() {
     eng::Files::setWritableDir(scratch_);
     recorder_ = eng::RunRecorder::active();
     eng::RunRecorder::setActive(nullptr);
-    ReplayWatch::setReplaying(true);
+    ReplayWatch::setReplaying(true, playerMuted);
     in_ = true;
 }
 

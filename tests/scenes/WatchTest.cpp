@@ -311,6 +311,32 @@ TEST_F(WatchTest, ThePlayersNetworkWaitsForThePlayersGameWhileTheWatchPlaysOffli
     eng::HttpClient::install(nullptr);
 }
 
+struct Sound {
+    const char* name;
+    bool playerMuted;
+};
+
+class WatchSoundTest : public WatchTest, public testing::WithParamInterface<Sound> {};
+
+// The run was recorded with the sound on; the player's game decides whether the watch is heard.
+TEST_P(WatchSoundTest, TheWatchIsSilentWhileThePlayersGameIsMuted) {
+    gd->isMute = GetParam().playerMuted;
+    tapWatchBest();
+    ASSERT_NE(world(), nullptr) << watch()->message();
+    tapSpeed(12);
+    auto played = [this] { return audioOps("playEffect").size() + audioOps("playMusic").size(); };
+    const size_t before = played();
+    frames(3);
+    const size_t sounds = played() - before;
+    if (GetParam().playerMuted)
+        EXPECT_EQ(sounds, 0u);
+    else
+        EXPECT_GT(sounds, 0u) << "the replay made no sound to hear";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sounds, WatchSoundTest,
+                         testing::Values(Sound{"player muted", true}, Sound{"sound on", false}), CaseName());
+
 struct Speed {
     const char* name;
     int framesPerFrame;
