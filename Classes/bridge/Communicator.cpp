@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "bridge/ReplayWatch.h"
 #include "engine/Engine.h"
 
 namespace {
@@ -30,6 +31,8 @@ void Communicator::clearCalls() { callRecord().clear(); }
 
 void Communicator::recordCall(const std::string& classPath, const std::string& method,
                               std::vector<JavaArg> args) {
+    // The record is of the player's game; a watched replay's calls are its own.
+    if (ReplayWatch::isReplaying()) return;
     std::deque<JavaCall>& record = callRecord();
     record.push_back({eng::Director::get().time(), classPath, method, std::move(args)});
     if (record.size() > kCallRecordLimit) record.pop_front();

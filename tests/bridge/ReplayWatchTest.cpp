@@ -1,7 +1,8 @@
 // What the bridge keeps from the player while a watched replay's frames run: each case does a thing
 // the replayed game may do, as a replay, and then looks at the player's side of it. The replay's
-// game-service screen is its own, its back-key press never counts towards the player quitting, its
-// links open nothing and its banners do not hold back the player's.
+// game-service screen and toasts are its own, its back-key press never counts towards the player
+// quitting, its links open nothing, its banners do not hold back the player's and its calls are not
+// in the player's record.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "BridgeFixture.h"
 #include "bridge/ReplayWatch.h"
 #include "bridge/native/LeaderboardScreen.h"
+#include "bridge/native/NativeJavaSide.h"
+#include "bridge/native/NativeToast.h"
 #include "bridge/native/UnlockBanner.h"
 #include "bridge/native/UrlOpener.h"
 #include "support/CaseName.h"
@@ -85,6 +88,19 @@ TEST_F(ReplayWatchTest, TheReplaysBannersDoNotHoldBackThePlayers) {
     for (const eng::Node* child : scene->children())
         if (const auto* banner = dynamic_cast<const UnlockBanner*>(child)) shownNow += banner->visible();
     EXPECT_EQ(shownNow, 2) << "the player's banner waits for the replay's";
+}
+
+TEST_F(ReplayWatchTest, TheReplaysToastNeverTakesThePlayersPlace) {
+    NativeJavaSide::showToast("Player's");
+    asReplay([] { NativeJavaSide::showToast("Replayed"); });
+    EXPECT_EQ(count<NativeToast>(scene), 2) << "the replay's toast took the player's away";
+}
+
+TEST_F(ReplayWatchTest, TheJavaCallRecordIsThePlayersGames) {
+    asReplay([] { GSCommunicator::submitScore(12, 0); });
+    EXPECT_TRUE(methods().empty()) << "a replay's call is in the player's record";
+    GSCommunicator::submitScore(12, 0);
+    EXPECT_EQ(methods(), std::vector<std::string>{"submitScore"});
 }
 
 TEST_F(ReplayWatchTest, NoWatchOpensFromAReplay) {

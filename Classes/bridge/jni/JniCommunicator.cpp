@@ -4,11 +4,15 @@
 #include <vector>
 
 #include "bridge/Communicator.h"
+#include "bridge/ReplayWatch.h"
 #include "bridge/jni/JniHelper.h"
 #include "engine/Engine.h"
 
 void Communicator::callAndroidStaticFunc(char* methodName, const char* signature, JavaCallBody body,
                                          const std::string& classPath) {
+    // The platform's services and screens are the player's: a watched replay's calls (a score, an
+    // unlock, a leaderboard) never reach them, and get the caller's answer for none.
+    if (ReplayWatch::isReplaying()) return;
     JniMethodInfo info;
     if (!JniHelper::getStaticMethodInfo(info, classPath.c_str(), methodName, signature)) {
         eng::log("JNI Call ( Func : %s ) Fail !", methodName ? methodName : "");

@@ -4,6 +4,7 @@
 #include <tuple>
 
 #include "bridge/DeviceCommunicator.h"
+#include "bridge/ReplayWatch.h"
 #include "bridge/native/BackKeyQuit.h"
 #include "bridge/native/NativeGameService.h"
 #include "bridge/native/NativeToast.h"
@@ -118,9 +119,12 @@ bool NativeJavaSide::argsMatch(const std::string& signature, const std::vector<J
 
 void NativeJavaSide::showToast(const std::string& text) {
     eng::log("Toast: %s", text.c_str());
-    // A new toast takes the place of the one still showing, as the device's toasts do.
-    // Held for the whole process, never destroyed: no release after the engine has gone.
-    static auto* showing = new eng::RefPtr<NativeToast>;
+    // A new toast takes the place of the one still showing, as the device's toasts do; a watched
+    // replay's take the place of its own only. Held for the whole process, never destroyed: no
+    // release after the engine has gone.
+    static auto* players = new eng::RefPtr<NativeToast>;
+    static auto* replays = new eng::RefPtr<NativeToast>;
+    eng::RefPtr<NativeToast>* showing = ReplayWatch::isReplaying() ? replays : players;
     if (*showing) (*showing)->removeFromParent();
     showing->reset();
     eng::Scene* scene = eng::Director::get().runningScene();

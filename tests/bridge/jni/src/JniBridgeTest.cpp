@@ -12,6 +12,7 @@
 #include "bridge/Communicator.h"
 #include "bridge/DeviceCommunicator.h"
 #include "bridge/GSCommunicator.h"
+#include "bridge/ReplayWatch.h"
 #include "bridge/jni/JniHelper.h"
 #include "engine/Engine.h"
 
@@ -142,6 +143,20 @@ TEST_F(JniBridgeTest, AnIntResultIsHandedBack) {
                                        "(Ljava/lang/String;)I", {std::string("x")}, -1),
               1234);
     EXPECT_EQ(Communicator::callStatic(GSCommunicator::classPath(), "openAchievements", "()I", {}, -1), 0);
+}
+
+TEST_F(JniBridgeTest, AWatchedReplaysCallsNeverReachThePlatform) {
+    JavaVmEnvironment::callVoid("GSCommunicator", "setAnswers", "(II)V", 1234, 0);
+    ReplayWatch::setReplaying(true);
+    GSCommunicator::submitScore(42, 0);
+    GSCommunicator::unLockAchievements(0);
+    const int answer = Communicator::callStatic(GSCommunicator::classPath(), "openLeaderBoard",
+                                                "(Ljava/lang/String;)I", {std::string("x")}, -1);
+    ReplayWatch::setReplaying(false);
+    EXPECT_THAT(received(), testing::IsEmpty());
+    EXPECT_EQ(answer, -1) << "the replay got the platform's answer";
+    GSCommunicator::submitScore(42, 0);
+    EXPECT_EQ(received().size(), 1u) << "the player's calls stopped reaching it";
 }
 
 struct MissingCase {
