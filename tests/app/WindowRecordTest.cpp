@@ -2,8 +2,9 @@
 // The input comes from outside the process, as a player's does: xdotool moves and clicks the X
 // server's pointer and presses its keys, SDL reads them from its own event queue, and the frames step
 // by the real time between them. The player resumes a saved run (a best wave and the fast mode behind
-// it), buys dice, merges them, buys upgrades, plays waves with the fast button held, takes the one
-// more chance where it is offered and closes the window between waves.
+// it) with a single die, buys three more and loses the wave, takes the one more chance, fills the
+// board, merges neighbours, buys upgrades, wins the wave and the next with the fast button held, and
+// closes the window between waves.
 //
 // It needs an X display with a window manager and xdotool, so it runs only as registered through
 // tests/web/engines/xsession.sh (TALVEX_WINDOW_RECORD set); with TALVEX_WINDOW_SHOTS naming a folder,
@@ -11,12 +12,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,10 +25,12 @@
 #include <string>
 #include <thread>
 
+#include "model/DiceData.h"
 #include "model/ProgressData.h"
 #include "store/UserData.h"
 #include "support/DriverRun.h"
 #include "support/MidGameRun.h"
+#include "support/RecordedLog.h"
 
 namespace {
 
@@ -40,13 +41,15 @@ constexpr double kDesignHeight = 2208;
 constexpr Point kSpawn{621, 435}, kStart{621, 1878}, kFast{1142, 435}, kOneMore{441, 1104};
 constexpr double kUpgradeY = 130;
 constexpr double kUpgradeX[] = {188.857, 361.714, 534.571, 707.429, 880.286, 1053.143};
-// The saved run's dice fill cells 0 to 19; bought ones go into 20 to 24. The one-pip dice of the
-// saved run, one for each colour but two, are where a bought one of the same colour merges.
-constexpr int kOnePipCells[] = {0, 5, 10, 15};
-constexpr int kWave = 30, kWaves = 5;
+constexpr int kCells = 25, kRow = 5;
+constexpr int kWave = 30;
 constexpr double kSpeed = 12;
-// Enough for dice and an upgrade of every colour before the first wave.
-constexpr int64_t kCoins = 9000;
+// The planted run's count of dice bought; its dice beyond the first are taken away.
+constexpr int kPlantedSpawns = 20;
+// Enough to fill the board and buy an upgrade of every colour.
+constexpr int64_t kCoins = 12000;
+// The stored settings of the one-more offer made in this run and of no run in progress.
+constexpr int kNewGameSetting = 3, kOneMoreSetting = 7;
 
 std::string slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -152,22 +155,32 @@ private:
     std::string window_;
 };
 
-std::string storeDigest(const std::string& file) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    char digest[20];
-    std::snprintf(digest, sizeof digest, "%016" PRIx64, UserData::storeDigest(db));
-    sqlite3_close(db);
-    return digest;
+// Plays a wave with the fast button held, then takes the one-more offer where it is up (elsewhere
+// the click falls between two cells and does nothing).
+void playWave(Hand& hand, int wave, const std::string& picture) {
+    hand.click(kStart);
+    hand.press(kFast);
+    pause(1.0 + (wave + 17.0) / kSpeed);
+    hand.release();
+    pause(0.3);
+    hand.picture(picture);
+    hand.click(kOneMore);
+    pause(3.0);
 }
 
 TEST(WindowRecord, ARunPlayedInTheWindowVerifiesToTheStoreItLeft) {
     if (std::getenv("TALVEX_WINDOW_RECORD") == nullptr) GTEST_SKIP() << "runs on an X display of its own";
     TempDir dir;
     const std::string data = dir.file("data"), log = dir.file("game.txt");
+    // The saved run of a player with a best wave and the fast mode behind them, down to one die and
+    // rich in coins: its wave is lost, and won once the board is full.
     MidGameRun::plantStore(data);
-    const ProgressData rich(kWave, kCoins, 20);
-    UserData::getInstance()->setGameRecrodProgressData(UserData::kRecordSlot, &rich);
+    UserData* store = UserData::getInstance();
+    const ProgressData rich(kWave, kCoins, kPlantedSpawns);
+    store->setGameRecrodProgressData(UserData::kRecordSlot, &rich);
+    const DiceData none(false, 0, 0);
+    for (int cell = 1; cell < kPlantedSpawns; ++cell)
+        store->setGameRecrodDiceData(UserData::kRecordSlot, cell, &none);
     WindowGame game({"--data", data, "--seed", MidGameRun::kSeed, "--window",
                      std::to_string(kWindowWidth) + "x" + std::to_string(kWindowHeight), "--record",
                      dir.file("run.log"), "--dump", dir.file("dump.json")},
@@ -187,52 +200,53 @@ TEST(WindowRecord, ARunPlayedInTheWindowVerifiesToTheStoreItLeft) {
         << "no window of the game's on the display";
     window = window.substr(0, window.find('\n'));
     Hand hand(window);
-    // The splash, then the saved run's battle; a click gives the window the focus.
+    // The splash, then the saved run's battle.
     pause(3.5);
     hand.picture("1-battle");
 
-    for (int i = 0; i < 5; ++i) hand.click(kSpawn);
-    hand.picture("2-bought");
-    for (int bought = 20; bought < 25; ++bought)
-        for (int cell : kOnePipCells) hand.drag(cellCentre(bought), cellCentre(cell));
-    hand.picture("3-merged");
-    for (double x : kUpgradeX) hand.click({x, kUpgradeY});
-    for (int wave = kWave; wave < kWave + kWaves; ++wave) {
-        hand.click(kStart);
-        hand.press(kFast);
-        pause(1.0);
-        if (wave == kWave) hand.picture("4-wave");
-        pause((wave + 17.0) / kSpeed);
-        hand.release();
-        pause(0.2);
-        hand.picture("5-after-wave-" + std::to_string(wave));
-        // Where the offer is not up, the click falls between two cells and does nothing.
-        hand.click(kOneMore);
-        pause(3.0);
+    for (int i = 0; i < 3; ++i) hand.click(kSpawn);
+    playWave(hand, kWave, "2-lost");
+    // The board filled, every pair of neighbours tried for a merge, an upgrade of every colour.
+    for (int i = 0; i < kCells; ++i) hand.click(kSpawn);
+    hand.picture("3-filled");
+    for (int cell = 0; cell < kCells; ++cell) {
+        for (int next : {cell + 1, cell + kRow}) {
+            if (next >= kCells || (next == cell + 1 && next % kRow == 0)) continue;
+            hand.drag(cellCentre(cell), cellCentre(next));
+        }
     }
-    hand.picture("6-between-waves");
+    hand.picture("4-merged");
+    for (double x : kUpgradeX) hand.click({x, kUpgradeY});
+    playWave(hand, kWave, "5-won");
+    playWave(hand, kWave + 1, "6-between-waves");
     hand.key("alt+F4");
     ASSERT_EQ(game.ended(30), 0) << slurp(log);
 
     const std::string stored = data + "/UserData.sqlite";
-    StoreFile store(stored);
-    ASSERT_TRUE(store.isOpen());
+    StoreFile file(stored);
+    ASSERT_TRUE(file.isOpen());
     const auto column = [&](const std::string& name) {
-        return store.number("select " + name + " from GRDTBLE where ID = 0");
+        return file.number("select " + name + " from GRDTBLE where ID = 0");
     };
-    EXPECT_GT(column("SPAWNCNT"), 20) << "dice were bought";
+    const auto setting = [&](int id) {
+        return file.number("select DATA from JINGUENMAN where ID = " + std::to_string(id));
+    };
+    const int64_t bought = column("SPAWNCNT") - kPlantedSpawns;
+    EXPECT_GT(bought, 0) << "dice were bought";
     int64_t dice = 0;
-    for (int cell = 0; cell < 25; ++cell) dice += column("DICE" + std::to_string(cell) + "EXIST");
-    EXPECT_LT(dice, column("SPAWNCNT")) << "dice were merged";
+    for (int cell = 0; cell < kCells; ++cell) dice += column("DICE" + std::to_string(cell) + "EXIST");
+    EXPECT_LT(dice, 1 + bought) << "dice were merged";
     int64_t upgrades = 0;
     for (int c = 0; c < 6; ++c) upgrades += column("UPGRADE" + std::to_string(c));
     EXPECT_GT(upgrades, 6 * 4) << "upgrades were bought";
-    EXPECT_GT(column("STAGE"), kWave) << "waves were played";
+    EXPECT_EQ(setting(kOneMoreSetting), 1) << "a wave was lost and the offer made";
+    EXPECT_EQ(setting(kNewGameSetting), 0) << "the offer was taken: the run goes on";
+    EXPECT_GT(column("STAGE"), kWave) << "the wave lost was won again";
 
     const RunResult verified = runTalvex({"--verify", dir.file("run.log")}, dir.path(), 120);
     ASSERT_EQ(verified.status, 0) << verified.err.substr(
         verified.err.size() > 2000 ? verified.err.size() - 2000 : 0);
-    EXPECT_NE(verified.out.find("store " + storeDigest(stored) + "\n"), std::string::npos) << verified.out;
+    EXPECT_NE(verified.out.find("store " + storeDigestOf(stored) + "\n"), std::string::npos) << verified.out;
     EXPECT_NE(verified.out.find("wave " + std::to_string(column("STAGE")) + "\n"), std::string::npos)
         << verified.out;
 }
