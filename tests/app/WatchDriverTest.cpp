@@ -121,8 +121,8 @@ TEST_F(WatchDriverTest, TapsWatchTheBestRunAndLeaveTheStoreByteForByte) {
     EXPECT_GT(watch["frame"].number, 12 * 60) << "x12 played no faster than the run";
     EXPECT_GE(watch["wave"].number, 30) << "the replay is not the planted run's";
 
-    const Json& paused = parseOrFail(dir.read("paused.json"))["watch"];
-    EXPECT_TRUE(paused["paused"].boolean);
+    const Json paused = parseOrFail(dir.read("paused.json"));
+    EXPECT_TRUE(paused["watch"]["paused"].boolean);
 
     const Json left = parseOrFail(dir.read("left.json"));
     EXPECT_EQ(left["scene"].string, "MenuScene");
