@@ -24,6 +24,8 @@ CREATE TABLE IF NOT EXISTS offline_runs(
 CREATE SEQUENCE IF NOT EXISTS runs_verified_order;
 CREATE INDEX IF NOT EXISTS runs_board ON runs(state, wave DESC, verified_order);
 CREATE INDEX IF NOT EXISTS runs_queue ON runs(state, submitted);
+-- A player's own runs, which ranking each player's best looks through for every entry.
+CREATE INDEX IF NOT EXISTS runs_player ON runs(player, state, wave DESC, verified_order);
 )sql";
 
 constexpr const char* kRanked = R"sql(
@@ -185,6 +187,16 @@ void PgStore::finishJob(const VerifyJob& job, bool verified, const std::string& 
             "CASE WHEN $1 = 'verified' THEN nextval('runs_verified_order') END "
             "WHERE nonce = $4 AND state = 'claimed' AND claim = $5",
             std::string(verified ? "verified" : "failed"), reason, wave, job.run, job.claim);
+        w.commit();
+    });
+}
+
+void PgStore::releaseJob(const VerifyJob& job) {
+    return attempt([&](pqxx::work& w) {
+        w.exec_params(
+            "UPDATE runs SET state = 'queued', claim = NULL, claimed_at = NULL "
+            "WHERE nonce = $1 AND state = 'claimed' AND claim = $2",
+            job.run, job.claim);
         w.commit();
     });
 }

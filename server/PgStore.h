@@ -28,6 +28,7 @@ public:
     SubmitOutcome submit(const Submission& s) override;
     std::optional<VerifyJob> claimJob(int64_t now, int64_t staleBefore) override;
     void finishJob(const VerifyJob& job, bool verified, const std::string& reason, int64_t wave) override;
+    void releaseJob(const VerifyJob& job) override;
     std::optional<RunVerdict> verdict(const std::string& run) override;
     std::optional<std::string> verifiedLog(const std::string& run) override;
     std::vector<BoardEntry> top(const std::string& week, int count) override;

@@ -75,6 +75,8 @@ public:
     virtual std::optional<VerifyJob> claimJob(int64_t now, int64_t staleBefore) = 0;
     // Ignored unless the job is still under this claim.
     virtual void finishJob(const VerifyJob& job, bool verified, const std::string& reason, int64_t wave) = 0;
+    // Gives the job back to the queue unjudged; ignored unless it is still under this claim.
+    virtual void releaseJob(const VerifyJob& job) = 0;
     virtual std::optional<RunVerdict> verdict(const std::string& run) = 0;
     // The log of a verified run only.
     virtual std::optional<std::string> verifiedLog(const std::string& run) = 0;

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <nlohmann/json.hpp>
 
+#include "ApiReply.h"
 #include "ClockWeek.h"
 #include "NameRules.h"
 #include "PlayerKeys.h"
@@ -17,6 +19,13 @@
 
 namespace {
 
+using ApiReply::entries;
+using ApiReply::isHex;
+using ApiReply::number;
+using ApiReply::refuse;
+using ApiReply::seedHex;
+using ApiReply::send;
+using ApiReply::shownName;
 using nlohmann::json;
 
 constexpr size_t kIdBytes = 16;
@@ -28,58 +37,6 @@ constexpr int64_t kMaxWave = 1000000;
 constexpr int64_t kMaxCounter = 999999999999999999;
 constexpr const char* kPlayerHeader = "X-Talvex-Player";
 constexpr const char* kBearer = "Bearer ";
-
-void send(httplib::Response& res, int status, const json& body) {
-    res.status = status;
-    res.set_content(body.dump(), "application/json");
-}
-
-void refuse(httplib::Response& res, int status, const std::string& code, const std::string& message) {
-    send(res, status, json{{"error", code}, {"message", message}});
-}
-
-bool isHex(const std::string& s, size_t bytes) {
-    if (s.size() != bytes * 2) return false;
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
-}
-
-// A whole decimal number within 0..max, nothing else.
-bool number(const std::string& text, int64_t max, int64_t& out) {
-    if (text.empty() || text.size() > 18) return false;
-    out = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return false;
-        out = out * 10 + (c - '0');
-    }
-    return out <= max;
-}
-
-std::string seedHex(uint64_t seed) {
-    char text[20];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(seed));
-    return text;
-}
-
-json entries(const std::vector<BoardEntry>& list) {
-    json out = json::array();
-    for (const BoardEntry& e : list)
-        out.push_back({{"rank", e.rank},
-                       {"run", e.run},
-                       {"player", e.player},
-                       {"name", e.name.empty() ? NameRules::generated(e.player) : e.name},
-                       {"named", !e.name.empty()},
-                       {"wave", e.wave}});
-    return out;
-}
-
-// What the player's entries show: the chosen name, or the generated one.
-json shownName(const std::string& player, const std::string& name) {
-    return json{{"player", player},
-                {"name", name.empty() ? NameRules::generated(player) : name},
-                {"named", !name.empty()}};
-}
 
 }  // namespace
 
@@ -143,7 +100,16 @@ void ScoresApi::routes() {
         else
             refuse(res, res.status, "bad_request", "the request cannot be read");
     });
-    s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
+    s.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr e) {
+        // The operator's to read, never the client's: it may name the database.
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& what) {
+            std::fprintf(stderr, "talvex-scores: %s %s failed: %s\n", req.method.c_str(), req.path.c_str(),
+                         what.what());
+        } catch (...) {
+            std::fprintf(stderr, "talvex-scores: %s %s failed\n", req.method.c_str(), req.path.c_str());
+        }
         refuse(res, 500, "internal", "the service failed on this request");
     });
     s.Options(".*",

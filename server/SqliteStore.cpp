@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "PlayerKeys.h"
+#include "SqliteQuery.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ CREATE TABLE IF NOT EXISTS offline_runs(
   PRIMARY KEY(player, counter));
 CREATE INDEX IF NOT EXISTS runs_board ON runs(state, wave DESC, verified_order);
 CREATE INDEX IF NOT EXISTS runs_queue ON runs(state, submitted);
+-- A player's own runs, which ranking each player's best looks through for every entry.
+CREATE INDEX IF NOT EXISTS runs_player ON runs(player, state, wave DESC, verified_order);
 )sql";
 
 // Each player's best verified run (of the week when ?1 is not empty), ranked.
@@ -38,45 +41,6 @@ WITH best AS (
     AND (o.wave > r.wave OR (o.wave = r.wave AND o.verified_order < r.verified_order)))),
 ranked AS (SELECT ROW_NUMBER() OVER (ORDER BY wave DESC, verified_order ASC) AS rank, * FROM best)
 )sql";
-
-// A statement with its parameters bound in order; finalized when it goes.
-class Query {
-public:
-    Query(sqlite3* db, const std::string& sql) { sqlite3_prepare_v2(db, sql.c_str(), -1, &st_, nullptr); }
-    ~Query() { sqlite3_finalize(st_); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-
-    Query& bind(const std::string& text) {
-        sqlite3_bind_text(st_, ++n_, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Query& blob(const std::string& bytes) {
-        sqlite3_bind_blob(st_, ++n_, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Query& bind(int64_t v) {
-        sqlite3_bind_int64(st_, ++n_, v);
-        return *this;
-    }
-    bool row() { return st_ != nullptr && sqlite3_step(st_) == SQLITE_ROW; }
-    bool run() {
-        if (st_ == nullptr) return false;
-        const int rc = sqlite3_step(st_);
-        return rc == SQLITE_DONE || rc == SQLITE_ROW;
-    }
-    int64_t integer(int col) { return sqlite3_column_int64(st_, col); }
-    std::string text(int col) {
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(st_, col));
-        return p == nullptr ? std::string()
-                            : std::string(p, static_cast<size_t>(sqlite3_column_bytes(st_, col)));
-    }
-    bool null(int col) { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
-
-private:
-    sqlite3_stmt* st_ = nullptr;
-    int n_ = 0;
-};
 
 }  // namespace
 
@@ -95,7 +59,7 @@ bool SqliteStore::open(const std::string& path, std::string& why) {
 
 bool SqliteStore::addPlayer(const std::string& id, const std::string& secretHash, int64_t now) {
     std::lock_guard<std::mutex> lock(mutex_);
-    return Query(db_, "INSERT INTO players(public_id, secret_hash, created) VALUES(?, ?, ?)")
+    return SqliteQuery(db_, "INSERT INTO players(public_id, secret_hash, created) VALUES(?, ?, ?)")
         .bind(id)
         .bind(secretHash)
         .bind(now)
@@ -104,21 +68,21 @@ bool SqliteStore::addPlayer(const std::string& id, const std::string& secretHash
 
 std::optional<std::string> SqliteStore::secretHashOf(const std::string& player) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query q(db_, "SELECT secret_hash FROM players WHERE public_id = ?");
+    SqliteQuery q(db_, "SELECT secret_hash FROM players WHERE public_id = ?");
     if (!q.bind(player).row()) return std::nullopt;
     return q.text(0);
 }
 
 std::optional<std::string> SqliteStore::nameOf(const std::string& player) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query q(db_, "SELECT CASE WHEN name_hidden = 0 THEN name END FROM players WHERE public_id = ?");
+    SqliteQuery q(db_, "SELECT CASE WHEN name_hidden = 0 THEN name END FROM players WHERE public_id = ?");
     if (!q.bind(player).row()) return std::nullopt;
     return q.text(0);
 }
 
 void SqliteStore::setName(const std::string& player, const std::string& name) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query(db_, "UPDATE players SET name = ? WHERE public_id = ?").bind(name).bind(player).run();
+    SqliteQuery(db_, "UPDATE players SET name = ? WHERE public_id = ?").bind(name).bind(player).run();
 }
 
 void SqliteStore::startRun(const std::string& run, const std::string& player, uint64_t seed, int64_t now) {
@@ -127,9 +91,9 @@ void SqliteStore::startRun(const std::string& run, const std::string& player, ui
 }
 
 bool SqliteStore::insertRun(const std::string& run, const std::string& player, uint64_t seed, int64_t now) {
-    return Query(db_,
-                 "INSERT INTO runs(nonce, player, seed, started, state) "
-                 "SELECT ?, id, ?, ?, 'started' FROM players WHERE public_id = ?")
+    return SqliteQuery(db_,
+                       "INSERT INTO runs(nonce, player, seed, started, state) "
+                       "SELECT ?, id, ?, ?, 'started' FROM players WHERE public_id = ?")
         .bind(run)
         .bind(static_cast<int64_t>(seed))
         .bind(now)
@@ -144,16 +108,17 @@ std::string SqliteStore::startOfflineRun(const std::string& run, const std::stri
     std::string bound;
     bool used = false;
     {
-        Query q(db_,
-                "SELECT o.nonce, EXISTS(SELECT 1 FROM runs r WHERE r.nonce = o.nonce) FROM offline_runs o "
-                "WHERE o.player = (SELECT id FROM players WHERE public_id = ?) AND o.counter = ?");
+        SqliteQuery q(
+            db_,
+            "SELECT o.nonce, EXISTS(SELECT 1 FROM runs r WHERE r.nonce = o.nonce) FROM offline_runs o "
+            "WHERE o.player = (SELECT id FROM players WHERE public_id = ?) AND o.counter = ?");
         used = q.bind(player).bind(static_cast<int64_t>(counter)).row();
         if (used && q.integer(1) != 0) bound = q.text(0);
     }
     if (!used &&
-        Query(db_,
-              "INSERT INTO offline_runs(player, counter, nonce) SELECT id, ?, ? FROM players WHERE "
-              "public_id = ?")
+        SqliteQuery(db_,
+                    "INSERT INTO offline_runs(player, counter, nonce) SELECT id, ?, ? FROM players WHERE "
+                    "public_id = ?")
             .bind(static_cast<int64_t>(counter))
             .bind(run)
             .bind(player)
@@ -167,9 +132,10 @@ std::string SqliteStore::startOfflineRun(const std::string& run, const std::stri
 
 std::optional<StartedRun> SqliteStore::startedRun(const std::string& run) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query q(db_,
-            "SELECT p.public_id, r.seed, r.state, r.log_digest FROM runs r JOIN players p ON p.id = r.player "
-            "WHERE nonce = ?");
+    SqliteQuery q(
+        db_,
+        "SELECT p.public_id, r.seed, r.state, r.log_digest FROM runs r JOIN players p ON p.id = r.player "
+        "WHERE nonce = ?");
     if (!q.bind(run).row()) return std::nullopt;
     return StartedRun{q.text(0), static_cast<uint64_t>(q.integer(1)), q.text(2), q.text(3)};
 }
@@ -177,11 +143,12 @@ std::optional<StartedRun> SqliteStore::startedRun(const std::string& run) {
 ScoreStore::SubmitOutcome SqliteStore::submit(const Submission& s) {
     std::lock_guard<std::mutex> lock(mutex_);
     // Only a started run takes a log, once; the digest's uniqueness refuses the same log on another run.
-    Query q(db_,
-            "UPDATE runs SET state = ?, reason = ?, log = ?, log_digest = ?, build = ?, claimed_wave = ?, "
-            "week = ?, "
-            "submitted = ? WHERE nonce = ? AND state = 'started' AND NOT EXISTS "
-            "(SELECT 1 FROM runs WHERE log_digest = ?)");
+    SqliteQuery q(
+        db_,
+        "UPDATE runs SET state = ?, reason = ?, log = ?, log_digest = ?, build = ?, claimed_wave = ?, "
+        "week = ?, "
+        "submitted = ? WHERE nonce = ? AND state = 'started' AND NOT EXISTS "
+        "(SELECT 1 FROM runs WHERE log_digest = ?)");
     q.bind(std::string(s.refusal.empty() ? "queued" : "failed"))
         .bind(s.refusal)
         .blob(s.log)
@@ -194,7 +161,7 @@ ScoreStore::SubmitOutcome SqliteStore::submit(const Submission& s) {
         .bind(s.digest);
     q.run();
     if (sqlite3_changes(db_) == 1) return SubmitOutcome::Accepted;
-    Query state(db_, "SELECT state FROM runs WHERE nonce = ?");
+    SqliteQuery state(db_, "SELECT state FROM runs WHERE nonce = ?");
     if (state.bind(s.run).row() && state.text(0) != "started") return SubmitOutcome::AlreadySubmitted;
     return SubmitOutcome::DuplicateLog;
 }
@@ -202,17 +169,17 @@ ScoreStore::SubmitOutcome SqliteStore::submit(const Submission& s) {
 std::optional<VerifyJob> SqliteStore::claimJob(int64_t now, int64_t staleBefore) {
     std::lock_guard<std::mutex> lock(mutex_);
     const std::string claim = PlayerKeys::randomHex(kClaimBytes);
-    Query q(db_,
-            "UPDATE runs SET state = 'claimed', claim = ?1, claimed_at = ?2 WHERE nonce = "
-            "(SELECT nonce FROM runs WHERE state = 'queued' OR (state = 'claimed' AND claimed_at < ?3) "
-            "ORDER BY submitted, nonce LIMIT 1) RETURNING nonce, build, log, claimed_wave");
+    SqliteQuery q(db_,
+                  "UPDATE runs SET state = 'claimed', claim = ?1, claimed_at = ?2 WHERE nonce = "
+                  "(SELECT nonce FROM runs WHERE state = 'queued' OR (state = 'claimed' AND claimed_at < ?3) "
+                  "ORDER BY submitted, nonce LIMIT 1) RETURNING nonce, build, log, claimed_wave");
     if (!q.bind(claim).bind(now).bind(staleBefore).row()) return std::nullopt;
     return VerifyJob{q.text(0), claim, q.text(1), q.text(2), q.integer(3)};
 }
 
 void SqliteStore::finishJob(const VerifyJob& job, bool verified, const std::string& reason, int64_t wave) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query(
+    SqliteQuery(
         db_,
         "UPDATE runs SET state = ?1, reason = ?2, wave = ?3, verified_order = CASE WHEN ?1 = 'verified' THEN "
         "(SELECT COALESCE(MAX(verified_order), 0) + 1 FROM runs) END "
@@ -225,22 +192,33 @@ void SqliteStore::finishJob(const VerifyJob& job, bool verified, const std::stri
         .run();
 }
 
+void SqliteStore::releaseJob(const VerifyJob& job) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    SqliteQuery(
+        db_,
+        "UPDATE runs SET state = 'queued', claim = NULL, claimed_at = NULL WHERE nonce = ? AND claim = ?")
+        .bind(job.run)
+        .bind(job.claim)
+        .run();
+}
+
 void SqliteStore::requeueClaimed() {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query(db_, "UPDATE runs SET state = 'queued', claim = NULL, claimed_at = NULL WHERE state = 'claimed'")
+    SqliteQuery(db_,
+                "UPDATE runs SET state = 'queued', claim = NULL, claimed_at = NULL WHERE state = 'claimed'")
         .run();
 }
 
 std::optional<RunVerdict> SqliteStore::verdict(const std::string& run) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query q(db_, "SELECT state, reason, claimed_wave, wave, hidden FROM runs WHERE nonce = ?");
+    SqliteQuery q(db_, "SELECT state, reason, claimed_wave, wave, hidden FROM runs WHERE nonce = ?");
     if (!q.bind(run).row()) return std::nullopt;
     return RunVerdict{q.text(0), q.text(1), q.integer(2), q.integer(3), q.integer(4) != 0};
 }
 
 std::optional<std::string> SqliteStore::verifiedLog(const std::string& run) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query q(db_, "SELECT log FROM runs WHERE nonce = ? AND state = 'verified' AND hidden = 0");
+    SqliteQuery q(db_, "SELECT log FROM runs WHERE nonce = ? AND state = 'verified' AND hidden = 0");
     if (!q.bind(run).row()) return std::nullopt;
     return q.text(0);
 }
@@ -248,7 +226,7 @@ std::optional<std::string> SqliteStore::verifiedLog(const std::string& run) {
 std::vector<BoardEntry> SqliteStore::board(const char* sql, const std::string& week,
                                            const std::string& player, int64_t a) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query q(db_, std::string(kRanked) + sql);
+    SqliteQuery q(db_, std::string(kRanked) + sql);
     q.bind(week).bind(player).bind(a);
     std::vector<BoardEntry> out;
     while (q.row())
@@ -273,7 +251,8 @@ std::vector<BoardEntry> SqliteStore::around(const std::string& week, const std::
 
 bool SqliteStore::removeRun(const std::string& player, const std::string& run) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query(db_, "DELETE FROM runs WHERE nonce = ? AND player = (SELECT id FROM players WHERE public_id = ?)")
+    SqliteQuery(db_,
+                "DELETE FROM runs WHERE nonce = ? AND player = (SELECT id FROM players WHERE public_id = ?)")
         .bind(run)
         .bind(player)
         .run();
@@ -285,26 +264,28 @@ bool SqliteStore::removePlayer(const std::string& player) {
     // One transaction: a player is never left half removed.
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
     const bool removed =
-        Query(db_, "DELETE FROM runs WHERE player = (SELECT id FROM players WHERE public_id = ?)")
+        SqliteQuery(db_, "DELETE FROM runs WHERE player = (SELECT id FROM players WHERE public_id = ?)")
             .bind(player)
             .run() &&
-        Query(db_, "DELETE FROM offline_runs WHERE player = (SELECT id FROM players WHERE public_id = ?)")
+        SqliteQuery(db_,
+                    "DELETE FROM offline_runs WHERE player = (SELECT id FROM players WHERE public_id = ?)")
             .bind(player)
             .run() &&
-        Query(db_, "DELETE FROM players WHERE public_id = ?").bind(player).run() && sqlite3_changes(db_) == 1;
+        SqliteQuery(db_, "DELETE FROM players WHERE public_id = ?").bind(player).run() &&
+        sqlite3_changes(db_) == 1;
     return sqlite3_exec(db_, removed ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK &&
            removed;
 }
 
 bool SqliteStore::hideRun(const std::string& run, bool hidden) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query(db_, "UPDATE runs SET hidden = ? WHERE nonce = ?").bind(int64_t{hidden}).bind(run).run();
+    SqliteQuery(db_, "UPDATE runs SET hidden = ? WHERE nonce = ?").bind(int64_t{hidden}).bind(run).run();
     return sqlite3_changes(db_) == 1;
 }
 
 bool SqliteStore::hideName(const std::string& player, bool hidden) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Query(db_, "UPDATE players SET name_hidden = ? WHERE public_id = ?")
+    SqliteQuery(db_, "UPDATE players SET name_hidden = ? WHERE public_id = ?")
         .bind(int64_t{hidden})
         .bind(player)
         .run();

@@ -24,6 +24,7 @@ public:
     SubmitOutcome submit(const Submission& s) override;
     std::optional<VerifyJob> claimJob(int64_t now, int64_t staleBefore) override;
     void finishJob(const VerifyJob& job, bool verified, const std::string& reason, int64_t wave) override;
+    void releaseJob(const VerifyJob& job) override;
     // One process holds the file: whatever was claimed when it last stopped is queued again.
     void requeueClaimed();
     std::optional<RunVerdict> verdict(const std::string& run) override;

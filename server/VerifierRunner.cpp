@@ -124,11 +124,18 @@ VerifierAnswer VerifierRunner::run(const std::string& program, const std::string
     close(out[0]);
     close(err[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     if (!inTime) return refused("the verifier ran past its time limit");
     if (WIFSIGNALED(status)) {
         const int sig = WTERMSIG(status);
+        // The hard CPU limit kills only past the soft one; a SIGKILL before it came from elsewhere.
+        if (sig == SIGKILL && usage.ru_utime.tv_sec + usage.ru_stime.tv_sec < limits.cpuSeconds) {
+            VerifierAnswer killed = refused("the verifier was killed from outside");
+            killed.unjudged = true;
+            return killed;
+        }
         return refused(sig == SIGXCPU ? "the verifier ran past its CPU limit"
                                       : "the verifier stopped on signal " + std::to_string(sig));
     }

@@ -19,6 +19,8 @@ struct VerifierLimits {
 struct VerifierAnswer {
     bool ok = false;
     std::string reason;  // when not ok
+    // Killed by someone else (an operator, the kernel's OOM killer): no verdict on the run at all.
+    bool unjudged = false;
     int64_t wave = 0;
     int64_t best = 0;
     std::string store;

@@ -71,7 +71,12 @@ void VerifyWorkers::verify(const VerifyJob& job) {
         VerifierLimits{config_.verifyWallSeconds, config_.verifyCpuSeconds, config_.verifyMemoryBytes});
     std::error_code ec;
     fs::remove(file, ec);
-    if (!answer.ok) {
+    if (answer.unjudged) {
+        std::fprintf(stderr,
+                     "talvex-scores: the verifier of run %s was killed from outside; it is queued again\n",
+                     job.run.c_str());
+        store_.releaseJob(job);
+    } else if (!answer.ok) {
         store_.finishJob(job, false, answer.reason, 0);
     } else if (answer.wave != job.claimedWave) {
         store_.finishJob(job, false,

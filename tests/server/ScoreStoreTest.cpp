@@ -128,7 +128,15 @@ TEST_P(ScoreStoreTest, ADeadWorkersClaimIsTakenAgainAndItsLateVerdictIgnored) {
     EXPECT_NE(again->claim, dead->claim);
     stores_.a->finishJob(*dead, true, "", 5);
     EXPECT_EQ(stores_.a->verdict(run)->state, "claimed");
-    stores_.b->finishJob(*again, false, "edited inputs", 0);
+    // A verifier killed under the second claim gives the job back at once, unjudged.
+    stores_.b->releaseJob(*again);
+    EXPECT_EQ(stores_.a->verdict(run)->state, "queued");
+    stores_.a->releaseJob(*dead);
+    const std::optional<VerifyJob> third = stores_.a->claimJob(1201, 1001);
+    ASSERT_TRUE(third);
+    stores_.b->finishJob(*again, true, "", 5);
+    EXPECT_EQ(stores_.a->verdict(run)->state, "claimed") << "a released claim's verdict counts no more";
+    stores_.b->finishJob(*third, false, "edited inputs", 0);
     EXPECT_EQ(stores_.a->verdict(run)->state, "failed");
     EXPECT_EQ(stores_.a->verdict(run)->reason, "edited inputs");
     EXPECT_TRUE(stores_.a->top("", 10).empty());

@@ -77,6 +77,7 @@ TEST(VerifierRunnerTest, CpuAndMemoryLimitsHold) {
     const VerifierAnswer spin = VerifierRunner::run(StandIns::verifier(dir, "spin", "while :; do :; done"),
                                                     dir.file("run.log"), {30, 1, 0});
     EXPECT_EQ(spin.reason, "the verifier ran past its CPU limit");
+    EXPECT_FALSE(spin.unjudged) << "its own limit is a verdict on the run";
     // 64 MiB of address space: a shell asking for far more fails to get it and says so.
     const VerifierAnswer big = VerifierRunner::run(
         StandIns::verifier(
@@ -84,6 +85,23 @@ TEST(VerifierRunnerTest, CpuAndMemoryLimitsHold) {
             "x=$(head -c 200000000 /dev/zero | tr '\\0' a) || exit 1; printf 'wave 1\\nbest 1\\nstore 0\\n'"),
         dir.file("run.log"), {30, 30, size_t{64} << 20});
     EXPECT_FALSE(big.ok) << "the script answers if it got the memory";
+}
+
+// Killed by someone else, a verifier says nothing about the run; killed by its own limits or its
+// own crash, it does.
+TEST(VerifierRunnerTest, AVerifierKilledFromOutsideJudgesNothing) {
+    TempDir dir;
+    const VerifierLimits limits{10, 10, 0};
+    const VerifierAnswer killed =
+        VerifierRunner::run(StandIns::verifier(dir, "killed", "kill -KILL $$"), dir.file("run.log"), limits);
+    EXPECT_FALSE(killed.ok);
+    EXPECT_TRUE(killed.unjudged) << killed.reason;
+    const VerifierAnswer crashed =
+        VerifierRunner::run(StandIns::verifier(dir, "crashed", "kill -SEGV $$"), dir.file("run.log"), limits);
+    EXPECT_FALSE(crashed.unjudged);
+    const VerifierAnswer hung = VerifierRunner::run(StandIns::verifier(dir, "hung", "exec sleep 30"),
+                                                    dir.file("run.log"), {1, 10, 0});
+    EXPECT_FALSE(hung.unjudged) << "the service's own kill at the deadline is a verdict";
 }
 
 }  // namespace
