@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "server/PgCluster.h"
+#include "server/ScoresProcess.h"
 #include "server/StandIns.h"
 #include "support/Subprocess.h"
 
@@ -21,50 +22,17 @@ namespace {
 
 constexpr const char* kBuild = "scores-program-build";
 
-// The service as a child process, listening once its first answer comes.
-class Program {
+// The service on a scratch folder with one verifier, listening on a free port.
+class Program : public ScoresProcess {
 public:
-    Program(const TempDir& dir, const std::string& verifier) : port_(PgCluster::freePort()) {
-        const std::vector<std::string> args = {TALVEX_SCORES_BINARY,
-                                               "--data",
-                                               dir.file("data"),
-                                               "--listen",
-                                               "127.0.0.1:" + std::to_string(port_),
-                                               "--verifier",
-                                               std::string(kBuild) + "=" + verifier};
-        pid_ = fork();
-        if (pid_ == 0) {
-            std::vector<char*> argv;
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!answers() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    ~Program() { kill(SIGTERM); }
-
-    void kill(int signal) {
-        if (pid_ <= 0) return;
-        ::kill(pid_, signal);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    bool answers() {
-        const httplib::Result r = get("/v1/top");
-        return r && r->status == 200;
-    }
-    httplib::Result get(const std::string& path) { return client().Get(path.c_str()); }
-    httplib::Result post(const std::string& path, const std::string& body, const httplib::Headers& h = {}) {
-        return client().Post(path.c_str(), h, body, "application/octet-stream");
-    }
+    Program(const TempDir& dir, const std::string& verifier)
+        : Program(dir, verifier, PgCluster::freePort()) {}
 
 private:
-    httplib::Client client() { return httplib::Client("127.0.0.1", port_); }
-    int port_;
-    pid_t pid_ = -1;
+    Program(const TempDir& dir, const std::string& verifier, int port)
+        : ScoresProcess({"--data", dir.file("data"), "--listen", "127.0.0.1:" + std::to_string(port),
+                         "--verifier", std::string(kBuild) + "=" + verifier},
+                        port) {}
 };
 
 nlohmann::json json(const httplib::Result& r) {

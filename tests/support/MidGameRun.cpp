@@ -15,11 +15,9 @@ namespace MidGameRun {
 
 namespace {
 
-constexpr int kWave = 30;
 constexpr int kDice = 20;
 constexpr int64_t kLevel = 4;
 constexpr int64_t kCoins = 800;
-constexpr int kWaves = 6;
 // Where the controls are, read from the game's own dumps of the menu and the battle HUD.
 constexpr Point kStart{621, 1878};
 constexpr Point kFast{1142, 435};
@@ -31,7 +29,7 @@ constexpr double kLastWaveSeconds = 3.0;
 
 }  // namespace
 
-void plantStore(const std::string& dataDir) {
+void plantStore(const std::string& dataDir, Span span) {
     std::filesystem::create_directories(dataDir);
     eng::Director::get().reset();
     eng::Files::setWritableDir(dataDir + "/");
@@ -39,21 +37,21 @@ void plantStore(const std::string& dataDir) {
     store->generateSystemData();
     store->generateGameRecordDataTable();
     store->setSystemDataTable(UserData::kNewGame, 0);
-    store->setSystemDataTable(UserData::kBestStage, kWave);
+    store->setSystemDataTable(UserData::kBestStage, span.from);
     store->setSystemDataTable(UserData::kSuperSpeedOn, 1);
     GameRecordData record;
     for (int cell = 0; cell < kDice; ++cell)
         record.inputDiceData(cell, new DiceData(true, cell % TransUtils::kColorCount, 1 + cell % 5));
     for (int64_t& level : *record.getUpgrade()) level = kLevel;
-    record.inputProgressData(new ProgressData(kWave, kCoins, kDice));
+    record.inputProgressData(new ProgressData(span.from, kCoins, kDice));
     store->setGameRecrodData(UserData::kRecordSlot, &record);
     GameData::getInstance()->dataInit();
 }
 
-std::string script() {
+std::string script(Span span) {
     Script s;
     s.t = kBoardIn;
-    for (int wave = kWave; wave < kWave + kWaves; ++wave) {
+    for (int wave = span.from; wave < span.from + span.waves; ++wave) {
         s.tap(kStart);
         s.wait(0.2);
         s.down(kFast);
@@ -70,23 +68,24 @@ std::string script() {
     return s.text;
 }
 
-double seconds() {
+double seconds(Span span) {
     double t = kBoardIn;
-    for (int wave = kWave; wave < kWave + kWaves; ++wave) t += 0.2 + (wave + 17.0) / kSpeed + 0.5 + 0.1 + 2.9;
+    for (int wave = span.from; wave < span.from + span.waves; ++wave)
+        t += 0.2 + (wave + 17.0) / kSpeed + 0.5 + 0.1 + 2.9;
     return t + 0.2 + kLastWaveSeconds;
 }
 
 std::vector<std::string> arguments(const std::string& dataDir, const std::string& scriptPath,
-                                   const std::string& dumpPath) {
-    return {"--headless",   "--data",   dataDir,    "--seed", kSeed,   "--seconds",
-            fmt(seconds()), "--script", scriptPath, "--dump", dumpPath};
+                                   const std::string& dumpPath, Span span) {
+    return {"--headless",       "--data",   dataDir,    "--seed", kSeed,   "--seconds",
+            fmt(seconds(span)), "--script", scriptPath, "--dump", dumpPath};
 }
 
-RunResult record(const TempDir& dir) {
+RunResult record(const TempDir& dir, Span span) {
     const std::string data = dir.file(kDataFolder);
-    plantStore(data);
-    dir.write("play.txt", script());
-    std::vector<std::string> args = arguments(data, dir.file("play.txt"), dir.file("dump.json"));
+    plantStore(data, span);
+    dir.write("play.txt", script(span));
+    std::vector<std::string> args = arguments(data, dir.file("play.txt"), dir.file("dump.json"), span);
     args.insert(args.end(), {"--record", dir.file(kLogFile)});
     return runTalvex(args, dir.path());
 }

@@ -13,23 +13,30 @@ namespace MidGameRun {
 
 constexpr const char* kSeed = "30";
 
+// Which waves the run plays: the saved run stands before wave `from`, and the script plays `waves`
+// of them, then ends inside one more. The same board from an earlier wave makes a longer run.
+struct Span {
+    int from = 30;
+    int waves = 6;
+};
+
 // Writes the planted store into `dataDir` (created if missing). Resets the director and the live
 // game state: run it before, never during, an in-process game.
-void plantStore(const std::string& dataDir);
+void plantStore(const std::string& dataDir, Span span = {});
 // The script: waves from the resumed battle.
-std::string script();
+std::string script(Span span = {});
 // Engine seconds the run lasts.
-double seconds();
+double seconds(Span span = {});
 // The arguments of one run of `talvex` on a planted `dataDir`, the script at `scriptPath`, the
 // dump written to `dumpPath`.
 std::vector<std::string> arguments(const std::string& dataDir, const std::string& scriptPath,
-                                   const std::string& dumpPath);
+                                   const std::string& dumpPath, Span span = {});
 
 // Where record() leaves the planted store and the run's log, inside its folder.
 constexpr const char* kDataFolder = "data";
 constexpr const char* kLogFile = "run.log";
 // Plays the run once in `dir`, recording it: the store planted in kDataFolder, the log written to
 // kLogFile.
-RunResult record(const TempDir& dir);
+RunResult record(const TempDir& dir, Span span = {});
 
 }  // namespace MidGameRun
