@@ -25,9 +25,9 @@ public:
     // generators and run log wait untouched, receiving no frame and no touch, until the player
     // leaves, which returns them to exactly where they were. Bytes that cannot be replayed here
     // (damaged, cut short, recorded by another build, a start this game cannot make) open the watch
-    // on a message that says so instead of a replay. Call it between frames (an input callback
-    // does); the watch takes over from the next frame. False, doing nothing, when no watch can open
-    // (canWatch()).
+    // on a message that says so instead of a replay. Call it on the game's main loop: between frames
+    // (an input callback) or inside one (a network answer); the watch takes over from the next frame.
+    // False, doing nothing, when no watch can open (canWatch()).
     static bool watchRunLog(const std::string& logBytes, const std::string& title);
 
     // Off, no watch opens: a replayed run (the verifier) plays as though the player's watch had

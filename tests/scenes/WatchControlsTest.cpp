@@ -133,6 +133,19 @@ TEST_F(WatchTest, TheLeaderboardOffersTheRunsWhoseLogsTheStoreKeeps) {
     EXPECT_EQ(notOffered, std::make_pair(false, false));
 }
 
+TEST_F(WatchTest, AWatchAskedForInsideAFrameOpensAtTheNext) {
+    // As the global tab asks, from the network's answer with the log.
+    eng::Director::get().runningScene()->scheduleOnce(
+        "answer", 0, [] { ReplayWatch::watchRunLog(recorded->bytes, "Rank 1"); });
+    frames(kFrame);
+    ASSERT_NE(watch(), nullptr);
+    EXPECT_EQ(runningLayerName(), "MenuScene") << "the watch took over inside the frame that asked";
+    frames(kFrame);
+    EXPECT_EQ(runningLayerName(), "WatchScene");
+    ASSERT_NE(world(), nullptr) << watch()->message();
+    EXPECT_GT(world()->framesPlayed(), 0u);
+}
+
 TEST_F(WatchTest, NoWatchOpensWhileWatchingIsNotOffered) {
     ReplayWatch::setOffered(false);
     const bool opened = ReplayWatch::watchRunLog(recorded->bytes, LeaderboardScreen::kBestRunTitle);
