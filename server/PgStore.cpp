@@ -18,6 +18,9 @@ CREATE TABLE IF NOT EXISTS runs(
   log_digest TEXT UNIQUE, build TEXT, claimed_wave BIGINT NOT NULL DEFAULT 0, wave BIGINT NOT NULL DEFAULT 0,
   week TEXT, submitted BIGINT, claim TEXT, claimed_at BIGINT, verified_order BIGINT,
   hidden INTEGER NOT NULL DEFAULT 0);
+-- Columns added since the first schema: a database an earlier service made gets them here.
+ALTER TABLE players ADD COLUMN IF NOT EXISTS name_hidden INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE runs ADD COLUMN IF NOT EXISTS hidden INTEGER NOT NULL DEFAULT 0;
 CREATE TABLE IF NOT EXISTS offline_runs(
   player BIGINT NOT NULL REFERENCES players(id), counter BIGINT NOT NULL, nonce TEXT NOT NULL,
   PRIMARY KEY(player, counter));

@@ -8,6 +8,19 @@
 namespace {
 
 constexpr size_t kClaimBytes = 16;
+constexpr int kBusyMs = 5000;
+
+// Columns added since the first schema: a file an earlier service made gets them, with their
+// defaults, when it opens.
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* type;
+};
+constexpr AddedColumn kAddedColumns[] = {
+    {"players", "name_hidden", "INTEGER NOT NULL DEFAULT 0"},
+    {"runs", "hidden", "INTEGER NOT NULL DEFAULT 0"},
+};
 
 constexpr const char* kSchema = R"sql(
 PRAGMA journal_mode=WAL;
@@ -47,13 +60,29 @@ ranked AS (SELECT ROW_NUMBER() OVER (ORDER BY wave DESC, verified_order ASC) AS 
 SqliteStore::~SqliteStore() { sqlite3_close(db_); }
 
 bool SqliteStore::open(const std::string& path, std::string& why) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                        nullptr) != SQLITE_OK ||
-        sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const bool opened =
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) == SQLITE_OK;
+    // Before the schema: another process may be making it at the same moment.
+    if (opened) sqlite3_busy_timeout(db_, kBusyMs);
+    if (!opened || sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        !addMissingColumns()) {
         why = "cannot open the database " + path + ": " + sqlite3_errmsg(db_);
         return false;
     }
-    sqlite3_busy_timeout(db_, 5000);
+    return true;
+}
+
+bool SqliteStore::addMissingColumns() {
+    for (const AddedColumn& c : kAddedColumns) {
+        SqliteQuery has(db_, "SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?");
+        if (!has.bind(std::string(c.table)).bind(std::string(c.column)).row()) return false;
+        if (has.integer(0) != 0) continue;
+        // Our own constant names, never anything a client sent.
+        const std::string alter =
+            std::string("ALTER TABLE ") + c.table + " ADD COLUMN " + c.column + " " + c.type;
+        if (sqlite3_exec(db_, alter.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) return false;
+    }
     return true;
 }
 

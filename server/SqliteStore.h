@@ -37,6 +37,7 @@ public:
     bool hideName(const std::string& player, bool hidden) override;
 
 private:
+    bool addMissingColumns();
     // Under the lock; false when the player is unknown or the run exists.
     bool insertRun(const std::string& run, const std::string& player, uint64_t seed, int64_t now);
     std::vector<BoardEntry> board(const char* sql, const std::string& week, const std::string& player,

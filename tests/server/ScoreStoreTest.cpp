@@ -3,11 +3,13 @@
 // boards rank each player's best, ties to the run verified first, weeks apart. PostgreSQL is a real
 // server the test starts, shared by two connections as two hosts would share it.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <pqxx/pqxx>
 #include <set>
 #include <string>
 #include <thread>
@@ -293,6 +295,61 @@ TEST_P(ScoreStoreTest, AnOfflineCounterStartsOneRunEverAcrossHandles) {
     ASSERT_TRUE(stores_.a->removePlayer("ann"));
     EXPECT_FALSE(stores_.a->startedRun("a6"));
     EXPECT_TRUE(stores_.a->startedRun("b5"));
+}
+
+// The tables as the first service made them, with one verified run: an upgraded service opens them
+// with their data and the columns it added.
+constexpr const char* kFirstSchema = R"sql(
+CREATE TABLE players(id BIGINT PRIMARY KEY, public_id TEXT NOT NULL UNIQUE, secret_hash TEXT NOT NULL,
+  name TEXT, created BIGINT NOT NULL);
+CREATE TABLE runs(nonce TEXT PRIMARY KEY, player BIGINT NOT NULL REFERENCES players(id), seed BIGINT NOT NULL,
+  started BIGINT NOT NULL, state TEXT NOT NULL, reason TEXT NOT NULL DEFAULT '', log BYTEA,
+  log_digest TEXT UNIQUE, build TEXT, claimed_wave BIGINT NOT NULL DEFAULT 0, wave BIGINT NOT NULL DEFAULT 0,
+  week TEXT, submitted BIGINT, claim TEXT, claimed_at BIGINT, verified_order BIGINT);
+INSERT INTO players VALUES(1, 'ann', 'h', 'Ann', 1);
+INSERT INTO runs(nonce, player, seed, started, state, claimed_wave, wave, week, verified_order)
+  VALUES('r1', 1, 7, 1, 'verified', 12, 12, '2027-W01', 1);
+)sql";
+
+TEST_P(ScoreStoreTest, AStoreAnEarlierServiceMadeOpensWithItsData) {
+    std::string why;
+    std::vector<std::unique_ptr<ScoreStore>> handles;
+    if (std::string(GetParam()) == "sqlite") {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(dir_.file("first.sqlite").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, kFirstSchema, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        for (int i = 0; i < 2; ++i) {
+            auto s = std::make_unique<SqliteStore>();
+            ASSERT_TRUE(s->open(dir_.file("first.sqlite"), why)) << why;
+            handles.push_back(std::move(s));
+        }
+    } else {
+        {
+            pqxx::connection admin(cluster_->conninfo());
+            pqxx::nontransaction(admin).exec("CREATE DATABASE first");
+        }
+        const std::string first = cluster_->conninfo() + " dbname=first";
+        {
+            pqxx::connection c(first);
+            pqxx::work w(c);
+            w.exec(kFirstSchema);
+            w.commit();
+        }
+        for (int i = 0; i < 2; ++i) {
+            auto s = std::make_unique<PgStore>();
+            ASSERT_TRUE(s->open(first, why)) << why;
+            handles.push_back(std::move(s));
+        }
+    }
+    ScoreStore& s = *handles[0];
+    ASSERT_EQ(s.top("", 10).size(), 1u);
+    EXPECT_EQ(s.top("", 10)[0].name, "Ann");
+    EXPECT_EQ(s.top("2027-W01", 10)[0].wave, 12);
+    EXPECT_TRUE(handles[1]->hideName("ann", true));
+    EXPECT_EQ(s.top("", 10)[0].name, "");
+    EXPECT_TRUE(handles[1]->hideRun("r1", true));
+    EXPECT_TRUE(s.top("", 10).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ScoreStoreTest, ::testing::Values("sqlite", "postgres"),
