@@ -3,8 +3,8 @@
 // server's pointer and presses its keys, SDL reads them from its own event queue, and the frames step
 // by the real time between them. The player resumes a saved run (a best wave and the fast mode behind
 // it) with a single die, buys three more and loses the wave, takes the one more chance, fills the
-// board, merges neighbours, buys upgrades, wins the wave and the next with the fast button held, and
-// closes the window between waves.
+// board, merges neighbours, minimises the window and brings it back, buys upgrades, wins the wave and
+// the next with the fast button held, and closes the window between waves.
 //
 // It needs an X display with a window manager and xdotool, so it runs only as registered through
 // tests/web/engines/xsession.sh (TALVEX_WINDOW_RECORD set); with TALVEX_WINDOW_SHOTS naming a folder,
@@ -24,7 +24,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <variant>
 
+#include "engine/runlog/RunLogReader.h"
 #include "model/DiceData.h"
 #include "model/ProgressData.h"
 #include "store/UserData.h"
@@ -138,6 +140,9 @@ public:
         pause(0.25);
     }
     void key(const std::string& name) { xdo("key " + name); }
+    // The window minimised by the window manager, and brought back.
+    void minimise() { xdo("windowminimize --sync " + window_); }
+    void restore() { xdo("windowactivate --sync " + window_); }
     void picture(const std::string& name) const {
         const char* folder = std::getenv("TALVEX_WINDOW_SHOTS");
         if (folder != nullptr && *folder != '\0')
@@ -167,6 +172,8 @@ void playWave(Hand& hand, int wave, const std::string& picture) {
     hand.click(kOneMore);
     pause(3.0);
 }
+
+using namespace eng;
 
 TEST(WindowRecord, ARunPlayedInTheWindowVerifiesToTheStoreItLeft) {
     if (std::getenv("TALVEX_WINDOW_RECORD") == nullptr) GTEST_SKIP() << "runs on an X display of its own";
@@ -216,6 +223,11 @@ TEST(WindowRecord, ARunPlayedInTheWindowVerifiesToTheStoreItLeft) {
         }
     }
     hand.picture("4-merged");
+    // Away for a moment between waves: the game goes to the background and comes back.
+    hand.minimise();
+    pause(1.0);
+    hand.restore();
+    pause(0.5);
     for (double x : kUpgradeX) hand.click({x, kUpgradeY});
     playWave(hand, kWave, "5-won");
     playWave(hand, kWave + 1, "6-between-waves");
@@ -242,6 +254,18 @@ TEST(WindowRecord, ARunPlayedInTheWindowVerifiesToTheStoreItLeft) {
     EXPECT_EQ(setting(kOneMoreSetting), 1) << "a wave was lost and the offer made";
     EXPECT_EQ(setting(kNewGameSetting), 0) << "the offer was taken: the run goes on";
     EXPECT_GT(column("STAGE"), kWave) << "the wave lost was won again";
+
+    RunLog recordedLog;
+    std::string why;
+    ASSERT_TRUE(RunLogReader::read(dir.read("run.log"), recordedLog, why)) << why;
+    int away = 0, back = 0;
+    for (const LogRecord& record : recordedLog.sessions.at(0).records) {
+        const auto* event = std::get_if<OutsideEvent>(&record);
+        away += event != nullptr && event->kind == LogEvent::PageHidden;
+        back += event != nullptr && event->kind == LogEvent::PageShown;
+    }
+    EXPECT_EQ(away, 1) << "the window was minimised once";
+    EXPECT_EQ(back, 1) << "and came back";
 
     const RunResult verified = runTalvex({"--verify", dir.file("run.log")}, dir.path(), 120);
     ASSERT_EQ(verified.status, 0) << verified.err.substr(
