@@ -21,6 +21,9 @@ bool readReal(const std::string& s, double& out) {
     return true;
 }
 
+// The most digits readWhole() takes, all nines.
+constexpr uint64_t kMaxRunSeed = 999999999999ull;
+
 // The last second of the year 9999: what a calendar date of four digits can show.
 constexpr uint64_t kLatestClock = 253402300799ull;
 
@@ -89,7 +92,8 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
                                              "--scores",
                                              "--export-identity",
                                              "--import-identity",
-                                             "--player-name"};
+                                             "--player-name",
+                                             "--export-log"};
         bool known = false;
         for (const char* v : valued) known = known || name == v;
         if (!known) {
@@ -109,7 +113,18 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
             error = name + " needs a value";
             return false;
         }
-        if (name == "--data") {
+        if (name == "--export-log") {
+            if (value != "current" && value != "best" && value != "last") {
+                error = "--export-log needs the log's slot, current, best or last, got " + value;
+                return false;
+            }
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "--export-log needs a slot and the file to write";
+                return false;
+            }
+            exportSlot = value;
+            exportFile = args[++i];
+        } else if (name == "--data") {
             dataDir = value;
         } else if (name == "--assets") {
             assetDir = value;
@@ -144,6 +159,14 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
                 return false;
             }
             seed = s;
+        } else if (name == "--run-seed") {
+            uint64_t s = 0;
+            if (!readWhole(value, kMaxRunSeed, s) || s == 0) {
+                error = "--run-seed needs a whole number from 1 to " + std::to_string(kMaxRunSeed) +
+                        ", got " + value;
+                return false;
+            }
+            runSeed = s;
         } else if (name == "--dt") {
             // The director clamps every frame step to kMaxFrameStep: a longer one would silently run
             // some other experiment than the one asked for.
@@ -184,16 +207,23 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
         return false;
     }
     // A log plays on the headless backend, from its own starting state: nothing else may steer it.
-    if ((!replay.empty() || !verify.empty()) && (!script.empty() || seed || !dataDir.empty() || dtGiven)) {
+    if ((!replay.empty() || !verify.empty()) &&
+        (!script.empty() || seed || runSeed || !dataDir.empty() || dtGiven)) {
         error =
-            "a replayed log brings its own input, seed, store and steps: no --script, --seed, --data or --dt";
+            "a replayed log brings its own input, seeds, store and steps: no --script, --seed, --run-seed, "
+            "--data or --dt";
         return false;
     }
     if (!exportIdentity.empty() + !importIdentity.empty() + !playerName.empty() > 1) {
         error = "--export-identity, --import-identity and --player-name are one at a time";
         return false;
     }
-    if (!replay.empty() || !verify.empty()) headless = true;
+    if (!exportSlot.empty() && (!record.empty() || !replay.empty() || !verify.empty() || !script.empty())) {
+        error =
+            "--export-log writes a kept log and plays nothing: no --record, --replay, --verify or --script";
+        return false;
+    }
+    if (!replay.empty() || !verify.empty() || !exportSlot.empty()) headless = true;
     return true;
 }
 
@@ -206,6 +236,8 @@ std::string DriverOptions::usage(const std::string& program) {
            "                      installed game, or the assets beside the built binary)\n"
            "  --seed N            seed of the run's random numbers, gameplay and cosmetic (default: from\n"
            "                      the random device)\n"
+           "  --run-seed N        the seed from outside of the next run begun from the menu, as the\n"
+           "                      scores service issues one (1 to 999999999999)\n"
            "  --clock T           the wall clock at launch in seconds since 1970, for the dates of\n"
            "                      achievements and bests; it advances with engine time (default: the\n"
            "                      system clock)\n"
@@ -219,7 +251,8 @@ std::string DriverOptions::usage(const std::string& program) {
            "                      settle (wait, engine clock stopped, for the network's answers)\n"
            "  --dump FILE         write the state as JSON when the run ends\n"
            "  --screenshot FILE   write the last frame as PNG when the run ends\n"
-           "  --record LOG        write the run's log to LOG when the run ends\n"
+           "  --record LOG        also write the log of the run this launch played to LOG when it\n"
+           "                      ends (every launch keeps its run's log in the store)\n"
            "  --replay LOG        play LOG back headless from its own starting state (--dump and\n"
            "                      --screenshot see its end), then report as --verify does\n"
            "  --verify LOG        replay LOG headless at full speed; print the wave reached, the best\n"
@@ -232,6 +265,9 @@ std::string DriverOptions::usage(const std::string& program) {
            "                      device into FILE (readable by you alone); then exit\n"
            "  --import-identity FILE  take the identity of such a code from FILE (- for standard\n"
            "                      input) in place of this device's; then exit\n"
+           "  --export-log SLOT FILE\n"
+           "                      write the store's log of the current run, the best run or the last\n"
+           "                      finished run (SLOT: current, best or last) to FILE, for --verify\n"
            "  --version           the game's version\n"
            "  --help              this message\n";
 }

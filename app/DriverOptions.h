@@ -19,6 +19,9 @@ struct DriverOptions {
     std::string dataDir;   // empty: the per-user default
     std::string assetDir;  // empty: the assets beside the binary (AssetFolder)
     std::optional<uint32_t> seed;
+    // The seed from outside for the next run begun in this launch (ExternalSeed), as a scores
+    // client would hand it.
+    std::optional<uint64_t> runSeed;
     // Unix seconds of the stand-in host's wall clock at launch (the dates of unlocks and bests); it
     // then advances with engine time. Unset: the system clock.
     std::optional<int64_t> clock;
@@ -40,6 +43,10 @@ struct DriverOptions {
     std::string exportIdentity;
     std::string importIdentity;
     std::string playerName;
+    // --export-log SLOT FILE: the store's log of that slot ("current", "best" or "last") written to
+    // FILE, and no game played.
+    std::string exportSlot;
+    std::string exportFile;
 
     // Parses argv[1..]; on failure returns false with a one-line reason in `error`.
     bool parse(const std::vector<std::string>& args, std::string& error);

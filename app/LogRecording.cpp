@@ -11,29 +11,19 @@
 #include "store/StoreJournal.h"
 #include "store/UserData.h"
 
-namespace {
+LogRecording::~LogRecording() { stop(); }
 
-uint32_t currentWave() {
+uint32_t LogRecording::currentWave() {
     const ShieldData* stage = GameData::getInstance()->stageNum;
     return stage != nullptr ? static_cast<uint32_t>(stage->getNum()) : 0;
 }
 
-}  // namespace
-
-LogRecording::~LogRecording() {
-    if (!active_) return;
-    UserData::getInstance()->setRunLogSource(nullptr);
-    eng::RunRecorder::setActive(nullptr);
-}
-
-std::string LogRecording::startState(uint32_t seed) {
+std::string LogRecording::storeLine() {
     UserData* store = UserData::getInstance();
-    store->generateSystemData();
-    store->generateGameRecordDataTable();
     sqlite3* db = store->sqlistOpen();
     std::string line = db != nullptr ? StoreJournal::stateLine(db) : "";
     store->sqlistClose(db);
-    return "seed " + std::to_string(seed) + "\n" + line;
+    return line;
 }
 
 uint64_t LogRecording::storeDigestNow() {
@@ -44,10 +34,11 @@ uint64_t LogRecording::storeDigestNow() {
     return digest;
 }
 
-void LogRecording::start(const eng::BuildId& build, uint32_t seed) {
-    const std::string start = startState(seed);
-    recorder_.writer().startRun(build);
-    recorder_.writer().beginSession(0, 0, start);
+void LogRecording::start(const eng::BuildId* build, uint32_t index, uint64_t externalSeed,
+                         const std::string& start, const std::string& earlier) {
+    saved_.assign(earlier.begin(), earlier.end());
+    if (build != nullptr) recorder_.writer().startRun(*build);
+    recorder_.writer().beginSession(index, externalSeed, start);
     eng::RunRecorder::setActive(&recorder_);
     UserData::getInstance()->setRunLogSource(this);
     active_ = true;
@@ -66,7 +57,8 @@ const std::vector<uint8_t>* LogRecording::sealForSave(uint64_t storeDigest) {
     refused_ = checkpoints_.size() >= saveLimit_;
     if (refused_) return nullptr;
     checkpoint(storeDigest);
-    return &recorder_.writer().pending();
+    static const std::vector<uint8_t> kNothing;
+    return held_ ? &kNothing : &recorder_.writer().pending();
 }
 
 void LogRecording::saveEnded(bool committed) {
@@ -76,7 +68,9 @@ void LogRecording::saveEnded(bool committed) {
         refusedLoss_ = true;
         return;
     }
-    if (committed) {
+    if (committed && held_) {
+        writer.kept();
+    } else if (committed) {
         saved_.insert(saved_.end(), writer.pending().begin(), writer.pending().end());
         writer.saved();
     } else {
@@ -100,13 +94,30 @@ void LogRecording::transactionLost() {
     recorder_.event(eng::LogEvent::SaveFailed, transactions_);
 }
 
-void LogRecording::finish() {
+void LogRecording::stop() {
     if (!active_) return;
-    UserData::getInstance()->setRunLogSource(nullptr);
+    UserData* store = UserData::getInstance();
+    store->setRunLogSource(nullptr);
     eng::RunRecorder::setActive(nullptr);
     active_ = false;
-    // A run that ends right at a save (or is cut there) has nothing more to name.
+}
+
+void LogRecording::finish() {
+    if (!active_) return;
+    stop();
+    // A session that ends right at a save (or is cut there) has nothing more to name.
     if (recorder_.writer().hasNews()) checkpoint(storeDigestNow());
+}
+
+bool LogRecording::finishRun(bool best) {
+    if (!active_) return false;
+    finish();
+    eng::RunLogWriter& writer = recorder_.writer();
+    writer.endRun(currentWave());
+    if (!UserData::getInstance()->finishRunLog(writer.pending(), best)) return false;
+    saved_.insert(saved_.end(), writer.pending().begin(), writer.pending().end());
+    writer.saved();
+    return true;
 }
 
 std::vector<uint8_t> LogRecording::bytes() const {

@@ -1,8 +1,9 @@
-// Records a run from launch into a run log: the starting state (the generator's seed and the store
-// as the run begins, StoreJournal's state line), then through the engine's recorder every frame and
-// input, and with every save a checkpoint in the store's own transaction (the store keeps the log in
-// its RUNLOG table). At the end a last checkpoint names the store as the run leaves it, and the
-// whole log is written to a file. The verifier records its replay the same way and compares.
+// Records one run's log as it plays: a session's starting state (RunStart), then through the
+// engine's recorder every frame and input, and with every save a checkpoint in the store's own
+// transaction (the store keeps the log in its RUNLOG table). A run's first session writes the log's
+// head; a later launch's session goes on from the bytes the store kept. When the run ends its last
+// records and its end join the log as the store moves it to the finished slots. The verifier records
+// its replay the same way and compares.
 #pragma once
 
 #include <cstddef>
@@ -20,16 +21,28 @@ public:
     LogRecording(const LogRecording&) = delete;
     LogRecording& operator=(const LogRecording&) = delete;
 
-    // The starting state of a session that begins now: the seed, then the store's state line.
-    static std::string startState(uint32_t seed);
+    // The store's state line (StoreJournal), read on a connection of its own.
+    static std::string storeLine();
     // The digest of the store as it stands, on a connection of its own.
     static uint64_t storeDigestNow();
-    // Prepares the store in the writable folder, notes the starting state and starts recording; the
-    // caller seeds the generator with `seed` right after.
-    void start(const eng::BuildId& build, uint32_t seed);
-    // The last checkpoint (the store as the run leaves it) when anything happened since the last
-    // save; recording stops.
+    // The wave of the battle in hand (0 before any).
+    static uint32_t currentWave();
+
+    // Starts recording a session numbered `index` from `start`: with `build`, the log's head and its
+    // first session; without, a session that goes on from `earlier`, the log's bytes so far.
+    void start(const eng::BuildId* build, uint32_t index, uint64_t externalSeed, const std::string& start,
+               const std::string& earlier = {});
+    // The last checkpoint (the store as the session leaves it) when anything happened since the
+    // last save; recording stops.
     void finish();
+    // The run is over: finish(), then its end, and the store keeps the log as the last finished
+    // run's (and the best run's for `best`). False when the store lost it.
+    bool finishRun(bool best);
+    bool active() const { return active_; }
+    // While held, saves take their checkpoints but the store is handed nothing: a launch's log waits
+    // for the launch's run to begin, so that a launch that plays none leaves the slots alone.
+    void hold(bool held) { held_ = held; }
+    bool held() const { return held_; }
     // The whole log so far: every saved chunk and what waits for the next save.
     std::vector<uint8_t> bytes() const;
     // Every checkpoint written, in order (those of lost saves taken back).
@@ -50,6 +63,7 @@ public:
 
 private:
     void checkpoint(uint64_t storeDigest);
+    void stop();
 
     eng::RunRecorder recorder_;
     std::vector<uint8_t> saved_;
@@ -57,6 +71,7 @@ private:
     bool active_ = false;
     size_t saveLimit_ = SIZE_MAX;
     bool refused_ = false;
+    bool held_ = false;
     // A save refused beyond the replay's log is no loss of the run's.
     bool refusedLoss_ = false;
     int64_t transactions_ = 0;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <variant>
 
 #include "BuildInfo.h"
@@ -16,9 +17,14 @@
 #include "bridge/GSCommunicator.h"
 #include "engine/core/App.h"
 #include "engine/core/Director.h"
+#include "engine/core/Platform.h"
+#include "engine/core/Random.h"
+#include "engine/runlog/Checksum.h"
 #include "engine/runlog/RunLogReader.h"
+#include "engine/runlog/RunSeed.h"
 #include "model/GameData.h"
 #include "model/ShieldData.h"
+#include "scenes/AppDelegate.h"
 #include "store/StoreJournal.h"
 #include "store/UserData.h"
 
@@ -34,19 +40,26 @@ double clockOf(uint64_t bits) {
     return clock;
 }
 
+// A session as the player counts them, from 1.
+std::string sessionName(size_t index) { return "session " + number(index + 1); }
+
 // The first difference between a checkpoint of the log and the replay's, as the reason it gives.
 std::string difference(size_t index, const eng::Checkpoint& logged, const eng::Checkpoint& replayed) {
     const std::string save = "save " + number(index + 1);
     if (logged.frame != replayed.frame)
         return "edited inputs: " + save + " came after frame " + number(logged.frame) +
                " in the log, after frame " + number(replayed.frame) + " in the replay";
-    if (logged.clockBits != replayed.clockBits || logged.slices != replayed.slices) {
+    if (logged.clockBits != replayed.clockBits) {
         char text[160];
         std::snprintf(text, sizeof text,
                       "a changed step: at %s the log's clock is %.17g s, the replay's %.17g s", save.c_str(),
                       clockOf(logged.clockBits), clockOf(replayed.clockBits));
         return text;
     }
+    // The same frames of the same steps ran other logic: the input, or what it met, was not the run's.
+    if (logged.slices != replayed.slices)
+        return "edited inputs: " + save + " came after " + number(logged.slices) +
+               " logic slices in the log, after " + number(replayed.slices) + " in the replay";
     if (logged.wave != replayed.wave)
         return "a claimed wave not reached: " + save + " claims wave " + number(logged.wave) +
                ", the replay was at wave " + number(replayed.wave);
@@ -54,6 +67,13 @@ std::string difference(size_t index, const eng::Checkpoint& logged, const eng::C
         return "the replay left another store at " + save +
                " than the log names (edited inputs or starting state)";
     return "";
+}
+
+std::vector<eng::Checkpoint> checkpointsOf(const eng::LogSession& session) {
+    std::vector<eng::Checkpoint> all;
+    for (const eng::LogRecord& record : session.records)
+        if (const auto* check = std::get_if<eng::Checkpoint>(&record)) all.push_back(*check);
+    return all;
 }
 
 }  // namespace
@@ -65,6 +85,8 @@ LogReplay::LogReplay() {
 
 LogReplay::~LogReplay() {
     GSCommunicator::setAnswerSource(nullptr);
+    recording_.reset();
+    UserData::getInstance()->setRunLogHooks(nullptr);
     std::error_code ignored;
     if (!scratch_.empty()) fs::remove_all(scratch_, ignored);
 }
@@ -92,48 +114,150 @@ bool LogReplay::load(const std::string& path, const eng::BuildId& self, std::str
               BuildInfo::describe(log_.build) + "; this is " + BuildInfo::describe(self);
         return false;
     }
-    if (log_.sessions.size() > 1) {
-        why =
-            "a log of " + number(log_.sessions.size()) + " sessions: this verifier replays one session only";
+    starts_.resize(log_.sessions.size());
+    for (size_t i = 0; i < log_.sessions.size(); ++i) {
+        if (!RunStart::decode(log_.sessions[i].start, starts_[i])) {
+            why = "a starting state this game cannot hold: " + sessionName(i) + "'s is no start it writes";
+            return false;
+        }
+    }
+    return checkStarts(why);
+}
+
+bool LogReplay::checkStarts(std::string& why) const {
+    const RunStart& first = starts_.front();
+    const uint64_t external = log_.sessions.front().externalSeed;
+    if (first.from == RunStart::From::Run && external != 0 &&
+        first.generator !=
+            eng::Random::gameplayStateFor(eng::RunSeed::gameplay(external, eng::fnv1a64(first.store)))) {
+        why = "a starting state the seed from outside does not give: " + sessionName(0) +
+              "'s generator is not the one its seed draws";
         return false;
     }
-    const std::string& start = log_.sessions[0].start;
-    const size_t newline = start.find('\n');
-    unsigned long long seed = 0;
-    if (newline == std::string::npos || std::sscanf(start.c_str(), "seed %llu", &seed) != 1 ||
-        seed > UINT32_MAX) {
-        why = "a starting state this game cannot hold: no seed";
-        return false;
+    for (size_t i = 1; i < starts_.size(); ++i) {
+        if (starts_[i].from != RunStart::From::Launch) {
+            why = sessionName(i) + " does not start where " + sessionName(i - 1) +
+                  " ended: it begins a new run inside the run's log";
+            return false;
+        }
     }
-    seed_ = static_cast<uint32_t>(seed);
-    storeLine_ = start.substr(newline + 1);
     return true;
 }
 
-bool LogReplay::prepare(const eng::BuildId& self, std::string& why) {
+bool LogReplay::prepare(size_t index, AppDelegate& app, std::string& why) {
+    const RunStart& start = starts_[index];
+    const eng::LogSession& session = log_.sessions[index];
     UserData* store = UserData::getInstance();
     store->generateSystemData();
     store->generateGameRecordDataTable();
-    sqlite3* db = store->sqlistOpen();
-    const bool applied = StoreJournal::applyStateLine(db, storeLine_);
-    const std::string made = db != nullptr ? StoreJournal::stateLine(db) : "";
-    store->sqlistClose(db);
-    if (!applied || made != storeLine_) {
-        why = "a starting state this game cannot hold: its store is not one this build makes";
+    auto where = [index] {
+        return sessionName(index) + " does not start where " + sessionName(index - 1) + " ended: ";
+    };
+    if (index == 0) {
+        if (!RunStart::makeStore(start.store)) {
+            why = "a starting state this game cannot hold: its store is not one this build makes";
+            return false;
+        }
+    } else if (ended_) {
+        why = where() + "the replay ended the run there";
+        return false;
+    } else if (LogRecording::storeLine() != start.store) {
+        why = where() + "its store is not the one the replay left";
+        return false;
+    } else if (session.externalSeed != log_.sessions.front().externalSeed) {
+        why = where() + "it names another seed from outside";
+        return false;
+    } else if (start.seed !=
+               eng::RunSeed::gameplay(RunStart::runSeedOf(log_), LogRecording::storeDigestNow())) {
+        why = where() + "its generator is not the one a resume of that store draws";
         return false;
     }
-    size_t saves = 0;
-    for (const eng::LogRecord& record : log_.sessions[0].records)
-        saves += std::holds_alternative<eng::Checkpoint>(record);
-    recording_.refuseSavesAfter(saves);
-    const NotedEvents noted = NotedEvents::of(log_.sessions[0]);
-    recording_.loseTransactions(noted.values(eng::LogEvent::SaveFailed));
+    recording_.reset();
+    if (start.from == RunStart::From::Run) {
+        // The recording begins where the game began it, as the run's battle is built.
+        app.openNewRunFirst(start.hidden);
+        return true;
+    }
+    // As a new process has it.
+    GameData::getInstance()->isHiddenStart = false;
+    eng::Random::seed(start.seed);
+    return true;
+}
+
+void LogReplay::storePrepared() {
+    // The game's keeper seeds and starts recording a launch's session here.
+    const RunStart& start = starts_[session_];
+    if (start.from != RunStart::From::Launch) return;
+    if (start.generator.empty()) {
+        eng::Random::seed(start.seed);
+    } else if (!eng::Random::restoreGameplay(start.generator) ||
+               !eng::Random::restoreCosmetic(start.cosmetic)) {
+        refuse("a starting state this game cannot hold: its generator");
+        return;
+    }
+    // A launch with no run in progress plays the menu first: its first new run is the log's.
+    runBegun_ = UserData::getInstance()->getSystemData(UserData::kNewGame) == 0;
+    startRecording();
+}
+
+void LogReplay::startRecording() {
+    const eng::LogSession& session = log_.sessions[session_];
+    recording_ = std::make_unique<LogRecording>();
+    recording_->refuseSavesAfter(checkpointsOf(session).size());
+    const NotedEvents noted = NotedEvents::of(session);
+    recording_->loseTransactions(noted.values(eng::LogEvent::SaveFailed));
     // The service answers as the log says it did, in order; past the last, it gives no answer.
     GSCommunicator::setAnswerSource([answers = noted.values(eng::LogEvent::ServiceAnswer),
                                      next = size_t(0)](GSCommunicator::Screen) mutable {
         return next < answers.size() ? static_cast<int>(answers[next++] % 4) - 1 : -1;
     });
-    recording_.start(self, seed_);
+    // A log of its own, whichever session this is, so that it reads back for judge().
+    recording_->start(build_, 0, session.externalSeed, session.start);
+}
+
+void LogReplay::runStarts() {
+    if (recording_ && recording_->active()) {
+        // Another run begins in the replay: the log's run is over.
+        if (std::exchange(runBegun_, true)) runEnds();
+        return;
+    }
+    if (recording_ || session_ != 0 || starts_[0].from != RunStart::From::Run) return;
+    if (!eng::Random::restoreGameplay(starts_[0].generator) ||
+        !eng::Random::restoreCosmetic(starts_[0].cosmetic)) {
+        refuse("a starting state this game cannot hold: its generator");
+        return;
+    }
+    runBegun_ = true;
+    startRecording();
+}
+
+void LogReplay::runEnds() {
+    if (!recording_ || !recording_->active()) return;
+    recording_->finish();
+    ended_ = true;
+    endWave_ = LogRecording::currentWave();
+}
+
+bool LogReplay::play(const eng::BuildId& self, std::string& why) {
+    build_ = &self;
+    UserData::getInstance()->setRunLogHooks(this);
+    for (size_t index = 0; index < log_.sessions.size(); ++index) {
+        // Each session is a launch of its own: nothing of the last one's scene, timers or input.
+        if (index > 0) eng::Director::get().reset();
+        session_ = index;
+        next_ = 0;
+        runLeft_ = 0;
+        // A launch begins in the foreground, its own tab's.
+        away_ = takenOver_ = false;
+        AppDelegate app;
+        if (!prepare(index, app, why)) return false;
+        eng::Platform::get().run(app);
+        if (const std::string failure = app.failure(); !failure.empty()) {
+            why = failure;
+            return false;
+        }
+        if (!judge(index, why)) return false;
+    }
     return true;
 }
 
@@ -195,7 +319,7 @@ bool LogReplay::refuse(const std::string& why) {
 }
 
 bool LogReplay::nextFrame(float& step) {
-    const auto& records = log_.sessions[0].records;
+    const auto& records = log_.sessions[session_].records;
     while (runLeft_ == 0) {
         if (next_ >= records.size()) return false;
         const eng::LogRecord& record = records[next_++];
@@ -216,37 +340,45 @@ bool LogReplay::nextFrame(float& step) {
     return true;
 }
 
-bool LogReplay::judge(std::string& why) {
-    recording_.finish();
+bool LogReplay::judge(size_t index, std::string& why) {
+    if (recording_) recording_->finish();
     if (!refusal_.empty()) {
         why = refusal_;
         return false;
     }
     // The replay's own log notes what the game noted as it replayed.
-    eng::RunLog replayLog;
-    const std::vector<uint8_t> bytes = recording_.bytes();
-    if (eng::RunLogReader::read(bytes.data(), bytes.size(), replayLog, why)) {
-        why = NotedEvents::difference(NotedEvents::of(log_.sessions[0]),
-                                      NotedEvents::of(replayLog.sessions.at(0)));
-    } else {
-        why = "the replay's own log does not read back: " + why;
-    }
-    if (!why.empty()) return false;
-    std::vector<eng::Checkpoint> logged;
-    for (const eng::LogRecord& record : log_.sessions[0].records)
-        if (const auto* check = std::get_if<eng::Checkpoint>(&record)) logged.push_back(*check);
-    const std::vector<eng::Checkpoint>& replayed = recording_.checkpoints();
-    for (size_t i = 0; i < logged.size() && i < replayed.size(); ++i) {
-        why = difference(i, logged[i], replayed[i]);
+    if (recording_) {
+        eng::RunLog replayLog;
+        const std::vector<uint8_t> bytes = recording_->bytes();
+        if (eng::RunLogReader::read(bytes.data(), bytes.size(), replayLog, why)) {
+            why = NotedEvents::difference(NotedEvents::of(log_.sessions[index]),
+                                          NotedEvents::of(replayLog.sessions.at(0)));
+        } else {
+            why = "the replay's own log does not read back: " + why;
+        }
         if (!why.empty()) return false;
     }
+    const std::vector<eng::Checkpoint> logged = checkpointsOf(log_.sessions[index]);
+    static const std::vector<eng::Checkpoint> kNone;
+    const std::vector<eng::Checkpoint>& replayed = recording_ ? recording_->checkpoints() : kNone;
+    const std::string in = log_.sessions.size() > 1 ? " (in " + sessionName(index) + ")" : "";
+    for (size_t i = 0; i < logged.size() && i < replayed.size(); ++i) {
+        why = difference(i, logged[i], replayed[i]);
+        if (!why.empty()) {
+            why += in;
+            return false;
+        }
+    }
     if (logged.size() != replayed.size()) {
-        why = "the log names " + number(logged.size()) + " saves, the replay made " + number(replayed.size());
+        why = "the log names " + number(logged.size()) + " saves, the replay made " +
+              number(replayed.size()) + in;
         return false;
     }
-    if (log_.ended && !replayed.empty() && log_.finalWave != replayed.back().wave) {
-        why = "a claimed wave not reached: the log ends on wave " + number(log_.finalWave) +
-              ", the replay on " + number(replayed.back().wave);
+    if (index + 1 < log_.sessions.size() || !log_.ended) return true;
+    const uint32_t reached = ended_ ? endWave_ : (replayed.empty() ? 0 : replayed.back().wave);
+    if (!ended_ || log_.finalWave != reached) {
+        why = "a claimed wave not reached: the log ends the run on wave " + number(log_.finalWave) +
+              ", the replay " + (ended_ ? "on wave " : "never ended it; it was at wave ") + number(reached);
         return false;
     }
     return true;
@@ -255,10 +387,10 @@ bool LogReplay::judge(std::string& why) {
 std::string LogReplay::summary() const {
     const ShieldData* stage = GameData::getInstance()->stageNum;
     const uint64_t digest = LogRecording::storeDigestNow();
-    char text[160];
-    std::snprintf(text, sizeof text, "wave %lld\nbest %lld\nstore %016" PRIx64 "\n",
+    char text[200];
+    std::snprintf(text, sizeof text, "wave %lld\nbest %lld\nstore %016" PRIx64 "\nsessions %zu\n",
                   static_cast<long long>(stage != nullptr ? stage->getNum() : 0),
                   static_cast<long long>(UserData::getInstance()->getSystemData(UserData::kBestStage)),
-                  digest);
+                  digest, log_.sessions.size());
     return text;
 }

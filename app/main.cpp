@@ -17,8 +17,8 @@
 #include "DataFolder.h"
 #include "DriverOptions.h"
 #include "IdentityCommands.h"
-#include "LogRecording.h"
 #include "LogReplay.h"
+#include "RunLogKeeper.h"
 #include "RunSummary.h"
 #include "StateDump.h"
 #include "WindowProgram.h"
@@ -34,6 +34,7 @@
 #include "model/AssetCheck.h"
 #include "scenes/AppDelegate.h"
 #include "scenes/RunWatch.h"
+#include "store/ExternalSeed.h"
 
 #ifndef TALVEX_VERSION
 #define TALVEX_VERSION "unknown"
@@ -90,8 +91,8 @@ int main(int argc, char** argv) {
     // A replayed log plays on a store of its own, never the player's.
     const std::string logToPlay = !opt.verify.empty() ? opt.verify : opt.replay;
     std::optional<LogReplay> replay;
-    const eng::BuildId build =
-        logToPlay.empty() && opt.record.empty() ? eng::BuildId{} : BuildInfo::current(assets);
+    // Every launch records its run, so every launch names its build.
+    const eng::BuildId build = opt.exportSlot.empty() ? BuildInfo::current(assets) : eng::BuildId{};
     if (!logToPlay.empty()) {
         replay.emplace();
         if (!replay->load(logToPlay, build, error)) return fail("the log does not replay: " + error);
@@ -109,6 +110,10 @@ int main(int argc, char** argv) {
     }
     if (!eng::Files::setWritableDir(data)) return fail("cannot use the data folder " + data);
     if (IdentityCommands::wanted(opt)) return IdentityCommands::run(opt);
+    if (!opt.exportSlot.empty()) {
+        if (!RunLogKeeper::exportLog(opt.exportSlot, opt.exportFile, error)) return fail(error);
+        return 0;
+    }
 
     eng::HeadlessScript script;
     if (!opt.script.empty()) {
@@ -122,21 +127,13 @@ int main(int argc, char** argv) {
         }
     }
 
-    // A recorded or replayed run seeds the generator after its starting state is made, since making
-    // a new store draws from it.
-    LogRecording recording;
-    if (replay) {
-        if (!replay->prepare(build, error)) return fail("the log does not replay: " + error);
-        eng::Random::seed(replay->seed());
-    } else if (!opt.record.empty()) {
-        const uint32_t seed = opt.seed ? *opt.seed : std::random_device()();
-        // Seeded for the store's making too, so that a seeded recorded run makes the store an
-        // unrecorded one with the same seed would.
-        eng::Random::seed(seed);
-        recording.start(build, seed);
-        eng::Random::seed(seed);
-    } else if (opt.seed) {
-        eng::Random::seed(*opt.seed);
+    // A replay makes each session's starting state and seed itself; every other launch keeps its
+    // run's log.
+    std::optional<RunLogKeeper> keeper;
+    if (!replay) {
+        if (opt.seed) eng::Random::seed(*opt.seed);
+        keeper.emplace(build);
+        if (opt.runSeed) ExternalSeed::setForNextRun(*opt.runSeed);
     }
     if (opt.clock) ServiceClock::setWallClock(ServiceClock::fromEngineTime(*opt.clock));
     if (opt.scores) ScoresAddress::set(*opt.scores);
@@ -169,24 +166,29 @@ int main(int argc, char** argv) {
     ServiceClock::useRealTime(backend.windowed);
     eng::Platform::install(std::move(backend.platform));
 
-    AppDelegate app;
-    int status = eng::Platform::get().run(app);
-    // The game stopped on a fault it cannot play on (its store cannot be opened): no dump, no picture.
-    if (const std::string why = app.failure(); !why.empty()) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return kFailure;
-    }
-    if (headless && !headless->launched()) return status;
-
-    if (!opt.record.empty()) {
-        recording.finish();
-        const std::vector<uint8_t> bytes = recording.bytes();
-        if (!eng::AtomicFile::write(opt.record, std::string(bytes.begin(), bytes.end()), error))
-            status = fail("cannot write the log " + opt.record + ": " + error);
-    }
+    int status = 0;
     if (replay) {
-        if (!replay->judge(error)) status = fail("the log does not replay: " + error);
+        if (!replay->play(build, error)) status = fail("the log does not replay: " + error);
         std::fputs(replay->summary().c_str(), stdout);
+    } else {
+        AppDelegate app;
+        status = eng::Platform::get().run(app);
+        // The game stopped on a fault it cannot play on (its store cannot be opened): no dump, no
+        // picture.
+        if (const std::string why = app.failure(); !why.empty()) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            return kFailure;
+        }
+        if (headless && !headless->launched()) return status;
+        keeper->close();
+    }
+    if (!opt.record.empty()) {
+        const std::vector<uint8_t> bytes = keeper->lastLog();
+        if (bytes.empty()) {
+            status = fail("no run was played, so there is no log for " + opt.record);
+        } else if (!eng::AtomicFile::write(opt.record, std::string(bytes.begin(), bytes.end()), error)) {
+            status = fail("cannot write the log " + opt.record + ": " + error);
+        }
     }
     if (!opt.dump.empty() && !StateDump::write(opt.dump)) status = kFailure;
     if (!opt.screenshot.empty() &&

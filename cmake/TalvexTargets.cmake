@@ -118,7 +118,8 @@ function(talvex_declare_engine)
     SOURCES AtomicFile.cpp FileCalls.cpp Files.cpp FolderLock.cpp Log.cpp NoLinkFile.cpp)
   # The run log's bytes: its writer, its reader and the step grid of platforms whose clock jitters.
   talvex_module(talvex_engine_runlog FOLDER engine/runlog EXPOSE engine/runlog=engine/runlog
-    SOURCES ByteReader.cpp ByteWriter.cpp Checksum.cpp OfflineSeed.cpp RunLogReader.cpp RunLogWriter.cpp StepGrid.cpp
+    SOURCES ByteReader.cpp ByteWriter.cpp Checksum.cpp OfflineSeed.cpp RunLogReader.cpp RunLogWriter.cpp
+      RunSeed.cpp StepGrid.cpp
     LINKS talvex_engine_base)
 
   _talvex_codec(${ARG_CODEC})
@@ -289,8 +290,8 @@ function(talvex_declare_store)
     SOURCES AssetCatalogue.cpp AssetCheck.cpp GameData.cpp GameRecordData.cpp ShieldData.cpp TransUtils.cpp
     LINKS talvex_engine)
   talvex_module(talvex_store FOLDER Classes/store
-    SOURCES ReplayedLosses.cpp RunLogTable.cpp RunStart.cpp StoreJournal.cpp StoreRepair.cpp StoreSql.cpp
-            UserData.cpp
+    SOURCES ExternalSeed.cpp ReplayedLosses.cpp RunLogTable.cpp RunStart.cpp StoreJournal.cpp StoreRepair.cpp
+            StoreSql.cpp UserData.cpp
     LINKS talvex_model ${ARG_SQLITE})
 endfunction()
 

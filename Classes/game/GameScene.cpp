@@ -79,6 +79,8 @@ bool GameScene::checkNewGame() { return store()->getSystemData(UserData::kNewGam
 void GameScene::buildBattle() {
     if (isBuilt) return;
     isBuilt = true;
+    // A new run's log begins before the run draws or saves anything.
+    if (checkNewGame()) store()->runStarts();
     GameData* gd = gameData();
     gd->dataInit();
     // This battle's dice count their pips from here. The dice of the scene this one replaces are
@@ -292,6 +294,7 @@ void GameScene::runGameOver() {
         bestStageRecord();
         clearStoredBoard();
     }
+    store()->runEnds();
     SoundManager::effectSound(SoundManager::kGameOverSound, false);
     gameUiLayer->gameOverAction(kGameOverTime);
     enemyWay->gameOverAction(kGameOverTime);

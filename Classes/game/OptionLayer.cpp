@@ -130,6 +130,7 @@ void OptionLayer::generateBtn() {
     giveUpBtn = eng::create<eng::ImageButton>("texture/option/giveupbtn.png",
                                               "texture/option/giveupbtn_s.png", clicked([this] {
                                                   store()->setSystemDataTable(UserData::kNewGame, 1);
+                                                  store()->runEnds();
                                                   gotoMenuScene();
                                               }));
     giveUpBtn->setPosition(w / 2, h / 2 - 2 * kBarStep);

@@ -31,12 +31,12 @@ bool AppDelegate::launch() {
     // Later in the run, a store that cannot be opened ends the frame loop; failure() says why.
     store->setOpenFailureHandler([](const std::string&) { eng::Director::get().end(); });
     std::string why;
-    if (startGame(why)) return true;
+    if (startGame(why, firstScene)) return true;
     if (store->openFailure().empty()) launchFailure = why;
     return false;
 }
 
-bool AppDelegate::startGame(std::string& why) {
+bool AppDelegate::startGame(std::string& why, FirstScene first) {
     UserData* store = UserData::getInstance();
     prepareStore();
     if (!store->openFailure().empty()) {
@@ -49,9 +49,10 @@ bool AppDelegate::startGame(std::string& why) {
         return false;
     }
     installSceneRoutes();
+    store->storePrepared();
     // Created here, after the store is ready, so that its mute flag is loaded from it.
     GameData::getInstance()->isSplash = true;
-    runFirstScene();
+    runFirstScene(first);
     return true;
 }
 
@@ -86,7 +87,14 @@ void AppDelegate::prepareStore() {
 
 // The first scene: the menu while no run is in progress (stored "NEWGAMEMAN" non-zero), otherwise the
 // battle, which resumes the saved run at once. Either one shows the splash first, since isSplash is set.
-void AppDelegate::runFirstScene() {
+void AppDelegate::runFirstScene(FirstScene first) {
+    if (first.newRun) {
+        GameData* game = GameData::getInstance();
+        game->isSplash = false;
+        game->isHiddenStart = first.hidden;
+        eng::Director::get().runWithScene(GameScene::createScene());
+        return;
+    }
     const bool isNewGame = UserData::getInstance()->getSystemData(UserData::kNewGame) != 0;
     eng::Director::get().runWithScene(isNewGame ? MenuScene::createScene() : GameScene::createScene());
 }

@@ -26,7 +26,15 @@ public:
     // What a launch does once the view is set: prepares the store, makes the game state and runs the
     // first scene. False, with the reason, when the store cannot be used. A watched replay starts its
     // own game with it, on its own stage and store.
-    static bool startGame(std::string& why);
+    // The first scene as a launch has it, or straight into a new run's battle, no splash and no
+    // menu, as a run that began from the menu has it (a replay of a log that began there).
+    struct FirstScene {
+        bool newRun = false;
+        bool hidden = false;  // the new run's hidden start
+    };
+    static bool startGame(std::string& why, FirstScene first);
+    static bool startGame(std::string& why) { return startGame(why, FirstScene()); }
+    void openNewRunFirst(bool hidden) { firstScene = {true, hidden}; }
 
     static constexpr const char* kViewTitle = "Talvex";
     static constexpr float kFrameInterval = 1.0f / 60.0f;
@@ -35,6 +43,7 @@ private:
     void setupView();
     static void prepareStore();
     std::string launchFailure;
+    FirstScene firstScene;
     // The menu, or the battle when a saved run is in progress.
-    static void runFirstScene();
+    static void runFirstScene(FirstScene first);
 };

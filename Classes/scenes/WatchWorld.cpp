@@ -94,9 +94,8 @@ bool WatchWorld::open(const std::string& bytes, const eng::BuildId& self, std::s
 
 // As the verifier starts a log: its store made, the streams seeded, then the game launched on it.
 bool WatchWorld::start(std::string& why) {
-    uint32_t seed = 0;
-    std::string storeLine;
-    if (!RunStart::parse(log_.sessions[0].start, seed, storeLine) || !RunStart::makeStore(storeLine)) {
+    RunStart start;
+    if (!RunStart::decode(log_.sessions[0].start, start) || !RunStart::makeStore(start.store)) {
         why = kNoStart;
         return false;
     }
@@ -105,11 +104,26 @@ bool WatchWorld::start(std::string& why) {
         const auto* event = std::get_if<eng::OutsideEvent>(&record);
         if (event != nullptr && event->kind == eng::LogEvent::SaveFailed) lost.push_back(event->value);
     }
-    losses_ = std::make_unique<ReplayedLosses>(std::move(lost));
-    UserData::getInstance()->setRunLogSource(losses_.get());
-    eng::Random::seed(seed);
+    losses_ = std::make_unique<ReplayedLosses>(std::move(lost), start.from == RunStart::From::Run);
+    UserData::getInstance()->setRunLogHooks(losses_.get());
+    // A log begun with a new run from the menu names the generator as the run's battle was built,
+    // and nothing draws from it before the battle is.
+    AppDelegate::FirstScene first;
+    if (start.from == RunStart::From::Run) {
+        if (!eng::Random::restoreGameplay(start.generator) || !eng::Random::restoreCosmetic(start.cosmetic)) {
+            why = kNoStart;
+            return false;
+        }
+        first = {true, start.hidden};
+    } else if (start.generator.empty()) {
+        eng::Random::seed(start.seed);
+    } else if (!eng::Random::restoreGameplay(start.generator) ||
+               !eng::Random::restoreCosmetic(start.cosmetic)) {
+        why = kNoStart;
+        return false;
+    }
     UserData::getInstance()->setOpenFailureHandler([](const std::string&) { eng::Director::get().end(); });
-    if (std::string cause; !AppDelegate::startGame(cause)) {
+    if (std::string cause; !AppDelegate::startGame(cause, first)) {
         eng::log("Watch: %s", cause.c_str());
         why = kNoStart;
         return false;

@@ -15,6 +15,7 @@
 #include "engine/core/Random.h"
 #include "engine/runlog/Checksum.h"
 #include "model/GameData.h"
+#include "store/RunLogHooks.h"
 #include "store/RunLogSource.h"
 #include "store/StoreJournal.h"
 #include "store/StoreRepair.h"
@@ -350,12 +351,25 @@ std::string UserData::readRunLog(RunLogTable::Slot slot) {
     return bytes;
 }
 
-bool UserData::finishRunLog(bool best) {
+bool UserData::finishRunLog(const std::vector<uint8_t>& tail, bool best) {
     logSource = nullptr;
     Transaction batch;
-    const bool done = RunLogTable::finishRun(sqlistOpen(), best);
+    sqlite3* db = sqlistOpen();
+    const bool done = RunLogTable::append(db, tail) && RunLogTable::finishRun(db, best);
     if (!done) batch.rollback();
     return done;
+}
+
+void UserData::storePrepared() {
+    if (logHooks != nullptr) logHooks->storePrepared();
+}
+
+void UserData::runStarts() {
+    if (logHooks != nullptr) logHooks->runStarts();
+}
+
+void UserData::runEnds() {
+    if (logHooks != nullptr) logHooks->runEnds();
 }
 
 bool UserData::dropRunLog() {

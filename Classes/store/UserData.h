@@ -37,12 +37,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "model/SingleTon.h"
 #include "store/RunLogTable.h"
 
 struct sqlite3;
 class GameRecordData;
+class RunLogHooks;
 class RunLogSource;
 class DiceData;
 class ProgressData;
@@ -159,13 +161,19 @@ public:
     // transaction, after its writes; null stops it.
     void setRunLogSource(RunLogSource* source) { logSource = source; }
     std::string readRunLog(RunLogTable::Slot slot);
-    // The run is over: its log is kept as the last finished run's, and as the best run's for a best.
-    // Both this and dropping the current log stop the log source first.
-    bool finishRunLog(bool best);
+    // The run is over: `tail` (its last records and its end) joins its log, which is kept as the last
+    // finished run's, and as the best run's for a best, in one transaction. Both this and dropping
+    // the current log stop the log source first.
+    bool finishRunLog(const std::vector<uint8_t>& tail, bool best);
     bool dropRunLog();
     // The digest a checkpoint holds: FNV-1a of StoreJournal::stateLine, which covers every setting
     // (ID, name, value) and every column of the saved run, and nothing else: not the run logs.
     static uint64_t storeDigest(sqlite3* db);
+    // The game's word that a run begins or ends, passed to the hooks when they are set.
+    void setRunLogHooks(RunLogHooks* hooks) { logHooks = hooks; }
+    void storePrepared();
+    void runStarts();
+    void runEnds();
 
     // --- batches (prefer Transaction) ---
     void beginBatch();
@@ -215,6 +223,7 @@ private:
     // The connection's change count when the batch began: a batch that changed nothing adds no log.
     int64_t batchChangesAtBegin = 0;
     RunLogSource* logSource = nullptr;
+    RunLogHooks* logHooks = nullptr;
     bool saveFailing = false;
     bool keepFailing = false;
     int64_t failedWrites = 0;

@@ -15,6 +15,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "BuildInfo.h"
+#include "RunLogKeeper.h"
 #include "StateDump.h"
 #include "bridge/scores/ScoresAddress.h"
 #include "engine/Engine.h"
@@ -53,6 +55,8 @@ void start(bool /*storageLoaded*/) {
     // A save the browser did not keep fails as a write to the file does: the player is told.
     eng::WebStorage::setOnSaveOutcome([](bool kept) { UserData::getInstance()->keptOutcome(kept); });
     eng::installWebAudio(eng::Files::assetDir());
+    // The visit's run is logged in the store from the launch on; the keeper lives as long as the page.
+    static RunLogKeeper keeper(BuildInfo::current(kAssetDir));
     auto platform = std::make_unique<eng::WebPlatform>("#canvas");
     // A wave, and the save right after it: the screen stays on, and the page offers no update then.
     platform->setInPlay([] {

@@ -1,6 +1,7 @@
 #include "engine/core/Random.h"
 
 #include <random>
+#include <sstream>
 
 namespace eng {
 
@@ -46,6 +47,42 @@ float floatFrom(std::mt19937& engine, float lo, float hi) {
 void Random::seed(uint32_t s) { seedBoth(storage(), s); }
 
 void Random::swapStreams(Streams& other) { std::swap(storage(), other); }
+
+void Random::seedGameplay(uint32_t s) { generators().gameplay.seed(s); }
+
+namespace {
+
+std::string stateOf(const std::mt19937& engine) {
+    std::ostringstream out;
+    out << engine;
+    return out.str();
+}
+
+bool restore(std::mt19937& engine, const std::string& state) {
+    std::istringstream in(state);
+    std::mt19937 read;
+    in >> read;
+    // The whole text and nothing more: 624 words and the position.
+    if (in.fail() || !(in >> std::ws).eof()) return false;
+    engine = read;
+    return true;
+}
+
+}  // namespace
+
+std::string Random::gameplayState() { return stateOf(generators().gameplay); }
+
+bool Random::restoreGameplay(const std::string& state) { return restore(generators().gameplay, state); }
+
+std::string Random::cosmeticState() { return stateOf(generators().cosmetic); }
+
+bool Random::restoreCosmetic(const std::string& state) { return restore(generators().cosmetic, state); }
+
+std::string Random::gameplayStateFor(uint32_t s) {
+    std::ostringstream out;
+    out << std::mt19937(s);
+    return out.str();
+}
 
 int Random::intIn(int lo, int hi) { return intFrom(generators().gameplay, lo, hi); }
 float Random::floatIn(float lo, float hi) { return floatFrom(generators().gameplay, lo, hi); }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 
 namespace eng {
 
@@ -25,6 +26,17 @@ public:
     // Seeds both streams: the gameplay stream with `s` itself, the cosmetic one with a value derived
     // from it.
     static void seed(uint32_t s);
+    // Seeds the gameplay stream alone (a run's seed from outside); the cosmetic one goes on.
+    static void seedGameplay(uint32_t s);
+    // The gameplay stream's whole state as text (the standard's form of MT19937), so a run log can
+    // start a replay on the very draws the run had; restoring false text changes nothing.
+    static std::string gameplayState();
+    static bool restoreGameplay(const std::string& state);
+    // The same for the cosmetic stream, so a replay also shows and sounds as the run did.
+    static std::string cosmeticState();
+    static bool restoreCosmetic(const std::string& state);
+    // The state the gameplay stream has right after seedGameplay(s).
+    static std::string gameplayStateFor(uint32_t s);
 
     // Gameplay: uniform whole number in [lo, hi], both ends included.
     static int intIn(int lo, int hi);

@@ -40,6 +40,8 @@ public:
         pending_.clear();
         sealOpen_ = false;
     }
+    // The save committed, but pending() waits for a later one to carry it: the checkpoint stays.
+    void kept() { sealOpen_ = false; }
     // The save the last checkpoint was written for was lost: the checkpoint goes, and the records
     // before it wait for the next one.
     void unseal();

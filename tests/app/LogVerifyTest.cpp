@@ -1,9 +1,11 @@
-// A run recorded from the driver verifies to the very store it left, and a log that was changed
-// does not: each tampering is refused with its reason. The changed logs are encoded again with
-// right checksums, as a forger would, so what refuses them is the replay, not the log's own checks.
+// A run recorded from the driver verifies to the very store it left, a run played over three
+// launches verifies from the log its store kept, and a log that was changed does not: each
+// tampering is refused with its reason. The changed logs are encoded again with right checksums, as
+// a forger would, so what refuses them is the replay, not the log's own checks.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/runlog/RunLogReader.h"
 #include "engine/runlog/RunLogWriter.h"
 #include "store/UserData.h"
@@ -35,6 +38,8 @@ struct Recorded {
     std::string storeDigest;
 };
 
+std::string digestOf(const std::string& storeFile);
+
 const Recorded& recorded() {
     static Recorded* r = [] {
         auto* made = new Recorded;
@@ -42,12 +47,43 @@ const Recorded& recorded() {
         made->bytes = made->dir.read(MidGameRun::kLogFile);
         std::string why;
         RunLogReader::read(made->bytes, made->log, why);
-        sqlite3* db = nullptr;
-        sqlite3_open(made->dir.file(std::string(MidGameRun::kDataFolder) + "/UserData.sqlite").c_str(), &db);
-        char digest[20];
-        std::snprintf(digest, sizeof digest, "%016" PRIx64, UserData::storeDigest(db));
-        sqlite3_close(db);
-        made->storeDigest = digest;
+        made->storeDigest =
+            digestOf(made->dir.file(std::string(MidGameRun::kDataFolder) + "/UserData.sqlite"));
+        return made;
+    }();
+    return *r;
+}
+
+std::string digestOf(const std::string& storeFile) {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(storeFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    char digest[20];
+    std::snprintf(digest, sizeof digest, "%016" PRIx64, UserData::storeDigest(db));
+    sqlite3_close(db);
+    return digest;
+}
+
+// The planted mid-game run played on over three launches, each ending inside a wave, and the log
+// its store kept, exported as a player would.
+const Recorded& threeLaunches() {
+    static Recorded* r = [] {
+        auto* made = new Recorded;
+        const std::string data = made->dir.file(MidGameRun::kDataFolder);
+        MidGameRun::plantStore(data);
+        made->dir.write("play.txt", MidGameRun::script());
+        for (const char* seed : {"30", "31", "32"}) {
+            std::vector<std::string> args =
+                MidGameRun::arguments(data, made->dir.file("play.txt"), made->dir.file("dump.json"));
+            args[4] = seed;
+            made->result = runTalvex(args, made->dir.path());
+            if (made->result.status != 0) return made;
+        }
+        made->result = runTalvex({"--data", data, "--export-log", "current", made->dir.file("run.log")},
+                                 made->dir.path());
+        made->bytes = made->dir.read("run.log");
+        std::string why;
+        RunLogReader::read(made->bytes, made->log, why);
+        made->storeDigest = digestOf(data + "/UserData.sqlite");
         return made;
     }();
     return *r;
@@ -94,12 +130,42 @@ TEST(LogVerify, ARecordedRunVerifiesToTheStoreItLeft) {
     EXPECT_NE(result.out.find("wave " + std::to_string(wave) + "\n"), std::string::npos) << result.out;
 }
 
+TEST(LogVerify, ARunOverThreeLaunchesVerifiesFromTheLogItsStoreKept) {
+    const Recorded& r = threeLaunches();
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    ASSERT_EQ(r.log.sessions.size(), 3u) << "each launch is a session of the run's log";
+    for (const LogSession& session : r.log.sessions) {
+        EXPECT_TRUE(std::any_of(session.records.begin(), session.records.end(), [](const LogRecord& rec) {
+            return std::holds_alternative<Checkpoint>(rec);
+        }));
+    }
+    EXPECT_EQ(r.log.sessions[1].start.rfind("launch seed ", 0), 0u) << "a resumed launch's session";
+    EXPECT_NE(r.log.sessions[1].start, r.log.sessions[2].start);
+    TempDir dir;
+    const RunResult result = verify(dir, r.bytes);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("store " + r.storeDigest + "\n"), std::string::npos)
+        << result.out << " is not the store the three launches left, " << r.storeDigest;
+    EXPECT_NE(result.out.find("sessions 3\n"), std::string::npos) << result.out;
+}
+
 struct Tampering {
     const char* name;
     // Changes the log; returns the bytes to verify.
     std::function<std::string(RunLog, const std::string& bytes)> change;
     const char* reason;
+    // The log of three launches instead of the one-launch run.
+    bool threeLaunches = false;
 };
+
+// The line of a session's start that holds `head`, replaced by what `change` makes of it.
+std::string editedLine(std::string start, const std::string& head,
+                       const std::function<std::string(const std::string&)>& change) {
+    const size_t at = start.find(head);
+    const size_t end = start.find('\n', at);
+    const size_t length = end == std::string::npos ? std::string::npos : end - at;
+    return start.replace(at, length, change(start.substr(at, length)));
+}
 
 const std::vector<Tampering>& tamperings() {
     static const std::vector<Tampering> all = {
@@ -161,7 +227,7 @@ const std::vector<Tampering>& tamperings() {
              return encoded(log);
          },
          "a starting state this game cannot hold"},
-        {"sessions reordered",
+        {"a session moved behind its frames",
          [](RunLog, const std::string& bytes) {
              // The session chunk moved behind the frames it began: the frames come before any session.
              RunLogWriter head;
@@ -185,6 +251,55 @@ const std::vector<Tampering>& tamperings() {
              return noise;
          },
          "no run log"},
+        {"sessions reordered",
+         [](RunLog log, const std::string&) {
+             std::swap(log.sessions.at(1), log.sessions.at(2));
+             return encoded(log);
+         },
+         "session 2 does not start where session 1 ended: its store", true},
+        {"a later session's store edited",
+         [](RunLog log, const std::string&) {
+             std::string& start = log.sessions.at(2).start;
+             const std::string best = std::string(UserData::kBestStage) + "=";
+             start.insert(start.find(best) + best.size(), "1");
+             return encoded(log);
+         },
+         "session 3 does not start where session 2 ended: its store", true},
+        {"a later session's generator edited",
+         [](RunLog log, const std::string&) {
+             std::string& start = log.sessions.at(1).start;
+             start = editedLine(start, "launch seed ", [](const std::string& line) {
+                 return "launch seed " + std::to_string(std::stoull(line.substr(12)) ^ 1);
+             });
+             return encoded(log);
+         },
+         "session 2 does not start where session 1 ended: its generator", true},
+        {"a later session's seed from outside",
+         [](RunLog log, const std::string&) {
+             log.sessions.at(2).externalSeed = 77;
+             return encoded(log);
+         },
+         "session 3 does not start where session 2 ended: it names another seed from outside", true},
+        {"a later session beginning a new run",
+         [](RunLog log, const std::string&) {
+             std::string& start = log.sessions.at(1).start;
+             start = "run hidden 0\n" + eng::Random::gameplayStateFor(1) + "\n" +
+                     eng::Random::gameplayStateFor(2) + start.substr(start.find('\n'));
+             return encoded(log);
+         },
+         "session 2 does not start where session 1 ended: it begins a new run", true},
+        {"an input of a later session moved by a frame",
+         [](RunLog log, const std::string&) {
+             // The fast button's press, as in the run of one launch.
+             auto& list = log.sessions.at(2).records;
+             auto pressed = [](const TouchInput& t) { return t.phase == TouchPhase::Down; };
+             const size_t at = find<TouchInput>(list, find<TouchInput>(list, 0, pressed) + 1, pressed);
+             auto& before = std::get<FrameRun>(list.at(at - 1));
+             before.frames -= 1;
+             list.insert(list.begin() + static_cast<long>(at) + 1, FrameRun{before.step, 1, 0});
+             return encoded(log);
+         },
+         "edited inputs", true},
         {"a build it has no verifier for",
          [](RunLog log, const std::string&) {
              log.build.commit += "x";
@@ -198,7 +313,7 @@ const std::vector<Tampering>& tamperings() {
 class LogTampering : public testing::TestWithParam<Tampering> {};
 
 TEST_P(LogTampering, IsRefusedWithItsReason) {
-    const Recorded& r = recorded();
+    const Recorded& r = GetParam().threeLaunches ? threeLaunches() : recorded();
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     TempDir dir;
     const RunResult result = verify(dir, GetParam().change(r.log, r.bytes));

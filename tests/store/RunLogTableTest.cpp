@@ -208,7 +208,7 @@ TEST_F(RunLogTableTest, AnEndedRunKeepsItsLogAsLastAndBestAndTheNextStartsEmpty)
     store->setSystemDataTable(UserData::kBestStage, 1);
     const std::string firstRun = current();
     ASSERT_FALSE(firstRun.empty());
-    ASSERT_TRUE(store->finishRunLog(true));
+    ASSERT_TRUE(store->finishRunLog({}, true));
     EXPECT_EQ(store->readRunLog(RunLogTable::kBest), firstRun);
     EXPECT_EQ(store->readRunLog(RunLogTable::kLastFinished), firstRun);
     EXPECT_TRUE(current().empty());
@@ -218,7 +218,7 @@ TEST_F(RunLogTableTest, AnEndedRunKeepsItsLogAsLastAndBestAndTheNextStartsEmpty)
     store->setRunLogSource(&second);
     store->setSystemDataTable(UserData::kBestStage, 2);
     const std::string secondRun = current();
-    ASSERT_TRUE(store->finishRunLog(false));
+    ASSERT_TRUE(store->finishRunLog({}, false));
     EXPECT_EQ(store->readRunLog(RunLogTable::kBest), firstRun);
     EXPECT_EQ(store->readRunLog(RunLogTable::kLastFinished), secondRun);
     RawDb raw(dir.databaseFile());
@@ -237,7 +237,7 @@ TEST_F(StoreTest, AFileWithoutTheTableHasNoLogAndGetsOneWithItsFirstLoggedSave) 
     launch();
     EXPECT_TRUE(store->readRunLog(RunLogTable::kCurrent).empty());
     EXPECT_TRUE(store->readRunLog(RunLogTable::kBest).empty());
-    EXPECT_TRUE(store->finishRunLog(true));
+    EXPECT_TRUE(store->finishRunLog({}, true));
     {
         RawDb raw(dir.databaseFile());
         EXPECT_TRUE(raw.rows("SELECT name FROM sqlite_master WHERE name = 'RUNLOG'").empty());

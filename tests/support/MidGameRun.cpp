@@ -15,6 +15,7 @@ namespace MidGameRun {
 
 namespace {
 
+constexpr uint32_t kPlantSeed = 29;
 constexpr int kDice = 20;
 constexpr int64_t kLevel = 4;
 constexpr int64_t kCoins = 800;
@@ -33,6 +34,8 @@ void plantStore(const std::string& dataDir, Span span) {
     std::filesystem::create_directories(dataDir);
     eng::Director::get().reset();
     eng::Files::setWritableDir(dataDir + "/");
+    // Making the store draws its hidden background: the same one every time.
+    eng::Random::seed(kPlantSeed);
     UserData* store = UserData::getInstance();
     store->generateSystemData();
     store->generateGameRecordDataTable();

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "engine/core/NullPlatform.h"
@@ -76,6 +78,27 @@ TEST(FilesTest, FoldersEndWithASlashAndTheWritableOneIsCreated) {
     EXPECT_FALSE(eng::Files::setWritableDir((base / "file/sub").string()));
     eng::Files::setAssetDir(oldAssets);
     std::filesystem::remove_all(base);
+}
+
+// A run log starts a replay on the gameplay stream's state as the run had it: restored, the draws
+// go on as they did; the cosmetic stream plays no part; text that is not a state changes nothing.
+TEST(RandomTest, TheGameplayStreamsStateRestoresItsDrawsAndNothingElse) {
+    eng::Random::seed(7);
+    eng::Random::intIn(0, 100);
+    const std::string state = eng::Random::gameplayState();
+    std::vector<int> next;
+    for (int i = 0; i < 20; ++i) next.push_back(eng::Random::intIn(0, 1000));
+    eng::Random::seed(8);
+    eng::Random::cosmeticIntIn(0, 9);
+    ASSERT_TRUE(eng::Random::restoreGameplay(state));
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(eng::Random::intIn(0, 1000), next[static_cast<size_t>(i)]) << i;
+
+    eng::Random::seedGameplay(9);
+    EXPECT_EQ(eng::Random::gameplayStateFor(9), eng::Random::gameplayState());
+    const std::string before = eng::Random::gameplayState();
+    for (const std::string& bad : {std::string(), std::string("1 2 3"), state + " 5", state.substr(0, 100)})
+        EXPECT_FALSE(eng::Random::restoreGameplay(bad)) << bad.substr(0, 40);
+    EXPECT_EQ(eng::Random::gameplayState(), before);
 }
 
 TEST(RandomTest, SeededRunsRepeatAndRangesAreKept) {
