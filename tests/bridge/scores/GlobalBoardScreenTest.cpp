@@ -50,6 +50,7 @@ std::string entry(int rank, char run, const std::string& player, const std::stri
 }
 
 void collectTexts(const eng::Node* node, std::vector<std::string>& out) {
+    if (node == nullptr) return;
     if (auto* label = dynamic_cast<const eng::Label*>(node); label && label->visibleInTree())
         out.push_back(label->text());
     for (const eng::Node* child : node->children()) collectTexts(child, out);
@@ -101,7 +102,7 @@ protected:
     }
     static std::vector<std::string> textsOf(eng::Node* node) {
         std::vector<std::string> out;
-        if (node) collectTexts(node, out);
+        collectTexts(node, out);
         return out;
     }
     void tap(float x, float y) {
