@@ -6,6 +6,9 @@
 
 #include "bridge/scores/ScoresAddress.h"
 #include "bridge/scores/ScoresOutbox.h"
+#include "engine/runlog/OfflineSeed.h"
+#include "engine/runlog/RunLogReader.h"
+#include "store/ExternalSeed.h"
 #include "store/UserData.h"
 
 namespace {
@@ -13,6 +16,9 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kRetryTimer = "scores_retry";
+constexpr const char* kWatchTimer = "scores_runs";
+// How often the client looks whether the next run has begun and taken its seed.
+constexpr float kWatchSeconds = 0.5f;
 constexpr const char* kLogType = "application/octet-stream";
 constexpr int kCreated = 201;
 constexpr int kAccepted = 202;
@@ -79,14 +85,37 @@ void ScoresClient::reset() {
     loaded_ = makingIdentity_ = askingRun_ = sending_ = false;
     waitingForIdentity_.clear();
     if (timerOwner_) timerOwner_->unscheduleAll();
+    ExternalSeed::setForNextRun(0);
 }
 
 void ScoresClient::resume() {
     if (!enabled()) return;
     id_ = ScoresIdentity::load();
     loaded_ = true;
+    armNextRun();
     ensureRun();
     flush();
+}
+
+void ScoresClient::armNextRun() {
+    if (!id_.consented || !id_.next.isSet()) return;
+    ExternalSeed::setForNextRun(id_.next.seed);
+    timerOwner()->schedule(kWatchTimer, kWatchSeconds, [this](float) { noticeRunBegan(); });
+}
+
+void ScoresClient::noticeRunBegan() {
+    if (!id_.next.isSet() || ExternalSeed::pending() == id_.next.seed) return;
+    id_.nextBegan();
+    id_.save();
+    timerOwner()->unschedule(kWatchTimer);
+    ensureRun();
+}
+
+eng::Node* ScoresClient::timerOwner() {
+    if (!timerOwner_) timerOwner_ = eng::create<eng::Node>();
+    // Attached on first use, and again after a director reset empties the persistent root.
+    if (timerOwner_->parent() == nullptr) eng::Director::get().persistentRoot()->addChild(timerOwner_.get());
+    return timerOwner_.get();
 }
 
 void ScoresClient::agree() {
@@ -111,7 +140,10 @@ bool ScoresClient::importCode(const std::string& code) {
     ScoresIdentity next = id_;
     if (!next.importCode(code)) return false;
     id_ = next;
-    return id_.save();
+    ExternalSeed::setForNextRun(0);
+    if (!id_.save()) return false;
+    ensureRun();
+    return true;
 }
 
 eng::HttpRequest ScoresClient::request(const std::string& method, const std::string& path,
@@ -154,7 +186,7 @@ void ScoresClient::ensureIdentity(const std::function<void(bool)>& then) {
 }
 
 void ScoresClient::ensureRun() {
-    if (!enabled() || !id_.consented || !id_.run.empty() || askingRun_) return;
+    if (!enabled() || !id_.consented || id_.next.isSet() || askingRun_) return;
     askingRun_ = true;
     ensureIdentity([this](bool ok) {
         if (!ok) {
@@ -165,14 +197,23 @@ void ScoresClient::ensureRun() {
             askingRun_ = false;
             const json j = parsed(r.body);
             const std::string run = text(j, "run"), seed = text(j, "seed");
-            if (r.status != kCreated || !ScoresIdentity::isHex(run, ScoresIdentity::kRunDigits) ||
-                seed.size() != kSeedDigits) {
+            ScoresIdentity::RankedRun next;
+            if (r.status == kCreated && ScoresIdentity::isHex(run, ScoresIdentity::kRunDigits) &&
+                seed.size() == kSeedDigits) {
+                next.run = run;
+                next.seed = std::strtoull(seed.c_str(), nullptr, 16);
+            } else if (transient(r.status)) {
+                // Out of reach: the run is seeded from the identity and a counter instead, kept before
+                // it is used so that no counter ever seeds two runs.
+                next.counter = ++id_.offlineCounter;
+                next.seed = eng::OfflineSeed::derive(id_.player, next.counter);
+            } else {
                 eng::log("Scores: no ranked run started (%s)", refusal(r).c_str());
                 return;
             }
-            id_.run = run;
-            id_.seed = std::strtoull(seed.c_str(), nullptr, 16);
-            id_.save();
+            if (next.seed == 0) return;
+            id_.next = next;
+            if (id_.save()) armNextRun();
         });
     });
 }
@@ -181,20 +222,22 @@ void ScoresClient::submit(int wave) {
     if (!enabled()) return;
     if (!loaded_) resume();
     if (!id_.consented || wave <= id_.queuedWave) return;
-    if (id_.run.empty()) {
-        eng::log("Scores: wave %d is not sent, its run was not started with the service", wave);
-        return;
-    }
+    noticeRunBegan();
     const std::string log = UserData::getInstance()->readRunLog(RunLogTable::kBest);
-    if (log.empty()) {
+    eng::RunLog read;
+    std::string why;
+    if (log.empty() || !eng::RunLogReader::read(log, read, why) || read.sessions.empty()) {
         eng::log("Scores: wave %d is not sent, its run has no log", wave);
         return;
     }
-    if (!ScoresOutbox::add(id_.run, wave, log)) return;
+    const ScoresIdentity::RankedRun* ranked = id_.runOfSeed(read.sessions.front().externalSeed);
+    if (ranked == nullptr) {
+        eng::log("Scores: wave %d is not sent, its run was not a ranked run of this identity", wave);
+        return;
+    }
+    if (!ScoresOutbox::add(ranked->run, ranked->counter, wave, log)) return;
     id_.queuedWave = wave;
-    id_.run.clear();
     id_.save();
-    ensureRun();
     flush();
 }
 
@@ -219,7 +262,9 @@ void ScoresClient::sendNext() {
     }
     const ScoresOutbox::Entry& e = waiting.front();
     const bool withName = !id_.name.empty() && !id_.nameSent;
-    std::string path = "/v1/runs/" + e.run + "/log?wave=" + std::to_string(e.wave);
+    std::string path =
+        (e.run.empty() ? "/v1/offline-runs/" + std::to_string(e.counter) : "/v1/runs/" + e.run) +
+        "/log?wave=" + std::to_string(e.wave);
     if (withName) path += "&name=" + queryName(id_.name);
     eng::HttpRequest r = request("POST", path, true);
     r.body = e.log;
@@ -246,10 +291,7 @@ void ScoresClient::sendNext() {
 }
 
 void ScoresClient::retryLater() {
-    if (!timerOwner_) timerOwner_ = eng::create<eng::Node>();
-    // Attached on first use, and again after a director reset empties the persistent root.
-    if (timerOwner_->parent() == nullptr) eng::Director::get().persistentRoot()->addChild(timerOwner_.get());
-    timerOwner_->scheduleOnce(kRetryTimer, kRetrySeconds, [this] {
+    timerOwner()->scheduleOnce(kRetryTimer, kRetrySeconds, [this] {
         ensureRun();
         flush();
     });

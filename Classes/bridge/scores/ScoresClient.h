@@ -1,8 +1,9 @@
-// The game's side of the online scores service: it makes the player's identity at first use, asks
-// for the nonce of each ranked run, queues each submitScore with the log of the run that reached the
-// wave (ScoresOutbox) and sends the queue whenever the service answers, and reads the boards for the
-// leaderboard's global tab. Everything goes through the engine's HTTP client and so never holds up a
-// frame. Nothing is sent before the player agreed, nor at all without a service address.
+// The game's side of the online scores service: it makes the player's identity at first use, hands
+// the next run its seed (the service's nonce, or one derived offline from the identity and a counter
+// when the service is out of reach), queues each submitScore with the log of the run that reached the
+// wave, found by the seed the log carries (ScoresOutbox), and sends the queue whenever the service answers,
+// and reads the boards for the leaderboard's global tab. Everything goes through the engine's HTTP client and
+// so never holds up a frame. Nothing is sent before the player agreed, nor at all without a service address.
 //
 // One instance per process, made on first use and never destroyed.
 #pragma once
@@ -70,7 +71,12 @@ public:
 private:
     ScoresClient() = default;
     void ensureIdentity(const std::function<void(bool)>& then);
+    // The seed of the next ranked run: the service's for a run it starts, else one derived offline.
     void ensureRun();
+    void armNextRun();
+    // The next run took its seed: it is now a run begun, and another is prepared.
+    void noticeRunBegan();
+    eng::Node* timerOwner();
     void sendNext();
     void retryLater();
     eng::HttpRequest request(const std::string& method, const std::string& path, bool authenticated) const;

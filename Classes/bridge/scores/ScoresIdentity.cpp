@@ -26,7 +26,40 @@ std::string checkOf(const std::string& player, const std::string& secret) {
     return text;
 }
 
+// "RUN - SEED" for a run the service started, "- COUNTER SEED" for one seeded offline.
+std::string runText(const ScoresIdentity::RankedRun& r) {
+    char seed[kSeedDigits + 1];
+    std::snprintf(seed, sizeof seed, "%016llx", static_cast<unsigned long long>(r.seed));
+    return (r.run.empty() ? "-" : r.run) + " " + (r.run.empty() ? std::to_string(r.counter) : "-") + " " +
+           seed;
+}
+
+bool parseRun(const std::string& text, ScoresIdentity::RankedRun& r) {
+    std::istringstream in(text);
+    std::string run, counter, seed;
+    if (!(in >> run >> counter >> seed) || seed.size() != kSeedDigits) return false;
+    if (run != "-" && !ScoresIdentity::isHex(run, ScoresIdentity::kRunDigits)) return false;
+    r.run = run == "-" ? "" : run;
+    r.counter = run == "-" ? std::strtoull(counter.c_str(), nullptr, 10) : 0;
+    r.seed = std::strtoull(seed.c_str(), nullptr, 16);
+    return r.seed != 0 && (!r.run.empty() || r.counter > 0);
+}
+
 }  // namespace
+
+void ScoresIdentity::nextBegan() {
+    if (!next.isSet()) return;
+    started.push_back(next);
+    if (started.size() > kMaxStarted) started.erase(started.begin());
+    next = {};
+}
+
+const ScoresIdentity::RankedRun* ScoresIdentity::runOfSeed(uint64_t s) const {
+    if (s == 0) return nullptr;
+    for (auto it = started.rbegin(); it != started.rend(); ++it)
+        if (it->seed == s) return &*it;
+    return next.seed == s ? &next : nullptr;
+}
 
 bool ScoresIdentity::isHex(const std::string& text, size_t digits) {
     if (text.size() != digits) return false;
@@ -58,17 +91,19 @@ ScoresIdentity ScoresIdentity::parse(const std::string& text) {
             id.queuedWave = std::max(0, std::atoi(value.c_str()));
         } else if (key == "consent") {
             id.consented = value == "1";
-        } else if (key == "run" && value.size() == kRunDigits + 1 + kSeedDigits &&
-                   isHex(value.substr(0, kRunDigits), kRunDigits)) {
-            id.run = value.substr(0, kRunDigits);
-            id.seed = std::strtoull(value.substr(kRunDigits + 1).c_str(), nullptr, 16);
+        } else if (key == "counter") {
+            id.offlineCounter = std::strtoull(value.c_str(), nullptr, 10);
+        } else if (RankedRun r; (key == "next" || key == "started") && parseRun(value, r)) {
+            if (key == "next") id.next = r;
+            if (key == "started" && id.started.size() < kMaxStarted) id.started.push_back(r);
         }
     }
     // Half an identity is none: the service would refuse it.
     if (id.player.empty() || id.secret.empty()) {
         id.player.clear();
         id.secret.clear();
-        id.run.clear();
+        id.next = {};
+        id.started.clear();
     }
     return id;
 }
@@ -79,11 +114,9 @@ std::string ScoresIdentity::text() const {
     if (!name.empty()) out << "name " << name << "\nnamed " << (nameSent ? 1 : 0) << "\n";
     out << "consent " << (consented ? 1 : 0) << "\n";
     if (queuedWave > 0) out << "queued " << queuedWave << "\n";
-    if (!run.empty()) {
-        char seedText[kSeedDigits + 1];
-        std::snprintf(seedText, sizeof seedText, "%016llx", static_cast<unsigned long long>(seed));
-        out << "run " << run << " " << seedText << "\n";
-    }
+    if (offlineCounter > 0) out << "counter " << offlineCounter << "\n";
+    if (next.isSet()) out << "next " << runText(next) << "\n";
+    for (const RankedRun& r : started) out << "started " << runText(r) << "\n";
     return out.str();
 }
 
@@ -127,8 +160,9 @@ bool ScoresIdentity::importCode(const std::string& raw) {
     // The name and the next run belong to the identity left behind.
     name.clear();
     nameSent = false;
-    run.clear();
-    seed = 0;
+    next = {};
+    started.clear();
+    offlineCounter = 0;
     queuedWave = 0;
     return true;
 }

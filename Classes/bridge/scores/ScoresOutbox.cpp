@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kMagic = "talvex-submission 1";
+constexpr const char* kMagic = "talvex-submission 2";
 constexpr const char* kSuffix = ".sub";
 constexpr int kMaxWave = 1000000;
 
@@ -32,7 +32,8 @@ std::string newName(const std::vector<ScoresOutbox::Entry>& existing) {
 std::string ScoresOutbox::folder() { return eng::Files::writableDir() + kFolder; }
 
 std::string ScoresOutbox::encode(const Entry& entry) {
-    return std::string(kMagic) + "\n" + entry.run + " " + std::to_string(entry.wave) + "\n" + entry.log;
+    return std::string(kMagic) + "\n" + (entry.run.empty() ? "-" : entry.run) + " " +
+           std::to_string(entry.counter) + " " + std::to_string(entry.wave) + "\n" + entry.log;
 }
 
 bool ScoresOutbox::decode(const std::string& bytes, Entry& entry) {
@@ -42,11 +43,14 @@ bool ScoresOutbox::decode(const std::string& bytes, Entry& entry) {
     if (end == std::string::npos) return false;
     std::istringstream head(bytes.substr(magic.size(), end - magic.size()));
     std::string run;
+    unsigned long long counter = 0;
     long long wave = 0;
-    if (!(head >> run >> wave) || !ScoresIdentity::isHex(run, ScoresIdentity::kRunDigits) || wave < 1 ||
-        wave > kMaxWave)
+    if (!(head >> run >> counter >> wave) || wave < 1 || wave > kMaxWave) return false;
+    const bool offline = run == "-";
+    if (offline ? counter == 0 : !ScoresIdentity::isHex(run, ScoresIdentity::kRunDigits) || counter != 0)
         return false;
-    entry.run = run;
+    entry.run = offline ? "" : run;
+    entry.counter = counter;
     entry.wave = static_cast<int>(wave);
     entry.log = bytes.substr(end + 1);
     return !entry.log.empty();
@@ -75,13 +79,7 @@ std::vector<ScoresOutbox::Entry> ScoresOutbox::entries() {
     return out;
 }
 
-bool ScoresOutbox::holds(const std::string& run, int wave) {
-    for (const Entry& e : entries())
-        if (e.run == run && e.wave >= wave) return true;
-    return false;
-}
-
-bool ScoresOutbox::add(const std::string& run, int wave, const std::string& log) {
+bool ScoresOutbox::add(const std::string& run, uint64_t counter, int wave, const std::string& log) {
     std::error_code ec;
     fs::create_directories(folder(), ec);
     std::vector<Entry> existing = entries();
@@ -89,7 +87,7 @@ bool ScoresOutbox::add(const std::string& run, int wave, const std::string& log)
         remove(existing.front().file);
         existing.erase(existing.begin());
     }
-    Entry entry{newName(existing), run, wave, log};
+    Entry entry{newName(existing), run, counter, wave, log};
     std::string error;
     if (!eng::AtomicFile::write(folder() + "/" + entry.file, encode(entry), error)) {
         eng::log("Scores: cannot keep the submission: %s", error.c_str());

@@ -84,8 +84,7 @@ protected:
         id.player = kMe;
         id.secret = std::string(64, 'd');
         id.consented = true;
-        id.run = std::string(32, 'e');
-        id.seed = 7;
+        id.next = {std::string(32, 'e'), 0, 7};
         ASSERT_TRUE(id.save());
         ScoresClient::get().resume();
     }

@@ -24,8 +24,9 @@ ScoresIdentity full() {
     id.nameSent = true;
     id.consented = true;
     id.queuedWave = 31;
-    id.run = kRun;
-    id.seed = 0x0123456789abcdefull;
+    id.next = {kRun, 0, 0x0123456789abcdefull};
+    id.started = {{"", 4, 0x1111}, {std::string(32, 'e'), 0, 0x2222}};
+    id.offlineCounter = 4;
     return id;
 }
 
@@ -34,7 +35,9 @@ TEST(ScoresIdentityTest, TheFileKeepsEveryFieldAndIsTheOwnersAlone) {
     ASSERT_TRUE(full().save());
     const ScoresIdentity back = ScoresIdentity::load();
     EXPECT_EQ(back.text(), full().text());
-    EXPECT_EQ(back.seed, 0x0123456789abcdefull);
+    EXPECT_EQ(back.next, full().next);
+    EXPECT_EQ(back.started, full().started);
+    EXPECT_EQ(back.offlineCounter, 4u);
     EXPECT_EQ(back.shownName(), "Dice Lord_7");
     struct stat st {};
     ASSERT_EQ(::stat((dir.path() + ScoresIdentity::kFileName).c_str(), &st), 0);
@@ -78,7 +81,9 @@ TEST(ScoresIdentityTest, TheExportCodeMovesTheIdentityAndNothingElse) {
     EXPECT_EQ(to.player, kPlayer);
     EXPECT_EQ(to.secret, kSecret);
     EXPECT_TRUE(to.name.empty()) << "the name is the old device's until the service is asked";
-    EXPECT_TRUE(to.run.empty()) << "a run started on the old device is not this one's";
+    EXPECT_FALSE(to.next.isSet()) << "a run started on the old device is not this one's";
+    EXPECT_TRUE(to.started.empty());
+    EXPECT_EQ(to.offlineCounter, 0u);
     EXPECT_TRUE(to.consented) << "this device's consent stands";
 }
 
@@ -103,6 +108,25 @@ TEST(ScoresIdentityTest, ADamagedCodeIsRefusedAndChangesNothing) {
         EXPECT_EQ(id.player, std::string(32, 'c')) << name;
     }
     EXPECT_TRUE(ScoresIdentity().exportCode().empty()) << "no identity, no code";
+}
+
+TEST(ScoresIdentityTest, ARunThatBeganIsFoundByItsSeedAndTheOldestGoFirst) {
+    ScoresIdentity id = full();
+    EXPECT_EQ(id.runOfSeed(0x2222)->run, std::string(32, 'e'));
+    EXPECT_EQ(id.runOfSeed(0x1111)->counter, 4u);
+    EXPECT_EQ(id.runOfSeed(0), nullptr) << "0 is no seed from outside";
+    EXPECT_EQ(id.runOfSeed(0x3333), nullptr);
+    id.nextBegan();
+    EXPECT_FALSE(id.next.isSet());
+    EXPECT_EQ(id.runOfSeed(0x0123456789abcdefull)->run, kRun);
+    for (uint64_t i = 1; i <= ScoresIdentity::kMaxStarted; ++i) {
+        id.next = {"", 10 + i, 0x5000 + i};
+        id.nextBegan();
+    }
+    EXPECT_EQ(id.started.size(), ScoresIdentity::kMaxStarted);
+    EXPECT_EQ(id.runOfSeed(0x1111), nullptr) << "the oldest went";
+    EXPECT_NE(id.runOfSeed(0x5001), nullptr);
+    EXPECT_EQ(ScoresIdentity::parse(id.text()).started, id.started);
 }
 
 TEST(PlayerNameTest, AcceptsTheServicesNamesTrimmedAndRefusesTheRest) {
