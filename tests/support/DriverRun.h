@@ -36,6 +36,8 @@ public:
         line("drag " + fmt(a.x) + " " + fmt(a.y) + " " + fmt(b.x) + " " + fmt(b.y) + " " + fmt(seconds));
     }
     void back() { line("back"); }
+    // The engine's clock waits here for the network's answers.
+    void settle() { line("settle"); }
     void dump(const std::string& file) { line("dump " + file); }
     void wait(double s) { t += s; }
 
