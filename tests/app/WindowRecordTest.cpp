@@ -29,6 +29,7 @@
 #include "engine/runlog/RunLogReader.h"
 #include "model/DiceData.h"
 #include "model/ProgressData.h"
+#include "model/TransUtils.h"
 #include "store/UserData.h"
 #include "support/DriverRun.h"
 #include "support/MidGameRun.h"
@@ -43,7 +44,10 @@ constexpr double kDesignHeight = 2208;
 constexpr Point kSpawn{621, 435}, kStart{621, 1878}, kFast{1142, 435}, kOneMore{441, 1104};
 constexpr double kUpgradeY = 130;
 constexpr double kUpgradeX[] = {188.857, 361.714, 534.571, 707.429, 880.286, 1053.143};
-constexpr int kCells = 25, kRow = 5;
+constexpr int kCells = 25;
+// The cells whose dice are tried against each other for a merge: two more than the colours, as one
+// more is enough for two of one colour.
+constexpr int kMergeCells = TransUtils::kColorCount + 2;
 constexpr int kWave = 30;
 constexpr double kSpeed = 12;
 // The planted run's count of dice bought; its dice beyond the first are taken away.
@@ -213,15 +217,12 @@ TEST(WindowRecord, ARunPlayedInTheWindowVerifiesToTheStoreItLeft) {
 
     for (int i = 0; i < 3; ++i) hand.click(kSpawn);
     playWave(hand, kWave, "2-lost");
-    // The board filled, every pair of neighbours tried for a merge, an upgrade of every colour.
+    // The board filled with one-pip dice: among any seven, two share a colour whatever the draws, so
+    // trying every pair of the first cells merges at least once.
     for (int i = 0; i < kCells; ++i) hand.click(kSpawn);
     hand.picture("3-filled");
-    for (int cell = 0; cell < kCells; ++cell) {
-        for (int next : {cell + 1, cell + kRow}) {
-            if (next >= kCells || (next == cell + 1 && next % kRow == 0)) continue;
-            hand.drag(cellCentre(cell), cellCentre(next));
-        }
-    }
+    for (int from = 0; from < kMergeCells; ++from)
+        for (int onto = from + 1; onto < kMergeCells; ++onto) hand.drag(cellCentre(from), cellCentre(onto));
     hand.picture("4-merged");
     // Away for a moment between waves: the game goes to the background and comes back.
     hand.minimise();
