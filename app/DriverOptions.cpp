@@ -93,7 +93,8 @@ bool DriverOptions::parse(const std::vector<std::string>& args, std::string& err
                                              "--export-identity",
                                              "--import-identity",
                                              "--player-name",
-                                             "--export-log"};
+                                             "--export-log",
+                                             "--run-seed"};
         bool known = false;
         for (const char* v : valued) known = known || name == v;
         if (!known) {

@@ -32,11 +32,11 @@
 #include <vector>
 
 #include "KilledRun.h"
-#include "PlayScript.h"
 #include "StoreState.h"
 #include "store/RunLogTable.h"
 #include "store/UserData.h"
 #include "support/JsonReader.h"
+#include "support/PlayScript.h"
 #include "support/Subprocess.h"
 
 namespace {

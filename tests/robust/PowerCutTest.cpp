@@ -26,7 +26,6 @@
 #include <thread>
 #include <vector>
 
-#include "PlayScript.h"
 #include "PowerCutModel.h"
 #include "RecordingVfs.h"
 #include "StoreState.h"
@@ -38,6 +37,7 @@
 #include "scenes/AppDelegate.h"
 #include "store/StoreJournal.h"
 #include "store/UserData.h"
+#include "support/PlayScript.h"
 #include "support/Subprocess.h"
 
 namespace {

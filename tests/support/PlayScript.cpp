@@ -1,4 +1,4 @@
-#include "PlayScript.h"
+#include "support/PlayScript.h"
 
 #include <algorithm>
 #include <cstdio>
