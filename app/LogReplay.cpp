@@ -209,7 +209,7 @@ void LogReplay::startRecording() {
     // The service answers as the log says it did, in order; past the last, it gives no answer.
     GSCommunicator::setAnswerSource([answers = noted.values(eng::LogEvent::ServiceAnswer),
                                      next = size_t(0)](GSCommunicator::Screen) mutable {
-        return next < answers.size() ? static_cast<int>(answers[next++] % 4) - 1 : -1;
+        return next < answers.size() ? GSCommunicator::answerOf(answers[next++]) : -1;
     });
     // A log of its own, whichever session this is, so that it reads back for judge().
     recording_->start(build_, 0, session.externalSeed, session.start);

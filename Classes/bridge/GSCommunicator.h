@@ -42,8 +42,14 @@ public:
     // The screens a ServiceAnswer event names, and its value: the screen with the answer (1 shown,
     // 0 not connected, -1 no answer).
     enum class Screen { Leaderboard = 1, Achievements = 2 };
+    static constexpr int64_t kAnswerSpan = 4;
     static int64_t answerEvent(Screen screen, int answer) {
-        return static_cast<int64_t>(screen) * 4 + answer + 1;
+        return static_cast<int64_t>(screen) * kAnswerSpan + answer + 1;
+    }
+    // The answer an event's value holds; values no answer gives come out as no answer (-1).
+    static int answerOf(int64_t event) {
+        const int64_t answer = event % kAnswerSpan - 1;
+        return answer >= -1 && answer <= 1 ? static_cast<int>(answer) : -1;
     }
     // Set, the service is not asked: `answer(screen)` gives the answer, and a screen is shown only
     // when it is 1 (a replay's, from its log). Null asks the service again.
