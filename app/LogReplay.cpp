@@ -375,10 +375,13 @@ bool LogReplay::judge(size_t index, std::string& why) {
         return false;
     }
     if (index + 1 < log_.sessions.size() || !log_.ended) return true;
+    // A run the store marked over without a word (closed at the extra-chance offer, or killed before
+    // its first wave was won) was ended by the next launch: its replay leaves the store marking it over.
+    const bool over = ended_ || UserData::getInstance()->getSystemData(UserData::kNewGame) != 0;
     const uint32_t reached = ended_ ? endWave_ : (replayed.empty() ? 0 : replayed.back().wave);
-    if (!ended_ || log_.finalWave != reached) {
+    if (!over || log_.finalWave != reached) {
         why = "a claimed wave not reached: the log ends the run on wave " + number(log_.finalWave) +
-              ", the replay " + (ended_ ? "on wave " : "never ended it; it was at wave ") + number(reached);
+              ", the replay " + (over ? "on wave " : "never ended it; it was at wave ") + number(reached);
         return false;
     }
     return true;

@@ -10,8 +10,10 @@
 // next write is often under way. A handful of kills by default; TALVEX_LONG=1 makes it 200. The plan
 // comes from a seed printed with every result; TALVEX_KILL_SEED=<seed> replays it.
 //
-// The runs are recorded (--record), so the store keeps the run's log beside the run: whatever instant
-// a kill hits, the log the file holds must verify, replayed from its start, to the very store beside it.
+// Every launch keeps its run's log in the store: whatever instant a kill hits, the log the file holds
+// must verify, replayed from its start, to the very store beside it. The launch after each kill plays
+// on and is killed as well, so the logs checked then span launches (a resumed run's sessions) or begin
+// in the middle of one (a run begun after another ended).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -33,6 +35,7 @@
 
 #include "KilledRun.h"
 #include "StoreState.h"
+#include "engine/runlog/RunLogReader.h"
 #include "store/RunLogTable.h"
 #include "store/UserData.h"
 #include "support/JsonReader.h"
@@ -72,6 +75,8 @@ struct KillResult {
     KillOutcome outcome;
     size_t journalled = 0;
     bool atInFlight = false;
+    // Sessions of the log the store held after the next launch's kill.
+    size_t sessionsAfterNext = 0;
     std::string problem;
 };
 
@@ -81,6 +86,8 @@ protected:
         double end = 0;
         dir.write("play.txt", PlayScript::text(end));
         seconds = std::to_string(end + 1.0);
+        dir.write("more.txt", PlayScript::text(end, kMoreCycles));
+        moreSeconds = std::to_string(end + 1.0);
     }
 
     std::vector<std::string> args(const std::string& data, const std::string& dump) const {
@@ -231,7 +238,7 @@ protected:
     }
 
     KillResult killOnce(const KillPlan& plan, const std::vector<std::string>& reference,
-                        const std::string& work) const {
+                        const std::string& work, double secondKill) const {
         KillResult result;
         result.plan = plan;
         const std::string data = work + "/data", journal = work + "/journal";
@@ -271,15 +278,46 @@ protected:
         }
         result.problem = checkLog(copy, work);
         if (result.problem.empty()) result.problem = checkRelaunch(data, state, work);
+        if (result.problem.empty())
+            result.problem = killNextLaunch(data, work, secondKill, result.sessionsAfterNext);
         return result;
+    }
+
+    // The launch after that plays on where the store stands (the run resumed, or one begun from the
+    // menu) and is killed too, at a random instant: the log the store then holds, one session longer
+    // or a new run's, must verify to the store beside it, and a finished run's log must verify.
+    std::string killNextLaunch(const std::string& data, const std::string& work, double afterSeconds,
+                               size_t& sessions) const {
+        const KillOutcome next = KilledRun::run({"--headless", "--data", data, "--seed", "2", "--script",
+                                                 dir.file("more.txt"), "--seconds", moreSeconds},
+                                                work + "/journal2", {afterSeconds, 0, 0});
+        if (next.startFailed || (!next.killed && next.exitStatus != 0))
+            return "the next launch failed (exit status " + std::to_string(next.exitStatus) + ")";
+        const std::string copy = work + "/copy2";
+        std::error_code ec;
+        fs::create_directories(copy, ec);
+        fs::copy(data, copy, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+        {
+            sqlite3* db = nullptr;
+            sqlite3_open_v2(fileOf(copy).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+            eng::RunLog log;
+            std::string why;
+            if (eng::RunLogReader::read(RunLogTable::read(db, RunLogTable::kCurrent), log, why))
+                sessions = log.sessions.size();
+            sqlite3_close(db);
+        }
+        std::string problem = checkLog(copy, work);
+        if (problem.empty()) problem = checkLog(copy, work, RunLogTable::kLastFinished);
+        return problem.empty() ? "" : "after the next launch's kill: " + problem;
     }
 
     // The log the killed run's store holds, replayed, must leave exactly the store beside it. A kill
     // before the run's first save leaves no log.
-    static std::string checkLog(const std::string& data, const std::string& work) {
+    static std::string checkLog(const std::string& data, const std::string& work,
+                                RunLogTable::Slot slot = RunLogTable::kCurrent) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(fileOf(data).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-        const std::string log = RunLogTable::read(db, RunLogTable::kCurrent);
+        const std::string log = RunLogTable::read(db, slot);
         char digest[20];
         std::snprintf(digest, sizeof digest, "%016" PRIx64, UserData::storeDigest(db));
         sqlite3_close(db);
@@ -292,13 +330,19 @@ protected:
         if (r.timedOut || r.status != 0)
             return "the store's log does not verify: " +
                    r.err.substr(r.err.size() > 400 ? r.err.size() - 400 : 0);
-        if (r.out.find(std::string("store ") + digest + "\n") == std::string::npos)
+        // A finished run's log ends where that run did; the store has gone on since.
+        if (slot == RunLogTable::kCurrent &&
+            r.out.find(std::string("store ") + digest + "\n") == std::string::npos)
             return "the store's log verifies to another store: " + r.out + " (the file: " + digest + ")";
         return "";
     }
 
     TempDir dir;
     std::string seconds;
+    // The launch after a kill plays the scripted player's first presses again, from wherever the
+    // store stands.
+    static constexpr int kMoreCycles = 15;
+    std::string moreSeconds;
 };
 
 TEST_F(KillTest, EveryKillLeavesTheFileAtOneMomentOfTheRun) {
@@ -343,7 +387,8 @@ TEST_F(KillTest, EveryKillLeavesTheFileAtOneMomentOfTheRun) {
                             std::uniform_int_distribution<int>(1, static_cast<int>(reference.size()))(rng);
                         plan.extraMicros = std::uniform_int_distribution<int>(0, 3000)(rng);
                     }
-                    const KillResult& r = results[static_cast<size_t>(i)] = killOnce(plan, reference, work);
+                    const KillResult& r = results[static_cast<size_t>(i)] = killOnce(
+                        plan, reference, work, std::uniform_real_distribution<double>(0, length * 0.5)(rng));
                     if (r.problem != "not killed") break;
                     length = std::min(length, r.outcome.wallSeconds);
                 }
@@ -352,10 +397,11 @@ TEST_F(KillTest, EveryKillLeavesTheFileAtOneMomentOfTheRun) {
     }
     for (std::thread& t : pool) t.join();
 
-    int inFlight = 0;
+    int inFlight = 0, acrossLaunches = 0;
     for (size_t i = 0; i < results.size(); ++i) {
         const KillResult& r = results[i];
         inFlight += r.atInFlight;
+        acrossLaunches += r.sessionsAfterNext > 1;
         EXPECT_EQ(r.problem, "") << "kill " << i << " (TALVEX_KILL_SEED=" << seed << ", "
                                  << (r.plan.afterWrites > 0
                                          ? "after write " + std::to_string(r.plan.afterWrites)
@@ -366,7 +412,8 @@ TEST_F(KillTest, EveryKillLeavesTheFileAtOneMomentOfTheRun) {
     }
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::cout << "[ kills    ] " << kills << " kills (TALVEX_KILL_SEED=" << seed << "), " << inFlight
-              << " found the write in flight committed; " << reference.size() << " writes in "
+              << " found the write in flight committed, " << acrossLaunches
+              << " left a log of sessions from two launches; " << reference.size() << " writes in "
               << ref.wallSeconds << " s of the reference run; " << took << " s\n";
 }
 
