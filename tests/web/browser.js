@@ -16,6 +16,15 @@ const BAD_LOG = /SQL error|cannot read|cannot write|cannot open|Can't open|no We
 // (the desktop and headless builds log the same).
 const EXPECTED_LOG = /SQL error: UNIQUE constraint failed: (JINGUENMAN|GRDTBLE)\.ID$/;
 
+// A site without scores.json, whose host named no scores service, is the usual one, and offline the
+// file cannot come at all: the page's look for it, which the browser logs as a failed load, is no
+// fault.
+function noScoresConfig(m) {
+  if (m.type() !== 'error' || !/^Failed to load resource: /.test(m.text())) return false;
+  const at = m.location() && m.location().url;
+  return Boolean(at) && new URL(at).pathname.endsWith('/scores.json');
+}
+
 const PHONE = { viewport: { width: 414, height: 736 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 const DESKTOP = { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 };
 
@@ -59,6 +68,7 @@ class GamePage {
     page.on('console', (m) => {
       const line = `${m.type()}: ${m.text()}`;
       this.log.push(line);
+      if (noScoresConfig(m)) return;
       if (m.type() === 'error' || (BAD_LOG.test(m.text()) && !EXPECTED_LOG.test(m.text()))) this.problems.push(line);
     });
     page.on('pageerror', (e) => this.problems.push(`page error: ${e.message}`));

@@ -2,7 +2,8 @@
 // site's scores.json names it and the service lets the site's origin read its answers (CORS). The
 // desktop game plays a run the service verifies; on the phone the global tab asks for consent, makes
 // the identity, shows that run, and the page's own finished run reaches the service as the ranked run
-// whose seed the service issued.
+// whose seed the service issued; one finished while the service is down waits in the page's storage
+// through an update of the site and goes out once the service is back.
 //
 // Environment as for site.test.js, plus TALVEX_BINARY (the desktop game and its verifier),
 // TALVEX_SCORES_BINARY (talvex-scores), TALVEX_BUILD_COMMIT (the commit the game's logs name) and
@@ -19,7 +20,9 @@ const path = require('node:path');
 const { after, before, describe, it } = require('node:test');
 
 const { GamePage, button, launch, sleep, PHONE } = require('./browser.js');
+const { newBuild, sha256 } = require('./builds.js');
 const { serveSite } = require('./server.js');
+const { lookForUpdate, takeOver, workerSettled } = require('./worker.js');
 
 const SITE = process.env.TALVEX_SITE_DIR;
 const GAME = process.env.TALVEX_BINARY;
@@ -94,7 +97,7 @@ async function saveShot(game, name) {
 }
 
 describe('the global leaderboard in the browser', { skip }, () => {
-  let dir, site, browser, service, address, desktopEntry;
+  let dir, site, browser, service, startService, address, desktopEntry;
 
   before(async () => {
     dir = fs.mkdtempSync(path.join(os.tmpdir(), 'talvex-scores-web-'));
@@ -105,14 +108,17 @@ describe('the global leaderboard in the browser', { skip }, () => {
     const port = await freePort();
     address = `http://127.0.0.1:${port}`;
     fs.writeFileSync(path.join(siteCopy, 'scores.json'), JSON.stringify({ address }));
-    service = spawn(SCORES, ['--data', path.join(dir, 'service'), '--listen', `127.0.0.1:${port}`,
-      '--verifier', `${COMMIT}=${GAME}`, '--cors-origin', new URL(site.url).origin], { stdio: ['ignore', 'pipe', 'pipe'] });
-    await new Promise((resolve, reject) => {
-      let said = '';
-      service.stderr.on('data', (c) => { said += c; if (/listening/.test(said)) resolve(); });
-      service.stdout.on('data', (c) => { said += c; if (/listening/.test(said)) resolve(); });
-      service.once('exit', (code) => reject(new Error(`talvex-scores exited ${code}: ${said}`)));
-    });
+    startService = async () => {
+      service = spawn(SCORES, ['--data', path.join(dir, 'service'), '--listen', `127.0.0.1:${port}`,
+        '--verifier', `${COMMIT}=${GAME}`, '--cors-origin', new URL(site.url).origin], { stdio: ['ignore', 'pipe', 'pipe'] });
+      await new Promise((resolve, reject) => {
+        let said = '';
+        service.stderr.on('data', (c) => { said += c; if (/listening/.test(said)) resolve(); });
+        service.stdout.on('data', (c) => { said += c; if (/listening/.test(said)) resolve(); });
+        service.once('exit', (code) => reject(new Error(`talvex-scores exited ${code}: ${said}`)));
+      });
+    };
+    await startService();
 
     fs.writeFileSync(path.join(dir, 'desktop.txt'), desktopScript());
     const desktop = spawnSync(GAME, ['--headless', '--data', path.join(dir, 'desktop'), '--seed', '5', '--scores', address,
@@ -130,75 +136,140 @@ describe('the global leaderboard in the browser', { skip }, () => {
     if (dir) fs.rmSync(dir, { recursive: true, force: true });
   });
 
-  it('asks once, then shows the verified desktop run, and sends the page\'s own finished run', async () => {
+  // A phone's page of the site that reaches the site and the service, nothing else.
+  async function openPage() {
     const context = await browser.newContext(PHONE);
     const allowed = new Set([new URL(site.url).origin, address]);
     await context.route((u) => !allowed.has(u.origin), (route) => route.abort('blockedbyclient'));
-    const game = await GamePage.openIn(context, site.url, PHONE);
+    return GamePage.openIn(context, site.url, PHONE);
+  }
+
+  // What the page keeps of its identity, the secret left out.
+  function kept(game) {
+    return game.page.evaluate(() => Module.FS.readFile('/data/scores-identity.txt', { encoding: 'utf8' }));
+  }
+  async function keptMatching(game, pattern) {
+    let text = '';
+    for (let i = 0; i < 100 && !pattern.test(text); i++, await sleep(100)) text = await kept(game);
+    return text;
+  }
+
+  // From the menu to the global tab, agreed there.
+  async function agree(game) {
+    await game.waitFor('the menu', (s) => s.scene === 'MenuScene' && s.time > 4 && button(s, 'texture/menu/rankbtn'));
+    await game.tap(RANK.x, RANK.y);
+    await game.waitFor('the leaderboard', (s) => labels(s).includes('Global'));
+    await game.tap(GLOBAL_TAB.x, GLOBAL_TAB.y);
+    await game.waitFor('the consent', (s) => labels(s).includes('Nothing is sent until you agree.'));
+    await saveShot(game, 'scores-browser-consent.png');
+    await game.tap(AGREE.x, AGREE.y);
+  }
+
+  // From the global tab, a run with the die it starts with until a wave is lost; the run's id.
+  async function playRun(game) {
+    await game.tap(CLOSE.x, CLOSE.y);
+    await game.waitFor('the menu again', (s) => !labels(s).includes('Global'));
+    await game.tap(START.x, START.y);
+    const howTo = button(await game.waitFor('the how-to popup', (s) => button(s, 'texture/howto/xbtn')), 'texture/howto/xbtn');
+    await game.gameTimePasses(1);
+    await game.tap(howTo.x, howTo.y);
+    await game.waitFor('the battle to take a touch', (s) => !button(s, 'texture/howto/xbtn'));
+    for (let wave = 0; wave < 30; wave++) {
+      const s = await game.waitFor('a wave to start', (s) => s.scene !== 'GameScene' || button(s, 'texture/ui/playbtn') || button(s, 'texture/ui/endbtn'), 60000);
+      if (s.scene !== 'GameScene') break;
+      if (button(s, 'texture/ui/endbtn')) {
+        // The offer fades in before its buttons take a touch.
+        const shown = await game.waitFor('the offer', (s) => { const b = button(s, 'texture/ui/endbtn'); return b && b.opacity === 255; });
+        const end = button(shown, 'texture/ui/endbtn');
+        await game.gameTimePasses(0.5);
+        await game.tap(end.x, end.y);
+        break;
+      }
+      await game.tap(START.x, START.y);
+      await game.gameTimePasses(0.3);
+      const fast = await game.toCss(FAST.x, FAST.y);
+      await game.touch('touchStart', [{ x: fast.x, y: fast.y, id: 2 }]);
+      await game.waitFor('the wave to end', (s) => !s.game.isWave, 120000);
+      await game.touch('touchEnd', []);
+      await game.gameTimePasses(0.5);
+    }
+    await game.waitFor('the result', (s) => s.scene === 'ResultScene' || s.scene === 'MenuScene', 60000);
+    const identity = await keptMatching(game, /^started /m);
+    const run = /^started ([0-9a-f]{32}) /m.exec(identity);
+    assert.ok(run, `the run began with the service's seed: ${identity.replace(/^secret .*$/m, 'secret …')}`);
+    return run[1];
+  }
+
+  // The service's refusals the page has had (a player with no entry yet, a log of a build it has no
+  // verifier for): answers the game expects, which the browser logs as failed loads.
+  function refusals(game) {
+    return game.responses.filter((r) => r.url().startsWith(address) && r.status() >= 400)
+      .map((r) => `error: Failed to load resource: the server responded with a status of ${r.status()} (${r.statusText()})`);
+  }
+  // The console's errors but those, and `expected`.
+  function problems(game, expected = []) {
+    const refused = [...refusals(game), ...expected];
+    return game.problems.filter((p) => !refused.includes(p));
+  }
+
+  it('asks once, then shows the verified desktop run, and sends the page\'s own finished run', async () => {
+    const game = await openPage();
     try {
-      await game.waitFor('the menu', (s) => s.scene === 'MenuScene' && s.time > 4 && button(s, 'texture/menu/rankbtn'));
-      await game.tap(RANK.x, RANK.y);
-      await game.waitFor('the leaderboard', (s) => labels(s).includes('Global'));
-      await game.tap(GLOBAL_TAB.x, GLOBAL_TAB.y);
-      await game.waitFor('the consent', (s) => labels(s).includes('Nothing is sent until you agree.'));
-      await saveShot(game, 'scores-browser-consent.png');
-      await game.tap(AGREE.x, AGREE.y);
+      await agree(game);
       const board = await game.waitFor('the desktop run on the board',
         (s) => labels(s).includes(desktopEntry.name) && labels(s).includes(`Wave ${desktopEntry.wave}`));
       assert.ok(labels(board).includes('#1'));
       await saveShot(game, 'scores-browser-global.png');
-
       // The page's identity, kept in its storage, and the seed of its next run from the service.
-      const kept = () => game.page.evaluate(() => Module.FS.readFile('/data/scores-identity.txt', { encoding: 'utf8' }));
-      let identity = '';
-      for (let i = 0; i < 100 && !/^next [0-9a-f]{32} /m.test(identity); i++, await sleep(100)) identity = await kept();
+      const identity = await keptMatching(game, /^next [0-9a-f]{32} /m);
       assert.match(identity, /^next [0-9a-f]{32} - [0-9a-f]{16}$/m);
-      assert.match(identity, /^player [0-9a-f]{32}$/m);
-      const player = /^player (\S+)$/m.exec(identity)[1];
-      assert.notEqual(player, desktopEntry.player, 'an identity of its own');
+      assert.notEqual(/^player (\S+)$/m.exec(identity)[1], desktopEntry.player, 'an identity of its own');
 
-      // A run with the die it starts with, until a wave is lost.
-      await game.tap(CLOSE.x, CLOSE.y);
-      await game.waitFor('the menu again', (s) => !labels(s).includes('Global'));
-      await game.tap(START.x, START.y);
-      await game.waitFor('the battle', (s) => s.scene === 'GameScene' && s.time > 0);
-      const howTo = button(await game.waitFor('the how-to popup', (s) => button(s, 'texture/howto/xbtn')), 'texture/howto/xbtn');
-      await game.gameTimePasses(1);
-      await game.tap(howTo.x, howTo.y);
-      await game.waitFor('the battle to take a touch', (s) => !button(s, 'texture/howto/xbtn'));
-      for (let wave = 0; wave < 30; wave++) {
-        const s = await game.waitFor('a wave to start', (s) => s.scene !== 'GameScene' || button(s, 'texture/ui/playbtn') || button(s, 'texture/ui/endbtn'), 60000);
-        if (s.scene !== 'GameScene') break;
-        if (button(s, 'texture/ui/endbtn')) {
-          // The offer fades in before its buttons take a touch.
-          const shown = await game.waitFor('the offer', (s) => { const b = button(s, 'texture/ui/endbtn'); return b && b.opacity === 255; });
-          const end = button(shown, 'texture/ui/endbtn');
-          await game.gameTimePasses(0.5);
-          await game.tap(end.x, end.y);
-          break;
-        }
-        await game.tap(START.x, START.y);
-        await game.gameTimePasses(0.3);
-        const fast = await game.toCss(FAST.x, FAST.y);
-        await game.touch('touchStart', [{ x: fast.x, y: fast.y, id: 2 }]);
-        await game.waitFor('the wave to end', (s) => !s.game.isWave, 120000);
-        await game.touch('touchEnd', []);
-        await game.gameTimePasses(0.5);
-      }
-      await game.waitFor('the result', (s) => s.scene === 'ResultScene' || s.scene === 'MenuScene', 60000);
-      for (let i = 0; i < 100 && !/^started /m.test(identity); i++, await sleep(100)) identity = await kept();
-      const run = /^started ([0-9a-f]{32}) /m.exec(identity);
-      assert.ok(run, `the run began with the service's seed: ${identity.replace(/^secret .*$/m, 'secret …')}`);
-      const judged = await poll(`${address}/v1/runs/${run[1]}`, (a) => a.state !== 'started' && a.state !== 'queued' && a.state !== 'claimed',
+      const run = await playRun(game);
+      const judged = await poll(`${address}/v1/runs/${run}`, (a) => !['started', 'queued', 'claimed'].includes(a.state),
         'the page\'s run to reach the service and be judged');
       assert.ok(judged.claimedWave >= 1, JSON.stringify(judged));
       await saveShot(game, 'scores-browser-after-run.png');
-      // The service's refusals (a player with no entry yet, a log of a build it has no verifier for)
-      // are answers the game expects; the browser logs each as a failed load.
-      const refused = game.responses.filter((r) => r.url().startsWith(address) && r.status() >= 400)
-        .map((r) => `error: Failed to load resource: the server responded with a status of ${r.status()} (${r.statusText()})`);
-      assert.deepEqual(game.problems.filter((p) => !refused.includes(p)), [], 'console errors or failed operations');
-      console.log(`the page's run ${run[1]}: ${judged.state} ${judged.reason}`);
+      assert.deepEqual(problems(game), [], 'console errors or failed operations');
+      console.log(`the page's run ${run}: ${judged.state} ${judged.reason}`);
+    } finally {
+      await game.close();
+    }
+  });
+
+  it('keeps a run finished while the service is down through an update of the site, and sends it after', async () => {
+    const game = await openPage();
+    try {
+      await workerSettled(game);
+      await agree(game);
+      await keptMatching(game, /^next [0-9a-f]{32} /m);
+      service.kill('SIGTERM');
+      await new Promise((r) => service.once('exit', r));
+      const run = await playRun(game);
+      const outbox = () => game.page.evaluate(() => {
+        try { return Module.FS.readdir('/data/scores-outbox').filter((f) => f.endsWith('.sub')); } catch (e) { return []; }
+      });
+      assert.equal((await outbox()).length, 1, 'the run waits in the page\'s storage');
+
+      // A new build of the site, with the host's scores.json beside it, and the service back.
+      const fresh = newBuild(SITE, path.join(dir, 'site-b'), 'build b');
+      fs.writeFileSync(path.join(dir, 'site-b', 'scores.json'), JSON.stringify({ address }));
+      site.serve(path.join(dir, 'site-b'));
+      await startService();
+      assert.deepEqual(await lookForUpdate(game), { waiting: true }, 'the new build waits');
+      await takeOver(game.context, site.url);
+      // The first tab's answers, and its tries while the service was down.
+      const expected = [...refusals(game), 'error: Failed to load resource: net::ERR_CONNECTION_REFUSED'];
+      await game.newTab(site.url);
+      const script = game.responses.find((r) => new URL(r.url()).pathname === '/talvex.js');
+      assert.ok(script, 'the page loaded the program');
+      assert.equal(sha256(await script.body()), fresh.files['talvex.js'], 'the new build runs');
+
+      const judged = await poll(`${address}/v1/runs/${run}`, (a) => !['started', 'queued', 'claimed'].includes(a.state),
+        'the waiting run to reach the service');
+      assert.ok(judged.claimedWave >= 1, JSON.stringify(judged));
+      assert.deepEqual(await outbox(), [], 'sent, it waits no more');
+      assert.deepEqual(problems(game, expected), [], 'console errors or failed operations');
     } finally {
       await game.close();
     }
