@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +22,11 @@ constexpr size_t kMaxReason = 300;
 
 // In the child, between fork and exec: only async-signal-safe calls.
 [[noreturn]] void exec(const std::string& program, const std::string& logPath, const VerifierLimits& limits,
-                       int out, int err, char* const* env) {
+                       int out, int err, char* const* env, pid_t service) {
+    // A service killed outright takes its verifiers with it instead of leaving them to run out their
+    // limits; one that died before this line leaves a parent of another pid.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != service) _exit(kExecFailed);
     setpgid(0, 0);
     dup2(out, STDOUT_FILENO);
     dup2(err, STDERR_FILENO);
@@ -109,8 +114,9 @@ VerifierAnswer VerifierRunner::run(const std::string& program, const std::string
     std::vector<char*> env;
     for (std::string& e : envText) env.push_back(e.data());
     env.push_back(nullptr);
+    const pid_t service = getpid();
     const pid_t pid = fork();
-    if (pid == 0) exec(program, logPath, limits, out[1], err[1], env.data());
+    if (pid == 0) exec(program, logPath, limits, out[1], err[1], env.data(), service);
     close(out[1]);
     close(err[1]);
     if (pid < 0) {

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 #include <vector>
@@ -155,6 +156,40 @@ TEST(ScoresProgramTest, TheOperatorHidesAnEntryOrANameBesideTheRunningService) {
     const httplib::Result log = service.get("/v1/runs/" + run + "/log");
     ASSERT_TRUE(log);
     EXPECT_EQ(log->status, 200);
+}
+
+// Whether process `pid` has ended (gone, or a zombie left for whoever adopted it).
+bool ended(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    const size_t close = stat.rfind(')');
+    return close == std::string::npos || stat.compare(close + 1, 3, " Z ") == 0;
+}
+
+TEST(ScoresProgramTest, AServiceKilledTakesItsVerifiersWithIt) {
+    TempDir dir;
+    Program service(dir, StandIns::verifier(dir, "slow", "exec sleep 60"));
+    const nlohmann::json id = json(service.post("/v1/identities", ""));
+    const httplib::Headers auth = {{"X-Talvex-Player", id.value("player", "")},
+                                   {"Authorization", "Bearer " + id.value("secret", "")}};
+    const nlohmann::json started = json(service.post("/v1/runs", "", auth));
+    const std::string run = started.value("run", "");
+    const uint64_t seed = std::stoull(started.value("seed", "0"), nullptr, 16);
+    ASSERT_TRUE(service.post("/v1/runs/" + run + "/log?wave=5", StandIns::log(kBuild, seed), auth));
+    ASSERT_EQ(stateAfter(service, run, "claimed"), "claimed");
+    pid_t verifier = -1;
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         verifier < 0 && std::chrono::steady_clock::now() < until;)
+        if ((verifier = service.verifierChild()) < 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(verifier, 0);
+    service.kill(SIGKILL);
+    // Left alone it would sleep on for a minute.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!ended(verifier) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(ended(verifier)) << "the verifier outlived its service";
 }
 
 }  // namespace
