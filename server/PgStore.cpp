@@ -31,6 +31,16 @@ CREATE INDEX IF NOT EXISTS runs_queue ON runs(state, submitted);
 CREATE INDEX IF NOT EXISTS runs_player ON runs(player, state, wave DESC, verified_order);
 )sql";
 
+// Whether the schema is already the newest, asked of the catalogue alone: DDL on tables that other
+// processes are using takes locks that can deadlock with their statements, so a process that finds
+// the schema current runs none.
+constexpr const char* kSchemaIsCurrent = R"sql(
+SELECT to_regclass('runs_player') IS NOT NULL AND to_regclass('offline_runs') IS NOT NULL
+  AND EXISTS (SELECT 1 FROM information_schema.columns WHERE table_name = 'runs' AND column_name = 'hidden')
+  AND EXISTS (SELECT 1 FROM information_schema.columns
+              WHERE table_name = 'players' AND column_name = 'name_hidden')
+)sql";
+
 constexpr const char* kRanked = R"sql(
 WITH best AS (
   SELECT r.nonce, p.public_id, CASE WHEN p.name_hidden = 0 THEN p.name END AS name, r.wave, r.verified_order
@@ -52,15 +62,23 @@ pqxx::connection& PgStore::connection() {
 
 bool PgStore::open(const std::string& conninfo, std::string& why) {
     conninfo_ = conninfo;
-    try {
-        attempt([](pqxx::work& w) {
-            w.exec(kSchema);
-            w.commit();
-        });
-        return true;
-    } catch (const std::exception& e) {
-        why = std::string("cannot open the PostgreSQL database: ") + e.what();
-        return false;
+    for (int tries = 1;; ++tries) {
+        try {
+            attempt([](pqxx::work& w) {
+                if (w.exec(kSchemaIsCurrent)[0][0].as<bool>()) return;
+                w.exec(kSchema);
+                w.commit();
+            });
+            return true;
+        } catch (const pqxx::deadlock_detected&) {
+            // Upgrading beside running processes: the database chose this one to give way.
+            if (tries < kTries) continue;
+            why = "cannot open the PostgreSQL database: its schema deadlocks with other processes";
+            return false;
+        } catch (const std::exception& e) {
+            why = std::string("cannot open the PostgreSQL database: ") + e.what();
+            return false;
+        }
     }
 }
 

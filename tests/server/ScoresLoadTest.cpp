@@ -246,6 +246,9 @@ TEST_P(ScoresLoadTest, AThousandPlayersThroughKillsLoseNothingAndAreListedOnce) 
     note("the verifiers killed");
     for (std::thread& t : clients) t.join();
     note("every player done");
+    // The processes started again are up, or nothing would ever verify what waits.
+    ASSERT_TRUE(d.api().running());
+    ASSERT_TRUE(d.verifying().running()) << "the verifiers' process ended";
 
     // Every submission the service accepted is verified: none lost in a kill, none failed by one.
     EXPECT_EQ(accepted.size(), static_cast<size_t>(kPlayers));

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <pqxx/pqxx>
 #include <thread>
 
+#include "PgStore.h"
 #include "ScoresService.h"
 #include "server/PgCluster.h"
 #include "server/ScoresTestService.h"
@@ -133,6 +135,23 @@ TEST(ScoresPgTest, TheServiceOutlivesTheDatabaseRestarting) {
     // The workers, whose connections died too, verify it.
     EXPECT_EQ(s.judged(after).json.value("state", ""), "verified");
     EXPECT_EQ(s.get("/v1/players/" + ann.player).status, 200);
+}
+
+// A process starting beside busy ones (a worker restarted while the API writes) runs no schema
+// statement on tables in use when the schema is current: such a statement waits for their locks,
+// and can deadlock with them.
+TEST(ScoresPgTest, AProcessStartingBesideBusyOnesTakesNoTableLock) {
+    PgCluster pg;
+    ASSERT_TRUE(pg.running()) << pg.failure();
+    std::string why;
+    PgStore first;
+    ASSERT_TRUE(first.open(pg.conninfo(), why)) << why;
+    pqxx::connection busy(pg.conninfo());
+    pqxx::work writing(busy);
+    writing.exec("LOCK TABLE players, runs IN ROW EXCLUSIVE MODE");
+    PgStore second;
+    EXPECT_TRUE(second.open(pg.conninfo() + " options='-c lock_timeout=2000'", why)) << why;
+    writing.abort();
 }
 
 }  // namespace

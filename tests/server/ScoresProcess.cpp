@@ -52,6 +52,13 @@ void ScoresProcess::kill(int signal) {
     pid_ = -1;
 }
 
+bool ScoresProcess::running() {
+    if (pid_ <= 0) return false;
+    if (waitpid(pid_, nullptr, WNOHANG) == 0) return true;
+    pid_ = -1;
+    return false;
+}
+
 bool ScoresProcess::answers() {
     const httplib::Result r = get("/v1/top");
     return r && r->status == 200;

@@ -21,6 +21,8 @@ public:
     void kill(int signal);
     pid_t pid() const { return pid_; }
     bool answers();
+    // Whether the process has not ended (it is reaped if it has).
+    bool running();
     // A verifier this process is running now (a child of it), or -1.
     pid_t verifierChild() const;
 
