@@ -109,11 +109,13 @@ void RunLogKeeper::runStarts() {
     // The launch's log is this run's, unless the run takes a seed from outside, which a log names
     // from its first session on: such a run's log begins here instead.
     if (recording_ && recording_->held() && external == 0) {
+        if (dropStaleCurrent()) UserData::getInstance()->setRunLogSource(recording_.get());
         recording_->hold(false);
         return;
     }
     // A run left at its extra-chance offer ended without a word: it ends as the next one begins.
     endRecording();
+    dropStaleCurrent();
     if (external != 0)
         eng::Random::seedGameplay(eng::RunSeed::gameplay(external, LogRecording::storeDigestNow()));
     RunStart start;
@@ -127,6 +129,13 @@ void RunLogKeeper::runStarts() {
 }
 
 void RunLogKeeper::runEnds() { endRecording(); }
+
+bool RunLogKeeper::dropStaleCurrent() {
+    UserData* store = UserData::getInstance();
+    if (store->readRunLog(RunLogTable::kCurrent).empty()) return false;
+    store->dropRunLog();
+    return true;
+}
 
 void RunLogKeeper::close() {
     if (recording_) recording_->finish();

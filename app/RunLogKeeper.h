@@ -48,6 +48,9 @@ private:
     void resume(const eng::RunLog& log, const std::string& bytes, const std::string& line);
     void endStoredRun(const eng::RunLog& log);
     void endRecording();
+    // A log the store could not move to the finished slots (its write was lost) goes before the
+    // next run's is appended after it; true when there was one (the log source is stopped then).
+    static bool dropStaleCurrent();
 
     eng::BuildId build_;
     std::unique_ptr<LogRecording> recording_;
