@@ -59,10 +59,19 @@ async function withStoreCopy(page, sql) {
   }
 }
 
+// The last finished run's log as the store keeps it (the RUNLOG table), `bytes` long: what makes the
+// store's file grow as runs are played.
+function finishedLogSql(bytes) {
+  return `CREATE TABLE IF NOT EXISTS RUNLOG(id INTEGER PRIMARY KEY, slot INTEGER NOT NULL, bytes BLOB NOT NULL);
+DELETE FROM RUNLOG WHERE slot = 2;
+INSERT INTO RUNLOG(slot, bytes) VALUES(2, randomblob(${bytes}));`;
+}
+
 // A saved run in progress on wave `stage` with `coin` coins and exactly `dice` ({cell, color, pips})
 // on the board, as the next launch resumes it; with `askRating`, the rating question not yet asked,
-// with `newChance`, the run's extra chance not yet taken.
-function runSql({ stage = 1, coin = 0, dice, askRating = false, newChance = false }) {
+// with `newChance`, the run's extra chance not yet taken; with `logBytes`, a finished run's log that
+// long beside it.
+function runSql({ stage = 1, coin = 0, dice, askRating = false, newChance = false, logBytes = 0 }) {
   const cells = [];
   for (let c = 0; c < CELLS; c++) {
     const d = dice.find((x) => x.cell === c);
@@ -72,7 +81,8 @@ function runSql({ stage = 1, coin = 0, dice, askRating = false, newChance = fals
 UPDATE JINGUENMAN SET DATA = ${VETERAN_BEST} WHERE NAME = 'QBESTSDDA';
 ${askRating ? "UPDATE JINGUENMAN SET DATA = 1 WHERE NAME = 'RATERATE';" : ''}
 ${newChance ? "UPDATE JINGUENMAN SET DATA = 0 WHERE NAME = 'ONEMORE';" : ''}
-UPDATE GRDTBLE SET STAGE = ${stage}, COIN = ${coin}, SPAWNCNT = 1, ${cells.join(', ')} WHERE ID = 0;`;
+UPDATE GRDTBLE SET STAGE = ${stage}, COIN = ${coin}, SPAWNCNT = 1, ${cells.join(', ')} WHERE ID = 0;
+${logBytes > 0 ? finishedLogSql(logBytes) : ''}`;
 }
 
 // Writes the run into the page's store and saves the folder as a completed write of the game would;
@@ -98,4 +108,4 @@ async function readRun(page) {
   return { stage: row.STAGE, coin: row.COIN, spawns: row.SPAWNCNT, dice: dice.sort() };
 }
 
-module.exports = { sqliteMissing, cellCentre, plantRun, readRun };
+module.exports = { sqliteMissing, cellCentre, plantRun, readRun, readStoreFile };

@@ -32,43 +32,17 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
         S.channel.postMessage('opened');
     }
     var genFile = S.dir + '/.generation';
+    var copy = new TalvexStorageCopy(S.mirrorKey, S.dir, genFile);
+    copy.watch();
     var mirrorFailing = false;
     var warn = function(what, e) {
         var line = what + ': ' + e;
         S.mirrorErrors.push(line);
         console.warn('talvex storage: ' + line);
     };
-    var files = function(path, out) {
-        FS.readdir(path).forEach(function(name) {
-            if (name === '.' || name === '..') return;
-            var full = path + '/' + name;
-            var mode = FS.stat(full).mode;
-            if (FS.isDir(mode)) files(full, out);
-            else if (FS.isFile(mode) && full !== genFile) out.push(full);
-        });
-        return out;
-    };
-    var toBase64 = function(bytes) {
-        var text = "";
-        for (var i = 0; i < bytes.length; i += 0x8000)
-            text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-        return btoa(text);
-    };
-    var fromBase64 = function(text, size) {
-        var raw = atob(text);
-        if (raw.length !== size) throw new Error('size ' + raw.length + ' instead of ' + size);
-        var bytes = new Uint8Array(size);
-        for (var i = 0; i < size; i++) bytes[i] = raw.charCodeAt(i);
-        return bytes;
-    };
     var writeMirror = function() {
         try {
-            var copy = { generation: S.generation, files: {} };
-            files(S.dir, []).forEach(function(full) {
-                var bytes = FS.readFile(full);
-                copy.files[full.slice(S.dir.length + 1)] = { size: bytes.length, data: toBase64(bytes) };
-            });
-            localStorage.setItem(S.mirrorKey, JSON.stringify(copy));
+            copy.write(S.generation);
             S.mirrored = S.generation;
             mirrorFailing = false;
         } catch (e) {
@@ -84,17 +58,8 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
             warn('localStorage', e);
             return null;
         }
-        if (text === null) return null;
         try {
-            var copy = JSON.parse(text);
-            if (!copy || !Number.isSafeInteger(copy.generation) || copy.generation < 1 ||
-                !copy.files || typeof copy.files !== 'object') throw new Error('no generation or no files');
-            var out = {};
-            Object.keys(copy.files).forEach(function(name) {
-                if (name === "" || name[0] === '/' || name.split('/').indexOf('..') >= 0) throw new Error('file name ' + name);
-                out[name] = fromBase64(copy.files[name].data, copy.files[name].size);
-            });
-            return { generation: copy.generation, files: out };
+            return copy.parse(text);
         } catch (e) {
             warn('damaged localStorage copy ignored', e);
             return null;
@@ -108,14 +73,14 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
             return 0;
         }
     };
-    var restore = function(copy) {
-        files(S.dir, []).forEach(function(full) { FS.unlink(full); });
-        Object.keys(copy.files).forEach(function(name) {
+    var restore = function(saved) {
+        copy.list().forEach(function(name) { FS.unlink(S.dir + '/' + name); });
+        Object.keys(saved.files).forEach(function(name) {
             var full = S.dir + '/' + name;
             FS.mkdirTree(full.slice(0, full.lastIndexOf('/')));
-            FS.writeFile(full, copy.files[name]);
+            FS.writeFile(full, saved.files[name]);
         });
-        FS.writeFile(genFile, String(copy.generation));
+        FS.writeFile(genFile, String(saved.generation));
     };
     // What IndexedDB holds after the load or the last completed save: path -> modification time,
     // and when those times were read (a file written in that very millisecond may have changed since).
@@ -245,18 +210,23 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
         S.loaded = ok;
         S.generation = readGeneration();
         remember();
-        var copy = readMirror();
-        if (copy && copy.generation > S.generation) {
+        var saved = readMirror();
+        if (saved && saved.generation > S.generation) {
             try {
-                restore(copy);
-                S.generation = copy.generation;
+                restore(saved);
+                S.generation = saved.generation;
                 S.restored = true;
                 if (S.loaded) sync();
             } catch (e) {
                 warn('restoring the localStorage copy', e);
             }
         }
-        S.mirrored = copy ? copy.generation : 0;
+        S.mirrored = saved ? saved.generation : 0;
+        // A localStorage that cannot be read has no pages to keep; the first save's copy says so.
+        try {
+            copy.adopt(saved, S.generation);
+        } catch (e) {
+        }
         S.ready = true;
         Module._talvex_storage_loaded(ok ? 1 : 0);
     };

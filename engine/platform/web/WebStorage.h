@@ -8,8 +8,10 @@
 // it, so saves never overlap and the last one always covers the newest files. Since writing to
 // IndexedDB is asynchronous and a closed tab cuts it short, each save also copies the folder
 // synchronously into localStorage under a generation number that is kept in the folder too; load()
-// puts the copy's files back when its generation is newer than IndexedDB's. A copy that cannot be
-// written or read (no localStorage, quota, damage) is logged and left out.
+// puts the copy's files back when its generation is newer than IndexedDB's. The copy is kept in
+// pages, and a save writes only the pages it changed (WebStorageCopy.js), so a store that grows with
+// its run's log makes no save dearer. A copy that cannot be written or read (no localStorage, quota,
+// damage) is logged and left out.
 // The page's JavaScript sees the progress as Module.talvexStorage (loaded, saves done, saving,
 // pending, errors; generation, kept: the newest generation IndexedDB holds for sure, failing: the
 // newest save reached neither; mirrored, mirrorErrors, restored for the copy).
