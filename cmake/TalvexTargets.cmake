@@ -232,9 +232,12 @@ function(_talvex_backend_web)
   talvex_module(talvex_engine_web FOLDER engine/platform/web
     SOURCES WebAudio.cpp WebHttpClient.cpp WebInput.cpp WebPage.cpp WebPlatform.cpp WebScreenLock.cpp WebStorage.cpp
     LINKS talvex_engine_gl talvex_engine_audio)
-  # The storage's localStorage copy is page-side code of its own, put before the program's glue.
-  target_link_options(talvex_engine_web INTERFACE
-    "SHELL:--pre-js ${TALVEX_ROOT}/engine/platform/web/WebStorageCopy.js")
+  # The storage's localStorage copy is page-side code of its own, put before the program's glue (the
+  # layer map's record of this module makes no target).
+  if(TARGET talvex_engine_web)
+    target_link_options(talvex_engine_web INTERFACE
+      "SHELL:--pre-js ${TALVEX_ROOT}/engine/platform/web/WebStorageCopy.js")
+  endif()
 endfunction()
 
 # The Android host's backend: the surface the host hands over, its input and sound, the Java VM. An
