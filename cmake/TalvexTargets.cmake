@@ -232,11 +232,13 @@ function(_talvex_backend_web)
   talvex_module(talvex_engine_web FOLDER engine/platform/web
     SOURCES WebAudio.cpp WebHttpClient.cpp WebInput.cpp WebPage.cpp WebPlatform.cpp WebScreenLock.cpp WebStorage.cpp
     LINKS talvex_engine_gl talvex_engine_audio)
-  # The storage's localStorage copy is page-side code of its own, put before the program's glue (the
-  # layer map's record of this module makes no target).
+  # The storage's pages in IndexedDB and localStorage are page-side code of their own, put before the
+  # program's glue (the layer map's record of this module makes no target).
   if(TARGET talvex_engine_web)
-    target_link_options(talvex_engine_web INTERFACE
-      "SHELL:--pre-js ${TALVEX_ROOT}/engine/platform/web/WebStorageCopy.js")
+    foreach(script WebStoragePages.js WebStorageFolder.js WebStorageCopy.js)
+      target_link_options(talvex_engine_web INTERFACE
+        "SHELL:--pre-js ${TALVEX_ROOT}/engine/platform/web/${script}")
+    endforeach()
   endif()
 endfunction()
 

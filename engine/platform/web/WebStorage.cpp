@@ -8,11 +8,12 @@
 // so IndexedDB knows the number of what it holds, and into the localStorage copy. The copy counts
 // only when it is newer than what IndexedDB gave: an old one never rolls newer files back.
 //
-// IDBFS loads the folder, but saves go through the page's own writer: IDBFS reads IndexedDB's list
-// of files before each write (a second transaction in the window where a killed browser loses the
-// move), asks for no durability, and loses its errors (an aborted transaction never calls back).
-// The writer puts the files changed since the last completed save in one strict transaction, so a
-// save counts as kept once the browser has it on disk, and a failure rolls the whole save back.
+// The folder is mounted as IDBFS, but loaded and saved by the page's own code (WebStorageFolder.js):
+// IDBFS reads IndexedDB's list of files before each write (a second transaction in the window where a
+// killed browser loses the move), asks for no durability, loses its errors (an aborted transaction
+// never calls back) and writes each changed file whole. The page's writer puts the pages changed
+// since the last completed save in one strict transaction, so a save counts as kept once the browser
+// has it on disk, a failure rolls the whole save back, and its cost does not grow with the file.
 // clang-format off
 EM_JS(void, talvex_storage_load, (const char* dir), {
     var S = Module.talvexStorage = {
@@ -32,8 +33,9 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
         S.channel.postMessage('opened');
     }
     var genFile = S.dir + '/.generation';
+    TalvexPageMarks.watch();
+    var folder = new TalvexIndexedFolder(S.dir);
     var copy = new TalvexStorageCopy(S.mirrorKey, S.dir, genFile);
-    copy.watch();
     var mirrorFailing = false;
     var warn = function(what, e) {
         var line = what + ': ' + e;
@@ -59,7 +61,7 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
             return null;
         }
         try {
-            return copy.parse(text);
+            return copy.parse(text, S.generation);
         } catch (e) {
             warn('damaged localStorage copy ignored', e);
             return null;
@@ -82,85 +84,17 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
         });
         FS.writeFile(genFile, String(saved.generation));
     };
-    // What IndexedDB holds after the load or the last completed save: path -> modification time,
-    // and when those times were read (a file written in that very millisecond may have changed since).
-    // Nothing after a failed save, so that the next one writes every file again.
-    var known = {};
-    var knownAt = 0;
-    var localTimes = function() {
-        var out = {};
-        var walk = function(path) {
-            FS.readdir(path).forEach(function(name) {
-                if (name === '.' || name === '..') return;
-                var full = path + '/' + name;
-                var stat = FS.stat(full);
-                out[full] = stat.mtime.getTime();
-                if (FS.isDir(stat.mode)) walk(full);
-            });
-        };
-        walk(S.dir);
-        return out;
-    };
-    var remember = function() {
-        known = localTimes();
-        knownAt = Date.now();
-    };
-    var changed = function(path, times) {
-        return known[path] !== times[path] || times[path] >= knownAt;
-    };
-    // The entries are IDBFS's own, so that its load reads them back.
-    var writeIndexedDB = function(db, done) {
-        var times = localTimes(), at = Date.now(), tx;
-        var settled = false;
-        var finish = function(err) {
-            if (settled) return;
-            settled = true;
-            done(err);
-        };
-        try {
-            tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite', { durability: 'strict' });
-            tx.oncomplete = function() {
-                known = times;
-                knownAt = at;
-                finish(null);
-            };
-            tx.onabort = function() { finish(tx.error || new Error('the save was aborted')); };
-            var store = tx.objectStore(IDBFS.DB_STORE_NAME);
-            Object.keys(times).sort().forEach(function(path) {
-                if (!changed(path, times)) return;
-                IDBFS.loadLocalEntry(path, function(err, entry) {
-                    if (err) throw err;
-                    store.put(entry, path);
-                });
-            });
-            // Read in the same transaction, so what it deletes is what IndexedDB holds.
-            store.getAllKeys().onsuccess = function(e) {
-                e.target.result.forEach(function(path) {
-                    if (!(path in times)) store.delete(path);
-                });
-            };
-        } catch (e) {
-            try {
-                if (tx) tx.abort();
-            } catch (ignored) {
-            }
-            finish(e);
-        }
-    };
-    var loadIDBFS = IDBFS.syncfs;
     IDBFS.syncfs = function(mount, populate, done) {
-        if (populate) return loadIDBFS(mount, populate, done);
         // After a failure the connection is opened anew: the browser may have closed it (site data
         // cleared or blocked while the game runs), and IDBFS would hand back the dead one.
         var failed = function(err) {
-            if (err) {
-                delete IDBFS.dbs[mount.mountpoint];
-                known = {};
-            }
+            if (err) delete IDBFS.dbs[mount.mountpoint];
             done(err);
         };
         IDBFS.getDB(mount.mountpoint, function(err, db) {
-            if (err) failed(err); else writeIndexedDB(db, failed);
+            if (err) failed(err);
+            else if (populate) folder.load(db, failed);
+            else folder.write(db, failed);
         });
     };
     // Kept: IndexedDB or the localStorage copy holds the newest save; the game tells the player
@@ -209,7 +143,6 @@ EM_JS(void, talvex_storage_load, (const char* dir), {
     var finish = function(ok) {
         S.loaded = ok;
         S.generation = readGeneration();
-        remember();
         var saved = readMirror();
         if (saved && saved.generation > S.generation) {
             try {

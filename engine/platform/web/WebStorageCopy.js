@@ -6,10 +6,10 @@
 // that wrote it; an entry is never rewritten, only dropped once no copy names it. The copy itself is
 // one entry under `key`: the generation and, for each file, its size and the generation of each of
 // its pages. It is written last, in one setItem, so a save cut short leaves the previous copy whole,
-// and a page is written again only when a write of the file touched it (MEMFS's write and resize,
-// watched below) or its length changed. The copies of earlier builds (the files whole, in base64, in
-// that one entry) are still read; the first save replaces them.
-/* global FS, MEMFS */
+// and a page is written again only when a write of the file touched it (TalvexPageMarks) or its
+// length changed. The copies of earlier builds (the files whole, in base64, in that one entry) are
+// still read; the first save replaces them.
+/* global FS, MEMFS, TalvexPageMarks */
 'use strict';
 
 function TalvexStorageCopy(key, dir, skip) {
@@ -19,11 +19,10 @@ function TalvexStorageCopy(key, dir, skip) {
   this.skip = skip;
   // What the copy in localStorage holds: name -> { node: the file's node id, size, pages: generations }.
   this.files = {};
-  // Pages written since that copy: node id -> { page index: true }.
-  this.dirty = {};
+  // Pages written since that copy (TalvexPageMarks).
+  this.marks = new TalvexPageMarks(dir);
 }
 
-TalvexStorageCopy.PAGE = 4096;
 TalvexStorageCopy.FORMAT = 2;
 
 TalvexStorageCopy.toBase64 = function(bytes) {
@@ -40,33 +39,8 @@ TalvexStorageCopy.fromBase64 = function(text, size) {
   return bytes;
 };
 
-TalvexStorageCopy.pageLength = function(size, index) {
-  return Math.max(0, Math.min(TalvexStorageCopy.PAGE, size - index * TalvexStorageCopy.PAGE));
-};
-
 TalvexStorageCopy.checkName = function(name) {
   if (name === '' || name[0] === '/' || name.split('/').indexOf('..') >= 0) throw new Error('file name ' + name);
-};
-
-// Every write and resize of a file of the folder marks the pages it touched; nothing else changes a
-// file's bytes in MEMFS (msync and allocate go through these too).
-TalvexStorageCopy.prototype.watch = function() {
-  var self = this, ops = MEMFS.ops_table.file;
-  var write = ops.stream.write, setattr = ops.node.setattr;
-  ops.stream.write = function(stream, buffer, offset, length, position) {
-    self.touch(stream.node, position, position + length);
-    return write.apply(this, arguments);
-  };
-  ops.node.setattr = function(node, attr) {
-    if (attr.size !== undefined && attr.size !== null) self.touch(node, Math.min(attr.size, node.usedBytes), Math.max(attr.size, node.usedBytes));
-    return setattr.apply(this, arguments);
-  };
-};
-
-TalvexStorageCopy.prototype.touch = function(node, from, to) {
-  if (to <= from || !node.mount || node.mount.mountpoint !== this.dir) return;
-  var pages = this.dirty[node.id] || (this.dirty[node.id] = {});
-  for (var i = Math.floor(from / TalvexStorageCopy.PAGE); i * TalvexStorageCopy.PAGE < to; i++) pages[i] = true;
 };
 
 // The folder's files as names relative to it.
@@ -96,13 +70,19 @@ TalvexStorageCopy.prototype.fileKeys = function(name, file) {
 
 // The copy in localStorage from the text of its entry: { generation, files: name -> bytes, pages:
 // what it names } or null when there is none. Throws when it is damaged (unreadable, a page missing or
-// of the wrong size).
-TalvexStorageCopy.prototype.parse = function(text) {
+// of the wrong size), unless it is no newer than generation `held` (the folder's): such a copy is
+// never put back, and one whose pages cannot be read has none to keep.
+TalvexStorageCopy.prototype.parse = function(text, held) {
   if (text === null) return null;
   var copy = JSON.parse(text);
   if (!copy || !Number.isSafeInteger(copy.generation) || copy.generation < 1 ||
       !copy.files || typeof copy.files !== 'object') throw new Error('no generation or no files');
-  return copy.format === TalvexStorageCopy.FORMAT ? this.readPages(copy) : this.readWhole(copy);
+  try {
+    return copy.format === TalvexStorageCopy.FORMAT ? this.readPages(copy) : this.readWhole(copy);
+  } catch (e) {
+    if (copy.generation > held) throw e;
+    return { generation: copy.generation, files: {}, pages: {} };
+  }
 };
 
 TalvexStorageCopy.prototype.readWhole = function(copy) {
@@ -120,12 +100,12 @@ TalvexStorageCopy.prototype.readPages = function(copy) {
     TalvexStorageCopy.checkName(name);
     var file = copy.files[name];
     if (!Number.isSafeInteger(file.size) || file.size < 0 || !Array.isArray(file.pages) ||
-        file.pages.length !== Math.ceil(file.size / TalvexStorageCopy.PAGE)) throw new Error('pages of ' + name);
+        file.pages.length !== TalvexPageMarks.pageCount(file.size)) throw new Error('pages of ' + name);
     var bytes = new Uint8Array(file.size);
     file.pages.forEach(function(generation, index) {
       var text = localStorage.getItem(self.pageKey(name, index, generation));
       if (text === null) throw new Error('page ' + index + ' of ' + name + ' is missing');
-      bytes.set(TalvexStorageCopy.fromBase64(text, TalvexStorageCopy.pageLength(file.size, index)), index * TalvexStorageCopy.PAGE);
+      bytes.set(TalvexStorageCopy.fromBase64(text, TalvexPageMarks.pageLength(file.size, index)), index * TalvexPageMarks.PAGE);
     });
     out[name] = bytes;
   });
@@ -139,7 +119,7 @@ TalvexStorageCopy.prototype.readPages = function(copy) {
 TalvexStorageCopy.prototype.adopt = function(copy, generation) {
   var self = this;
   this.files = {};
-  this.dirty = {};
+  this.marks.clear();
   var names = copy ? Object.keys(copy.pages) : [];
   names.forEach(function(name) {
     var file = copy.pages[name], node = null;
@@ -155,15 +135,15 @@ TalvexStorageCopy.prototype.adopt = function(copy, generation) {
 
 TalvexStorageCopy.prototype.compare = function(node, copied) {
   var now = MEMFS.getFileDataAsTypedArray(node), pages = {};
-  var count = Math.ceil(Math.max(now.length, copied.length) / TalvexStorageCopy.PAGE);
+  var count = Math.ceil(Math.max(now.length, copied.length) / TalvexPageMarks.PAGE);
   for (var i = 0; i < count; i++) {
-    var a = now.subarray(i * TalvexStorageCopy.PAGE, (i + 1) * TalvexStorageCopy.PAGE);
-    var b = copied.subarray(i * TalvexStorageCopy.PAGE, (i + 1) * TalvexStorageCopy.PAGE);
+    var a = now.subarray(i * TalvexPageMarks.PAGE, (i + 1) * TalvexPageMarks.PAGE);
+    var b = copied.subarray(i * TalvexPageMarks.PAGE, (i + 1) * TalvexPageMarks.PAGE);
     var same = a.length === b.length;
     for (var j = 0; same && j < a.length; j++) same = a[j] === b[j];
     if (!same) pages[i] = true;
   }
-  this.dirty[node.id] = pages;
+  this.marks.pages[node.id] = pages;
 };
 
 TalvexStorageCopy.prototype.sweep = function(generation) {
@@ -201,7 +181,7 @@ TalvexStorageCopy.prototype.write = function(generation) {
     throw e;
   }
   this.files = next;
-  this.dirty = {};
+  this.marks.clear();
   dropped.forEach(function(k) { localStorage.removeItem(k); });
 };
 
@@ -210,16 +190,16 @@ TalvexStorageCopy.prototype.writeFile = function(name, generation, added, droppe
   var bytes = MEMFS.getFileDataAsTypedArray(node);
   var old = this.files[name], size = bytes.length;
   var kept = old && old.node === node.id ? old : null;
-  var dirty = (kept && this.dirty[node.id]) || {};
+  var dirty = (kept && this.marks.pages[node.id]) || {};
   var pages = [];
-  for (var i = 0; i * TalvexStorageCopy.PAGE < size; i++) {
-    var length = TalvexStorageCopy.pageLength(size, i);
-    if (kept && i < kept.pages.length && !dirty[i] && TalvexStorageCopy.pageLength(kept.size, i) === length) {
+  for (var i = 0; i * TalvexPageMarks.PAGE < size; i++) {
+    var length = TalvexPageMarks.pageLength(size, i);
+    if (kept && i < kept.pages.length && !dirty[i] && TalvexPageMarks.pageLength(kept.size, i) === length) {
       pages.push(kept.pages[i]);
       continue;
     }
     var k = this.pageKey(name, i, generation);
-    localStorage.setItem(k, TalvexStorageCopy.toBase64(bytes.subarray(i * TalvexStorageCopy.PAGE, i * TalvexStorageCopy.PAGE + length)));
+    localStorage.setItem(k, TalvexStorageCopy.toBase64(bytes.subarray(i * TalvexPageMarks.PAGE, i * TalvexPageMarks.PAGE + length)));
     added.push(k);
     pages.push(generation);
   }

@@ -1,7 +1,8 @@
-// The localStorage copy of the game's folder is written a page at a time: a save writes what it
-// changed, so its cost does not grow with the store's file (which grows with the runs' logs), and the
-// copy still brings back exactly the newest state after saves that never reached IndexedDB. A copy
-// written by earlier builds (the files whole) still brings its run back, and the next save replaces it.
+// The game's folder is saved a page at a time, to IndexedDB and to its copy in localStorage: a save
+// writes what it changed, so its cost does not grow with the store's file (which grows with the runs'
+// logs), and either of them alone still brings back exactly the newest state. What earlier builds
+// saved whole (IDBFS's entries, a localStorage copy of whole files) still brings its run back, and the
+// next save replaces it.
 //
 // Environment as storage.test.js.
 'use strict';
@@ -22,14 +23,58 @@ const PAGE_CHARS = Math.ceil(PAGE / 3) * 4;
 // A save's changes touch a few pages of the store's file (the header, the run's row, their b-tree).
 const PAGES_A_SAVE_MAY_WRITE = 12;
 
-// Counts what the page hands localStorage, installed before the page's own scripts.
+// Counts what the page hands localStorage (characters) and IndexedDB (bytes of files), installed
+// before the page's own scripts.
 function countWrites() {
-  const real = Storage.prototype.setItem;
-  window.talvexCopyWrites = 0;
+  const setItem = Storage.prototype.setItem, put = IDBObjectStore.prototype.put;
+  window.talvexWrites = { chars: 0, bytes: 0 };
   Storage.prototype.setItem = function(key, value) {
-    window.talvexCopyWrites += String(key).length + String(value).length;
-    return real.call(this, key, value);
+    window.talvexWrites.chars += String(key).length + String(value).length;
+    return setItem.call(this, key, value);
   };
+  IDBObjectStore.prototype.put = function(value, key) {
+    const bytes = value instanceof Uint8Array ? value : value && value.contents;
+    if (bytes) window.talvexWrites.bytes += bytes.buffer.byteLength;
+    return put.call(this, value, key);
+  };
+}
+
+function dropCopy(key) {
+  localStorage.removeItem(key);
+}
+
+// The folder as earlier builds saved it to IndexedDB: IDBFS's entries, each file whole, written over
+// whatever the database holds.
+function saveWhole(files) {
+  return new Promise((resolve, reject) => {
+    const open = indexedDB.open('/data');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const tx = open.result.transaction(['FILE_DATA'], 'readwrite');
+      const store = tx.objectStore('FILE_DATA');
+      store.clear();
+      for (const [path, { mode, bytes }] of Object.entries(files)) {
+        const entry = { timestamp: new Date(), mode };
+        if (bytes) entry.contents = Uint8Array.from(bytes);
+        store.put(entry, path);
+      }
+      tx.oncomplete = () => { open.result.close(); resolve(); };
+      tx.onabort = () => reject(tx.error);
+    };
+  });
+}
+
+// The folder's directories and files as saveWhole takes them.
+function folderFiles() {
+  const FS = Module.FS, out = {};
+  const walk = (dir) => FS.readdir(dir).forEach((name) => {
+    if (name === '.' || name === '..') return;
+    const full = `${dir}/${name}`, mode = FS.stat(full).mode;
+    out[full] = { mode, bytes: FS.isDir(mode) ? null : Array.from(FS.readFile(full)) };
+    if (FS.isDir(mode)) walk(full);
+  });
+  walk(Module.talvexStorage.dir);
+  return out;
 }
 
 function neverSaveToIndexedDB() {
@@ -43,20 +88,21 @@ const TWO_MOVES = [
   {
     what: 'purchase',
     async play(game) {
-      const spawn = button(await game.state(), 'texture/ui/spawnbtn');
+      const before = await game.state();
+      const spawn = button(before, 'texture/ui/spawnbtn');
       await game.tap(spawn.x, spawn.y);
-      return game.waitFor('the bought die', (s) => s.board.length === 2, 5000);
+      return game.waitFor('the bought die', (s) => s.board.length === before.board.length + 1, 5000);
     },
   },
 ];
 
-// The characters the copy of one move's save wrote to localStorage.
-async function copiedChars(game, play) {
+// What one move's save wrote: { chars } to localStorage and { bytes } to IndexedDB.
+async function savedWrites(game, play) {
   const { generation } = await game.storage();
-  await game.page.evaluate(() => { window.talvexCopyWrites = 0; });
+  await game.page.evaluate(() => { window.talvexWrites = { chars: 0, bytes: 0 }; });
   await play(game);
-  await game.page.waitForFunction((g) => Module.talvexStorage.mirrored > g, generation, { timeout: 10000 });
-  return game.page.evaluate(() => window.talvexCopyWrites);
+  await game.page.waitForFunction((g) => Module.talvexStorage.kept > g && Module.talvexStorage.mirrored > g, generation, { timeout: 10000 });
+  return game.page.evaluate(() => window.talvexWrites);
 }
 
 // The folder as an earlier build copied it to localStorage: each file whole, in base64, numbered
@@ -90,20 +136,31 @@ const STORES = [
   { what: 'a store that holds a finished run\'s long log', logBytes: 1 << 20 },
 ];
 
-describe('a save copies to localStorage only the pages it changed', { skip }, () => {
+describe('a save writes to IndexedDB and localStorage only the pages it changed', { skip }, () => {
   for (const { what, logBytes } of STORES) {
-    it(`with ${what}, and the copy of saves IndexedDB never had brings the newest state back`, async () => {
+    it(`with ${what}; IndexedDB alone and the copy alone each bring the newest state back`, async () => {
       const game = await GamePage.open(browser, site.url, PHONE, { script: countWrites });
       try {
         await resumeRun(game, { ...MERGE_AND_BUY, logBytes });
+        const { mirrorKey } = await game.storage();
         const fileBytes = (await readStoreFile(game.page)).length;
         assert.ok(fileBytes > logBytes, 'the log is in the store');
-        await game.page.evaluate(neverSaveToIndexedDB);
         for (const { what: move, play } of TWO_MOVES) {
-          const chars = await copiedChars(game, play);
+          const { chars, bytes } = await savedWrites(game, play);
           assert.ok(chars <= PAGES_A_SAVE_MAY_WRITE * PAGE_CHARS + fileBytes / PAGE * 8,
             `a ${move} of a store of ${fileBytes} bytes copied ${chars} characters`);
+          assert.ok(bytes <= PAGES_A_SAVE_MAY_WRITE * PAGE, `a ${move} of a store of ${fileBytes} bytes put ${bytes} bytes`);
         }
+        const saved = runOf(await game.state());
+        await game.newTab(site.url, { script: dropCopy, arg: mirrorKey });
+        assert.deepEqual(runOf(await waitForBattle(game, 'the battle from IndexedDB alone')), saved);
+
+        await game.newTab(site.url);
+        await waitForBattle(game, 'the battle in a new tab');
+        await game.page.evaluate(neverSaveToIndexedDB);
+        const { generation } = await game.storage();
+        await TWO_MOVES[1].play(game);
+        await game.page.waitForFunction((g) => Module.talvexStorage.mirrored > g, generation, { timeout: 10000 });
         const moved = runOf(await game.state());
         const stored = await readRun(game.page);
         await game.load();
@@ -144,6 +201,31 @@ describe('a copy that an earlier build wrote whole', { skip }, () => {
       const storage = await game.storage();
       assert.equal(storage.restored, true, 'the state came from the copy of pages');
       assert.deepEqual(storage.mirrorErrors, []);
+      assert.deepEqual(game.problems, [], 'console errors or failed operations');
+    } finally {
+      await game.close();
+    }
+  });
+});
+
+describe('a folder that an earlier build saved to IndexedDB whole', { skip }, () => {
+  it('brings its run back, and the next save puts it in pages that bring the newest state back', async () => {
+    const game = await openRun(browser, site.url, MERGE_AND_BUY);
+    try {
+      const planted = runOf(await game.state());
+      const { mirrorKey, saves } = await game.storage();
+      const files = await game.page.evaluate(folderFiles);
+      await MOVES.merge(game);
+      await game.storageSettled(saves);
+      await game.page.evaluate(saveWhole, files);
+      await game.newTab(site.url, { script: dropCopy, arg: mirrorKey });
+      assert.deepEqual(runOf(await waitForBattle(game, 'the battle from whole files')), planted);
+
+      const { saves: loaded } = await game.storage();
+      const bought = runOf(await MOVES.buy(game));
+      await game.storageSettled(loaded);
+      await game.newTab(site.url, { script: dropCopy, arg: mirrorKey });
+      assert.deepEqual(runOf(await waitForBattle(game, 'the battle from pages')), bought);
       assert.deepEqual(game.problems, [], 'console errors or failed operations');
     } finally {
       await game.close();
