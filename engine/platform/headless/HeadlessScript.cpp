@@ -64,8 +64,9 @@ bool HeadlessScript::parseNumber(const std::string& s, double& out) {
 
 namespace {
 
-// A token shown in a message: printable ASCII as is, other bytes escaped, long ones cut.
-std::string quoted(const std::string& s) {
+// A token shown in a message: printable ASCII as is, other bytes escaped, long ones cut. Not named
+// `quoted`: for a std::string argument libc++ (emscripten's) finds std::quoted as well.
+std::string inQuotes(const std::string& s) {
     static const char* hex = "0123456789abcdef";
     std::string out = "'";
     for (size_t i = 0; i < s.size() && i < 40; ++i) {
@@ -145,15 +146,15 @@ bool HeadlessScript::parseLine(const std::string& raw, int number, double frameS
     if (tok.empty()) return true;
 
     double time = 0;
-    if (!parseNumber(tok[0], time)) return fail(number, "bad time " + quoted(tok[0]));
-    if (time < 0) return fail(number, "negative time " + quoted(tok[0]));
+    if (!parseNumber(tok[0], time)) return fail(number, "bad time " + inQuotes(tok[0]));
+    if (time < 0) return fail(number, "negative time " + inQuotes(tok[0]));
     if (tok.size() < 2) return fail(number, "missing command after the time");
 
     const std::string& cmd = tok[1];
     const Arity* arity = nullptr;
     for (const Arity& a : kCommands)
         if (cmd == a.name) arity = &a;
-    if (!arity) return fail(number, "unknown command " + quoted(cmd));
+    if (!arity) return fail(number, "unknown command " + inQuotes(cmd));
     size_t argc = tok.size() - 2;
     if (argc < arity->min || argc > arity->max) {
         std::string want = std::to_string(arity->min);
@@ -191,7 +192,7 @@ bool HeadlessScript::parseLine(const std::string& raw, int number, double frameS
 
     double v[5] = {0, 0, 0, 0, kDragDefault};
     for (size_t i = 0; i < argc; ++i)
-        if (!parseNumber(tok[2 + i], v[i])) return fail(number, "bad number " + quoted(tok[2 + i]));
+        if (!parseNumber(tok[2 + i], v[i])) return fail(number, "bad number " + inQuotes(tok[2 + i]));
 
     auto touch = [&](ScriptEvent::Kind kind, double t, int id, double x, double y) {
         ScriptEvent e = ev;
@@ -213,7 +214,7 @@ bool HeadlessScript::parseLine(const std::string& raw, int number, double frameS
         touch(ScriptEvent::Kind::TouchUp, time, 0, v[0], v[1]);
     } else {  // drag
         double duration = v[4];
-        if (duration < 0) return fail(number, "negative drag duration " + quoted(tok[6]));
+        if (duration < 0) return fail(number, "negative drag duration " + inQuotes(tok[6]));
         int id = nextTouchId_++;
         double steps = std::ceil(duration / frameStep);
         int moves = static_cast<int>(std::clamp(steps, 1.0, static_cast<double>(kMaxDragMoves)));
