@@ -177,6 +177,27 @@ describe('a save writes to IndexedDB and localStorage only the pages it changed'
   }
 });
 
+describe('localStorage cleared while the game runs', { skip }, () => {
+  it('gets a whole copy again from the next save, which brings the newest state back', async () => {
+    const game = await openRun(browser, site.url, MERGE_AND_BUY);
+    try {
+      const origin = new URL(game.page.url()).origin;
+      await game.cdp.send('Storage.clearDataForOrigin', { origin, storageTypes: 'local_storage' });
+      await game.page.evaluate(neverSaveToIndexedDB);
+      const { generation } = await game.storage();
+      const merged = runOf(await MOVES.merge(game));
+      await game.page.waitForFunction((g) => Module.talvexStorage.mirrored > g, generation, { timeout: 10000 });
+      await game.load();
+      assert.deepEqual(runOf(await waitForBattle(game, 'the battle after a reload')), merged);
+      const storage = await game.storage();
+      assert.equal(storage.restored, true, 'the state came from the localStorage copy');
+      assert.deepEqual(storage.mirrorErrors, []);
+    } finally {
+      await game.close();
+    }
+  });
+});
+
 describe('a copy that an earlier build wrote whole', { skip }, () => {
   it('brings its run back, and the next save replaces it with one of pages that is kept up to date', async () => {
     const game = await openRun(browser, site.url, MERGE_AND_BUY);

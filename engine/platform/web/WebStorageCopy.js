@@ -21,6 +21,9 @@ function TalvexStorageCopy(key, dir, skip) {
   this.files = {};
   // Pages written since that copy (TalvexPageMarks).
   this.marks = new TalvexPageMarks(dir);
+  // localStorage's length after the copy was written: another length means entries went (site data
+  // cleared, another tab) or came, and the next save looks for the pages it keeps.
+  this.length = -1;
 }
 
 TalvexStorageCopy.FORMAT = 2;
@@ -131,6 +134,17 @@ TalvexStorageCopy.prototype.adopt = function(copy, generation) {
     if (node) self.compare(node, copy.files[name]);
   });
   this.sweep(generation);
+  this.length = localStorage.length;
+};
+
+// Marks for writing again the pages of the copy that localStorage no longer holds.
+TalvexStorageCopy.prototype.recheck = function() {
+  for (var name in this.files) {
+    var file = this.files[name], marks = this.marks.pages[file.node] || (this.marks.pages[file.node] = {});
+    this.fileKeys(name, file).forEach(function(k, index) {
+      if (!Object.prototype.hasOwnProperty.call(localStorage, k)) marks[index] = true;
+    });
+  }
 };
 
 TalvexStorageCopy.prototype.compare = function(node, copied) {
@@ -161,6 +175,7 @@ TalvexStorageCopy.prototype.sweep = function(generation) {
 // On a failure (a full quota) the pages it wrote go again and the previous copy stays; throws then.
 TalvexStorageCopy.prototype.write = function(generation) {
   var self = this, next = {}, added = [], dropped = [];
+  if (localStorage.length !== this.length) this.recheck();
   try {
     this.list().forEach(function(name) {
       next[name] = self.writeFile(name, generation, added, dropped);
@@ -183,6 +198,7 @@ TalvexStorageCopy.prototype.write = function(generation) {
   this.files = next;
   this.marks.clear();
   dropped.forEach(function(k) { localStorage.removeItem(k); });
+  this.length = localStorage.length;
 };
 
 TalvexStorageCopy.prototype.writeFile = function(name, generation, added, dropped) {
