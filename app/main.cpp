@@ -30,7 +30,9 @@
 #include "engine/base/AtomicFile.h"
 #include "engine/base/FolderLock.h"
 #include "engine/platform/headless/HeadlessScript.h"
+#ifdef TALVEX_HAS_NET
 #include "engine/platform/net/HttplibClient.h"
+#endif
 #include "model/AssetCheck.h"
 #include "scenes/AppDelegate.h"
 #include "scenes/RunWatch.h"
@@ -139,7 +141,9 @@ int main(int argc, char** argv) {
     if (opt.scores) ScoresAddress::set(*opt.scores);
     // A replay stays off the network; so does a game without a service, which keeps the null client.
     if (replay) ScoresAddress::set("");
+#ifdef TALVEX_HAS_NET
     if (ScoresAddress::isSet()) eng::HttpClient::install(std::make_unique<eng::HttplibClient>());
+#endif
     // A replayed log never opens a watch: it plays as though the player's watches had not opened.
     if (!replay)
         RunWatch::offer([assets, known = std::optional<eng::BuildId>()]() mutable {

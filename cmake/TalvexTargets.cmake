@@ -225,6 +225,10 @@ function(_talvex_backend_net)
   talvex_module(talvex_engine_net FOLDER engine/platform/net
     SOURCES HttplibClient.cpp
     LINKS talvex_engine_core ${TALVEX_HTTPLIB_LIBRARIES})
+  # The driver without it (the browser build's, the verifier under Node) keeps the null client.
+  if(TARGET talvex_engine_net)
+    target_compile_definitions(talvex_engine_net INTERFACE TALVEX_HAS_NET=1)
+  endif()
 endfunction()
 
 # Emscripten: the page's canvas, input, Web Audio and the synced storage folder.
