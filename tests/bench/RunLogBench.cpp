@@ -3,15 +3,17 @@
 // frames, a tap every 2 s and a save every 30 s, on each platform's clock (Clock below), and the
 // browser's stamps unquantised, which is what the grid saves. And the verifier's speed on a recorded run (the
 // mid-game run of waves 30 to 36 with the fast button held, support/MidGameRun.h): engine seconds replayed
-// per wall second, on one core, the whole process included. And one save's cost (a die, as a purchase stores
-// it) with its log bytes appended, at wave 1 (no log yet) and at wave 100 (a megabyte of log in two thousand
-// saves' rows before it): the append must not grow with the log.
+// per wall second, on one core, the whole process included, for the desktop's verifier and the browser
+// build's under Node (TALVEX_WEB_VERIFY_DIR=build/web/verify). And one save's cost (a die, as a purchase
+// stores it) with its log bytes appended, at wave 1 (no log yet) and at wave 100 (a megabyte of log in two
+// thousand saves' rows before it): the append must not grow with the log.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -115,21 +117,50 @@ BENCHMARK(BM_LogBytesPerHour)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
+enum Build { kDesktop, kBrowserBuild };
+
+// The browser build's driver and verifier run by Node from the web build's verify/ folder, which
+// TALVEX_WEB_VERIFY_DIR names (TALVEX_NODE: node, default /usr/bin/node).
+std::string fromEnv(const char* name, const char* otherwise) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : otherwise;
+}
+
+RunResult runDriver(Build build, std::vector<std::string> args, const std::string& cwd) {
+    if (build == kDesktop) return runTalvex(args, cwd);
+    const std::string dir = fromEnv("TALVEX_WEB_VERIFY_DIR", "");
+    args.insert(args.begin(), dir + "/talvex-driver.js");
+    args.insert(args.end(), {"--assets", dir + "/assets"});
+    return runProgram(fromEnv("TALVEX_NODE", "/usr/bin/node"), args, cwd, 600);
+}
+
+RunResult verifyLog(Build build, const std::string& log, const std::string& cwd) {
+    if (build == kDesktop) return runTalvex({"--verify", log}, cwd);
+    return runProgram(fromEnv("TALVEX_NODE", "/usr/bin/node"),
+                      {fromEnv("TALVEX_WEB_VERIFY_DIR", "") + "/talvex-verify.js", log}, cwd, 600);
+}
+
+// The mid-game run recorded and verified by the desktop's driver, or by the browser build's under Node.
 void BM_VerifyMidGameRun(benchmark::State& state) {
+    const Build build = static_cast<Build>(state.range(0));
+    if (build == kBrowserBuild && fromEnv("TALVEX_WEB_VERIFY_DIR", "").empty()) {
+        state.SkipWithError("no browser build's verifier: TALVEX_WEB_VERIFY_DIR=build/web/verify");
+        return;
+    }
     TempDir dir;
     const std::string data = dir.file("data");
     MidGameRun::plantStore(data);
     dir.write("play.txt", MidGameRun::script());
     std::vector<std::string> args = MidGameRun::arguments(data, dir.file("play.txt"), dir.file("dump.json"));
     args.insert(args.end(), {"--record", dir.file("run.log")});
-    if (runTalvex(args, dir.path()).status != 0) {
+    if (runDriver(build, args, dir.path()).status != 0) {
         state.SkipWithError("the run could not be recorded");
         return;
     }
     double wall = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const RunResult r = runTalvex({"--verify", dir.file("run.log")}, dir.path());
+        const RunResult r = verifyLog(build, dir.file("run.log"), dir.path());
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (r.status != 0) {
             state.SkipWithError("the log did not verify");
@@ -139,7 +170,12 @@ void BM_VerifyMidGameRun(benchmark::State& state) {
     state.counters["game_s_per_wall_s"] =
         MidGameRun::seconds() * static_cast<double>(state.iterations()) / (wall > 0 ? wall : 1);
 }
-BENCHMARK(BM_VerifyMidGameRun)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_VerifyMidGameRun)
+    ->ArgName("browser_build")
+    ->Arg(kDesktop)
+    ->Arg(kBrowserBuild)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A save's log: a few frames and a touch since the last one, then its checkpoint.
 class BenchSource : public RunLogSource {
