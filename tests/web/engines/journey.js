@@ -19,7 +19,8 @@ const { after, before, describe, it } = require('node:test');
 const { button, runOf, near } = require('../browser.js');
 const { newBuild, halfBuild, builtSite, WORKER } = require('../builds.js');
 const { serveSite } = require('../server.js');
-const { cellCentre, plantRun, sqliteMissing } = require('../store.js');
+const { cellCentre, plantRun, readRun, sqliteMissing } = require('../store.js');
+const { verifierMissing, checkPageRun } = require('../verified.js');
 const { decodePng } = require('../png.js');
 const { launchEngine, sleep } = require('./drivers.js');
 const { EngineGame } = require('./game.js');
@@ -377,6 +378,29 @@ describe(`the journey in ${ENGINE}`, { skip: sqliteMissing() }, () => {
     await game.load();
     assert.deepEqual(runOf(await game.waitFor('the battle offline', battleReady, 30000)), played);
     site = await serveSite(SITE, { port: site.port });
+  });
+
+  // The log the page kept of that run, over its launches (the planted run resumed, reloaded, started
+  // offline) and one more merge after them, is what the scores service would be sent: the browser
+  // build's verifier replays it to the very store the page holds, and the desktop's refuses it.
+  it("keeps its run's log, which the browser build's verifier replays to the page's store", async () => {
+    assert.ok(played, 'a wave was played');
+    const missing = verifierMissing();
+    assert.ok(!missing, missing);
+    const { saves } = await game.storage();
+    const before = await game.state();
+    await game.drag(cellCentre(10), cellCentre(11));
+    await game.waitFor('the merge after the reloads',
+      (s) => s.board.length === before.board.length - 1 && s.board.some((d) => d.cell === 11 && d.pips === 6), 5000);
+    await game.storageSettled(saves);
+    played = runOf(await game.state());
+    const checked = await checkPageRun(driver, dir);
+    assert.equal(checked.browser.status, 0, checked.browser.err);
+    assert.ok(checked.browser.out.includes(`${checked.storeLine}\n`),
+      `the replay's ${checked.browser.out} is not the page's ${checked.storeLine}`);
+    assert.match(checked.browser.out, new RegExp(`^wave ${(await readRun(driver)).stage}$`, 'm'));
+    assert.equal(checked.desktop.status, 1);
+    assert.match(checked.desktop.err, /a build this verifier cannot replay/);
   });
 
   it('keeps the old build while an upload is half done, and runs a whole new one', async () => {
