@@ -242,5 +242,5 @@ function near(actual, expected, tolerance = 24) {
 }
 
 module.exports = {
-  launch, launchProfile, newContext, GamePage, button, runOf, near, sleep, PHONE, DESKTOP, DESIGN, CHROMIUM, QUIET,
+  launch, launchProfile, newContext, GamePage, button, runOf, near, sleep, noScoresConfig, PHONE, DESKTOP, DESIGN, CHROMIUM, QUIET,
 };

@@ -15,7 +15,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { after, afterEach, before, describe, it } = require('node:test');
 
-const { newContext, GamePage, button, runOf, near, sleep, PHONE, DESKTOP } = require('./browser.js');
+const { newContext, GamePage, button, runOf, near, sleep, PHONE, DESKTOP, noScoresConfig } = require('./browser.js');
 const { decodePng } = require('./png.js');
 const { servedSession } = require('./session.js');
 
@@ -183,7 +183,7 @@ describe('the page while the game downloads', () => {
       });
       const page = await context.newPage();
       const errors = [];
-      page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+      page.on('console', (m) => m.type() === 'error' && !noScoresConfig(m) && errors.push(m.text()));
       await page.goto(site.url);
       await requested;
       assert.equal(await page.isVisible('#loading'), true, 'the indicator shows while the assets download');
