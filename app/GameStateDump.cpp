@@ -181,6 +181,7 @@ void GameStateDump::writeWatch(eng::JsonWriter& w) {
         w.key("battle").value(world->inBattle());
         w.key("ended").value(world->ended());
         w.key("wave").value(static_cast<int64_t>(world->wave()));
+        w.key("launch").value(static_cast<int64_t>(world->session() + 1));
     }
     w.endObject();
 }

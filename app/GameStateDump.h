@@ -23,7 +23,7 @@ public:
     // (failedWrites); the player's notice of it is among the labels.
     static void writeStore(eng::JsonWriter& w);
     // The key "watch" with the watch that is open (RunWatch): title, message, speed, paused, and of
-    // its replay frame, frames, battle, ended, wave. Nothing at all while none is, so that every dump
-    // of a run that watches nothing stays as it was.
+    // its replay frame, frames, battle, ended, wave and launch (its session, from 1). Nothing at all while
+    // none is, so that every dump of a run that watches nothing stays as it was.
     static void writeWatch(eng::JsonWriter& w);
 };

@@ -40,9 +40,6 @@ double clockOf(uint64_t bits) {
     return clock;
 }
 
-// A session as the player counts them, from 1.
-std::string sessionName(size_t index) { return "session " + number(index + 1); }
-
 // The first difference between a checkpoint of the log and the replay's, as the reason it gives.
 std::string difference(size_t index, const eng::Checkpoint& logged, const eng::Checkpoint& replayed) {
     const std::string save = "save " + number(index + 1);
@@ -114,64 +111,12 @@ bool LogReplay::load(const std::string& path, const eng::BuildId& self, std::str
               BuildInfo::describe(log_.build) + "; this is " + BuildInfo::describe(self);
         return false;
     }
-    starts_.resize(log_.sessions.size());
-    for (size_t i = 0; i < log_.sessions.size(); ++i) {
-        if (!RunStart::decode(log_.sessions[i].start, starts_[i])) {
-            why = "a starting state this game cannot hold: " + sessionName(i) + "'s is no start it writes";
-            return false;
-        }
-    }
-    return checkStarts(why);
-}
-
-bool LogReplay::checkStarts(std::string& why) const {
-    const RunStart& first = starts_.front();
-    const uint64_t external = log_.sessions.front().externalSeed;
-    if (first.from == RunStart::From::Run && external != 0 &&
-        first.generator !=
-            eng::Random::gameplayStateFor(eng::RunSeed::gameplay(external, eng::fnv1a64(first.store)))) {
-        why = "a starting state the seed from outside does not give: " + sessionName(0) +
-              "'s generator is not the one its seed draws";
-        return false;
-    }
-    for (size_t i = 1; i < starts_.size(); ++i) {
-        if (starts_[i].from != RunStart::From::Launch) {
-            why = sessionName(i) + " does not start where " + sessionName(i - 1) +
-                  " ended: it begins a new run inside the run's log";
-            return false;
-        }
-    }
-    return true;
+    return starts_.read(log_, why);
 }
 
 bool LogReplay::prepare(size_t index, AppDelegate& app, std::string& why) {
     const RunStart& start = starts_[index];
-    const eng::LogSession& session = log_.sessions[index];
-    UserData* store = UserData::getInstance();
-    store->generateSystemData();
-    store->generateGameRecordDataTable();
-    auto where = [index] {
-        return sessionName(index) + " does not start where " + sessionName(index - 1) + " ended: ";
-    };
-    if (index == 0) {
-        if (!RunStart::makeStore(start.store)) {
-            why = "a starting state this game cannot hold: its store is not one this build makes";
-            return false;
-        }
-    } else if (ended_) {
-        why = where() + "the replay ended the run there";
-        return false;
-    } else if (LogRecording::storeLine() != start.store) {
-        why = where() + "its store is not the one the replay left";
-        return false;
-    } else if (session.externalSeed != log_.sessions.front().externalSeed) {
-        why = where() + "it names another seed from outside";
-        return false;
-    } else if (start.seed !=
-               eng::RunSeed::gameplay(RunStart::runSeedOf(log_), LogRecording::storeDigestNow())) {
-        why = where() + "its generator is not the one a resume of that store draws";
-        return false;
-    }
+    if (!starts_.prepare(index, ended_, why)) return false;
     recording_.reset();
     if (start.from == RunStart::From::Run) {
         // The recording begins where the game began it, as the run's battle is built.
@@ -188,10 +133,7 @@ void LogReplay::storePrepared() {
     // The game's keeper seeds and starts recording a launch's session here.
     const RunStart& start = starts_[session_];
     if (start.from != RunStart::From::Launch) return;
-    if (start.generator.empty()) {
-        eng::Random::seed(start.seed);
-    } else if (!eng::Random::restoreGameplay(start.generator) ||
-               !eng::Random::restoreCosmetic(start.cosmetic)) {
+    if (!SessionStarts::seedStreams(start)) {
         refuse("a starting state this game cannot hold: its generator");
         return;
     }
@@ -222,8 +164,7 @@ void LogReplay::runStarts() {
         return;
     }
     if (recording_ || session_ != 0 || starts_[0].from != RunStart::From::Run) return;
-    if (!eng::Random::restoreGameplay(starts_[0].generator) ||
-        !eng::Random::restoreCosmetic(starts_[0].cosmetic)) {
+    if (!SessionStarts::seedStreams(starts_[0])) {
         refuse("a starting state this game cannot hold: its generator");
         return;
     }
@@ -361,7 +302,7 @@ bool LogReplay::judge(size_t index, std::string& why) {
     const std::vector<eng::Checkpoint> logged = checkpointsOf(log_.sessions[index]);
     static const std::vector<eng::Checkpoint> kNone;
     const std::vector<eng::Checkpoint>& replayed = recording_ ? recording_->checkpoints() : kNone;
-    const std::string in = log_.sessions.size() > 1 ? " (in " + sessionName(index) + ")" : "";
+    const std::string in = log_.sessions.size() > 1 ? " (in " + SessionStarts::sessionName(index) + ")" : "";
     for (size_t i = 0; i < logged.size() && i < replayed.size(); ++i) {
         why = difference(i, logged[i], replayed[i]);
         if (!why.empty()) {

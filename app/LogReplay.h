@@ -24,7 +24,7 @@
 #include "LogRecording.h"
 #include "engine/runlog/RunLog.h"
 #include "store/RunLogHooks.h"
-#include "store/RunStart.h"
+#include "store/SessionStarts.h"
 
 class AppDelegate;
 
@@ -52,7 +52,6 @@ public:
     void runEnds() override;
 
 private:
-    bool checkStarts(std::string& why) const;
     // Makes session `index`'s start (the first's store, a later one's check against the replay).
     bool prepare(size_t index, AppDelegate& app, std::string& why);
     bool judge(size_t index, std::string& why);
@@ -66,7 +65,7 @@ private:
 
     std::string scratch_;
     eng::RunLog log_;
-    std::vector<RunStart> starts_;
+    SessionStarts starts_;
     size_t session_ = 0;
     size_t next_ = 0;
     uint32_t runLeft_ = 0;

@@ -302,7 +302,7 @@ function(talvex_declare_store)
     SOURCES AssetCatalogue.cpp AssetCheck.cpp GameData.cpp GameRecordData.cpp ShieldData.cpp TransUtils.cpp
     LINKS talvex_engine)
   talvex_module(talvex_store FOLDER Classes/store
-    SOURCES ExternalSeed.cpp ReplayedLosses.cpp RunLogTable.cpp RunStart.cpp StoreJournal.cpp StoreRepair.cpp
+    SOURCES ExternalSeed.cpp ReplayedLosses.cpp RunLogTable.cpp RunStart.cpp SessionStarts.cpp StoreJournal.cpp StoreRepair.cpp
             StoreSql.cpp UserData.cpp
     LINKS talvex_model ${ARG_SQLITE})
 endfunction()

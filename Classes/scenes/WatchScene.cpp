@@ -159,8 +159,13 @@ void WatchScene::refresh() {
         stateLabel->setText("");
         return;
     }
-    titleLabel->setText(watch->title() + " \u00b7 Wave " + std::to_string(world->wave()));
-    if (world->ended())
+    // A run over several launches names the one playing.
+    const std::string launch =
+        world->sessionCount() > 1 ? " \u00b7 Launch " + std::to_string(world->session() + 1) : "";
+    titleLabel->setText(watch->title() + launch + " \u00b7 Wave " + std::to_string(world->wave()));
+    if (!world->stopReason().empty())
+        stateLabel->setText(world->stopReason());
+    else if (world->ended())
         stateLabel->setText(kOverText);
     else if (watch->isPaused())
         stateLabel->setText(kPausedText);

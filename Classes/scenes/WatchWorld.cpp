@@ -13,6 +13,7 @@
 #include "scenes/AppDelegate.h"
 #include "store/ReplayedLosses.h"
 #include "store/RunStart.h"
+#include "store/SessionStarts.h"
 #include "store/UserData.h"
 
 namespace {
@@ -85,50 +86,69 @@ bool WatchWorld::open(const std::string& bytes, const eng::BuildId& self, std::s
         why = kOtherBuild;
         return false;
     }
-    if (log_.sessions.size() != 1) {
-        why = kSessions;
-        return false;
-    }
-    return inside([&] { return start(why) ? 1 : 0; }) == 1;
-}
-
-// As the verifier starts a log: its store made, the streams seeded, then the game launched on it.
-bool WatchWorld::start(std::string& why) {
-    RunStart start;
-    if (!RunStart::decode(log_.sessions[0].start, start) || !RunStart::makeStore(start.store)) {
+    starts_ = std::make_unique<SessionStarts>();
+    if (!starts_->read(log_, detail) || log_.sessions.empty()) {
+        eng::log("Watch: %s", detail.c_str());
         why = kNoStart;
         return false;
     }
+    for (const eng::LogSession& session : log_.sessions)
+        for (const eng::LogRecord& record : session.records)
+            if (const auto* run = std::get_if<eng::FrameRun>(&record)) frameCount_ += run->frames;
+    return inside([&] {
+               if (launch(0, detail)) return 1;
+               eng::log("Watch: %s", detail.c_str());
+               why = kNoStart;
+               return 0;
+           }) == 1;
+}
+
+// As the verifier launches a session: its store made or checked, the streams seeded, then the game
+// launched on it. A log begun with a new run from the menu names the generator as the run's battle
+// was built, and nothing draws from it before the battle is.
+bool WatchWorld::launch(size_t index, std::string& why) {
+    const RunStart& start = (*starts_)[index];
+    UserData* store = UserData::getInstance();
+    if (index > 0) {
+        // A launch of its own: nothing of the last one's scene, timers or input, no saves counted.
+        eng::Director::get().reset();
+        store->setRunLogSource(nullptr);
+    }
+    if (!starts_->prepare(index, losses_ != nullptr && losses_->runEnded(), why)) return false;
     std::vector<int64_t> lost;
-    for (const eng::LogRecord& record : log_.sessions[0].records) {
+    for (const eng::LogRecord& record : log_.sessions[index].records) {
         const auto* event = std::get_if<eng::OutsideEvent>(&record);
         if (event != nullptr && event->kind == eng::LogEvent::SaveFailed) lost.push_back(event->value);
     }
-    losses_ = std::make_unique<ReplayedLosses>(std::move(lost), start.from == RunStart::From::Run);
-    UserData::getInstance()->setRunLogHooks(losses_.get());
-    // A log begun with a new run from the menu names the generator as the run's battle was built,
-    // and nothing draws from it before the battle is.
+    auto losses = std::make_unique<ReplayedLosses>(std::move(lost), start.from == RunStart::From::Run);
+    store->setRunLogHooks(losses.get());
+    losses_ = std::move(losses);
     AppDelegate::FirstScene first;
-    if (start.from == RunStart::From::Run) {
-        if (!eng::Random::restoreGameplay(start.generator) || !eng::Random::restoreCosmetic(start.cosmetic)) {
-            why = kNoStart;
+    if (start.from == RunStart::From::Run)
+        first = {true, start.hidden};
+    else
+        GameData::getInstance()->isHiddenStart = false;
+    if (!SessionStarts::seedStreams(start)) {
+        why = "a starting state this game cannot hold: its generator";
+        return false;
+    }
+    store->setOpenFailureHandler([](const std::string&) { eng::Director::get().end(); });
+    if (!AppDelegate::startGame(why, first)) return false;
+    if (player_) earlierFrames_ += player_->framesPlayed();
+    player_ = std::make_unique<eng::RunLogPlayer>(log_.sessions[index]);
+    session_ = index;
+    return true;
+}
+
+bool WatchWorld::nextFrame(float& step) {
+    while (!player_->nextFrame(step)) {
+        if (session_ + 1 >= log_.sessions.size()) return false;
+        if (std::string why; !launch(session_ + 1, why)) {
+            eng::log("Watch: %s", why.c_str());
+            stopReason_ = kBroken;
             return false;
         }
-        first = {true, start.hidden};
-    } else if (start.generator.empty()) {
-        eng::Random::seed(start.seed);
-    } else if (!eng::Random::restoreGameplay(start.generator) ||
-               !eng::Random::restoreCosmetic(start.cosmetic)) {
-        why = kNoStart;
-        return false;
     }
-    UserData::getInstance()->setOpenFailureHandler([](const std::string&) { eng::Director::get().end(); });
-    if (std::string cause; !AppDelegate::startGame(cause, first)) {
-        eng::log("Watch: %s", cause.c_str());
-        why = kNoStart;
-        return false;
-    }
-    player_ = std::make_unique<eng::RunLogPlayer>(log_.sessions[0]);
     return true;
 }
 
@@ -144,7 +164,7 @@ int WatchWorld::run(int frames, bool toBattle) {
         int played = 0;
         float step = 0;
         while (played < frames && !eng::Director::get().isEnding() && !(toBattle && inBattle())) {
-            if (!player_->nextFrame(step)) {
+            if (!nextFrame(step)) {
                 stopped_ = true;
                 break;
             }

@@ -23,11 +23,14 @@ public:
 
     void storePrepared() override;
     void runStarts() override;
-    void runEnds() override {}
+    void runEnds() override { ended_ = true; }
+    // The replayed game has ended the run.
+    bool runEnded() const { return ended_; }
 
 private:
     std::vector<int64_t> lost_;
     bool fromRun_;
     int64_t begun_ = 0;
+    bool ended_ = false;
     const std::vector<uint8_t> nothing_;
 };

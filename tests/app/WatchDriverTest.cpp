@@ -1,7 +1,8 @@
 // Watching through the driver, as a player does it: from the menu the leaderboard, its "Watch best
 // run", the watch's speeds, pause and leave, all by taps. The player's store file is the same byte
 // for byte after a launch that watched, and a launch that watched and then played is recorded in a
-// log that verifies to the store it left.
+// log that verifies to the store it left; so too when the best run was played over two launches and
+// the watch goes on into the second.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -14,6 +15,7 @@
 #include "engine/runlog/RunLogReader.h"
 #include "store/RunLogTable.h"
 #include "store/UserData.h"
+#include "support/CaseName.h"
 #include "support/DriverRun.h"
 #include "support/MidGameRun.h"
 
@@ -49,8 +51,9 @@ void plantPlayer(const std::string& dataDir, const std::string& bestLog) {
     store->sqlistClose(db);
 }
 
-// Opens the leaderboard, watches the best run at x12, pauses, leaves and closes the leaderboard.
-Script watching() {
+// Opens the leaderboard, watches the best run at x12 for `seconds`, pauses, leaves and closes the
+// leaderboard.
+Script watching(double seconds) {
     Script s;
     s.t = 4.5;
     s.tap(kRankBtn);
@@ -58,7 +61,7 @@ Script watching() {
     s.tap(kWatchBest);
     s.wait(1);
     s.tap(kTwelve);
-    s.wait(3);
+    s.wait(seconds);
     s.dump("watching.json");
     s.wait(0.5);
     s.tap(kPause);
@@ -83,12 +86,25 @@ std::string digestOf(const std::string& storeFile) {
     return text;
 }
 
-class WatchDriverTest : public testing::Test {
+struct BestRun {
+    const char* name;
+    int launches;
+    // How long the watch plays at x12, and the launch of the run it shows then.
+    double seconds;
+    int launch;
+};
+
+class WatchDriverTest : public testing::TestWithParam<BestRun> {
 protected:
     void SetUp() override {
-        ASSERT_EQ(MidGameRun::record(recorded).status, 0);
+        const RunResult r = GetParam().launches > 1
+                                ? MidGameRun::recordOverLaunches(recorded, GetParam().launches)
+                                : MidGameRun::record(recorded);
+        ASSERT_EQ(r.status, 0) << r.err;
         plantPlayer(dir.file("data"), recorded.read(MidGameRun::kLogFile));
     }
+
+    Script watchingIt() const { return watching(GetParam().seconds); }
 
     RunResult run(const Script& script, std::vector<std::string> extra = {}) {
         dir.write("script.txt", script.text);
@@ -105,10 +121,10 @@ protected:
     TempDir dir;
 };
 
-TEST_F(WatchDriverTest, TapsWatchTheBestRunAndLeaveTheStoreByteForByte) {
+TEST_P(WatchDriverTest, TapsWatchTheBestRunAndLeaveTheStoreByteForByte) {
     const std::string before = dir.read("data/UserData.sqlite");
     ASSERT_FALSE(before.empty());
-    const RunResult r = run(watching());
+    const RunResult r = run(watchingIt());
     ASSERT_EQ(r.status, 0) << r.err;
 
     const Json watchingDump = parseOrFail(dir.read("watching.json"));
@@ -120,6 +136,7 @@ TEST_F(WatchDriverTest, TapsWatchTheBestRunAndLeaveTheStoreByteForByte) {
     EXPECT_TRUE(watch["battle"].boolean) << "the replay did not reach its battle";
     EXPECT_GT(watch["frame"].number, 12 * 60) << "x12 played no faster than the run";
     EXPECT_GE(watch["wave"].number, 30) << "the replay is not the planted run's";
+    EXPECT_EQ(watch["launch"].number, GetParam().launch);
 
     const Json paused = parseOrFail(dir.read("paused.json"));
     EXPECT_TRUE(paused["watch"]["paused"].boolean);
@@ -134,8 +151,8 @@ TEST_F(WatchDriverTest, TapsWatchTheBestRunAndLeaveTheStoreByteForByte) {
     EXPECT_TRUE(dir.read("data/UserData.sqlite") == before) << "watching changed the player's store file";
 }
 
-TEST_F(WatchDriverTest, APlayersLogThatWatchedStillVerifiesToTheStoreItLeft) {
-    Script s = watching();
+TEST_P(WatchDriverTest, APlayersLogThatWatchedStillVerifiesToTheStoreItLeft) {
+    Script s = watchingIt();
     // Then a new run: its start, three dice and a wave, each saved.
     s.tap(kStart);
     s.wait(3);
@@ -171,5 +188,9 @@ TEST_F(WatchDriverTest, APlayersLogThatWatchedStillVerifiesToTheStoreItLeft) {
     EXPECT_NE(verified.out.find("store " + digestOf(storeFile()) + "\n"), std::string::npos)
         << verified.out << " is not the store the run left";
 }
+
+INSTANTIATE_TEST_SUITE_P(BestRuns, WatchDriverTest,
+                         testing::Values(BestRun{"one launch", 1, 3, 1}, BestRun{"two launches", 2, 7, 2}),
+                         CaseName());
 
 }  // namespace

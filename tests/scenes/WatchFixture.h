@@ -1,5 +1,6 @@
 // The ground of the watch tests, in process: the player's menu with the leaderboard up, a run log of
-// the fixed mid-game run kept as the best run's (and the same run recorded on a full disk), a run
+// the fixed mid-game run kept as the best run's (and the same run recorded on a full disk, and played
+// on over two launches, whose log is the one the store kept for them), a run
 // recorder hearing the player's game, and taps on the screen's and the watch's controls as a player
 // makes them.
 #pragma once
@@ -36,8 +37,8 @@ struct Recorded {
 };
 
 // Plays the run once, recording it; with `fullDisk` on a disk with no room left once the planted
-// store is on it, so that every save the run makes is lost.
-inline Recorded* record(bool fullDisk) {
+// store is on it, so that every save the run makes is lost; over `launches` launches of the driver.
+inline Recorded* record(bool fullDisk, int launches = 1) {
     auto* made = new Recorded;
     std::unique_ptr<TinyDisk> disk;
     RunResult r;
@@ -55,6 +56,8 @@ inline Recorded* record(bool fullDisk) {
             MidGameRun::arguments(data, made->dir.file("play.txt"), made->dir.file("dump.json"));
         args.insert(args.end(), {"--record", made->dir.file(MidGameRun::kLogFile)});
         r = runTalvex(args, made->dir.path());
+    } else if (launches > 1) {
+        r = MidGameRun::recordOverLaunches(made->dir, launches);
     } else {
         r = MidGameRun::record(made->dir);
     }
@@ -65,9 +68,10 @@ inline Recorded* record(bool fullDisk) {
     return made;
 }
 
-// The run every case watches, and the same run on a full disk.
+// The run every case watches, and the same run on a full disk and over two launches.
 inline const Recorded* recorded = nullptr;
 inline const Recorded* onAFullDisk = nullptr;
+inline const Recorded* overTwoLaunches = nullptr;
 
 inline std::string fileBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -101,6 +105,7 @@ protected:
         // Recorded before any case: planting a store resets the director.
         if (recorded == nullptr) recorded = record(false);
         if (onAFullDisk == nullptr) onAFullDisk = record(true);
+        if (overTwoLaunches == nullptr) overTwoLaunches = record(false, 2);
     }
 
     void SetUp() override {

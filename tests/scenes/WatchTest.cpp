@@ -1,10 +1,12 @@
 // Watching leaves every part of the player's game where it was (the store's file byte for byte, the
 // live state, the generators, the stage, the run recorder and the network) while the replay plays
-// its own, and the replay plays the run as it was recorded, lost saves and all, heard only while the
-// player's game is not muted.
+// its own, and the replay plays the run as it was recorded, lost saves and all, each launch of a run
+// over several on from where the replay of the one before left, heard only while the player's game
+// is not muted.
 #include <variant>
 
 #include "WatchFixture.h"
+#include "engine/runlog/RunLogWriter.h"
 
 namespace {
 
@@ -58,25 +60,73 @@ class WatchedRunTest : public WatchTest, public testing::WithParamInterface<Run>
 TEST_P(WatchedRunTest, TheReplayPlaysTheRunAsItWasRecorded) {
     const Recorded& run = **GetParam().recorded;
     if (!run.skip.empty()) GTEST_SKIP() << run.skip;
+    const PlayerState before = playerState();
     ASSERT_TRUE(ReplayWatch::watchRunLog(run.bytes, LeaderboardScreen::kBestRunTitle));
     frames(kFrame);
     ASSERT_NE(world(), nullptr) << watch()->message();
     tapSpeed(12);
-    for (int i = 0; i < 2000 && !world()->ended(); ++i) frames(kFrame);
+    for (int i = 0; i < 4000 && !world()->ended(); ++i) frames(kFrame);
     ASSERT_TRUE(world()->ended());
+    EXPECT_EQ(world()->stopReason(), "");
+    EXPECT_EQ(world()->session() + 1, run.log.sessions.size()) << "the watch did not play every launch";
     EXPECT_EQ(world()->framesPlayed(), world()->frameCount());
     const eng::Checkpoint* last = nullptr;
-    for (const eng::LogRecord& record : run.log.sessions.at(0).records)
+    for (const eng::LogRecord& record : run.log.sessions.back().records)
         if (const auto* check = std::get_if<eng::Checkpoint>(&record)) last = check;
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(static_cast<uint32_t>(world()->wave()), last->wave);
     EXPECT_EQ(world()->storeDigest(), last->storeDigest) << "the replay left another store than the run";
     EXPECT_TRUE(labelOf(WatchScene::kOverText) != nullptr);
+    tapControl(kLeaveX);
+    ASSERT_EQ(watch(), nullptr);
+    const PlayerState after = playerState();
+    EXPECT_TRUE(after.storeFile == before.storeFile) << "the player's store file changed";
+    EXPECT_TRUE(after.streams == before.streams) << "the player's generators moved";
+    EXPECT_EQ(after.scene, before.scene);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, WatchedRunTest,
-                         testing::Values(Run{"saved", &recorded}, Run{"every save lost", &onAFullDisk}),
+                         testing::Values(Run{"saved", &recorded}, Run{"every save lost", &onAFullDisk},
+                                         Run{"over two launches", &overTwoLaunches}),
                          CaseName());
+
+TEST_F(WatchTest, TheRunOverTwoLaunchesIsAResumeAtTheSecond) {
+    const eng::RunLog& log = overTwoLaunches->log;
+    ASSERT_EQ(log.sessions.size(), 2u);
+    EXPECT_EQ(log.sessions[1].start.rfind("launch seed ", 0), 0u) << "the second launch resumed no run";
+}
+
+// A second launch whose start is not where the first one's replay left: the watch plays the first
+// and stops there, saying so, and the player's game is untouched.
+TEST_F(WatchTest, ALaunchThatDoesNotFollowTheOneBeforeEndsTheWatchThere) {
+    eng::RunLog log = overTwoLaunches->log;
+    ASSERT_EQ(log.sessions.size(), 2u);
+    // Its generator, one bit off the one a resume of that store draws.
+    std::string& start = log.sessions[1].start;
+    const size_t head = std::string("launch seed ").size();
+    const size_t end = start.find('\n');
+    ASSERT_EQ(start.rfind("launch seed ", 0), 0u);
+    start = start.substr(0, head) + std::to_string(std::stoul(start.substr(head, end - head)) ^ 1) +
+            start.substr(end);
+    const std::vector<uint8_t> changed = eng::RunLogWriter::encode(log);
+    const PlayerState before = playerState();
+    ASSERT_TRUE(ReplayWatch::watchRunLog({changed.begin(), changed.end()}, LeaderboardScreen::kBestRunTitle));
+    frames(kFrame);
+    ASSERT_NE(world(), nullptr) << watch()->message();
+    tapSpeed(12);
+    for (int i = 0; i < 4000 && !world()->ended(); ++i) frames(kFrame);
+    ASSERT_TRUE(world()->ended());
+    EXPECT_EQ(world()->session(), 0u);
+    EXPECT_EQ(world()->stopReason(), WatchWorld::kBroken);
+    EXPECT_NE(labelOf(WatchWorld::kBroken), nullptr);
+    uint64_t firstFrames = 0;
+    for (const eng::LogRecord& record : log.sessions[0].records)
+        if (const auto* run = std::get_if<eng::FrameRun>(&record)) firstFrames += run->frames;
+    EXPECT_EQ(world()->framesPlayed(), firstFrames);
+    tapControl(kLeaveX);
+    ASSERT_EQ(watch(), nullptr);
+    EXPECT_TRUE(playerState().storeFile == before.storeFile);
+}
 
 TEST_F(WatchTest, TheRunOnAFullDiskLostItsSaves) {
     if (!onAFullDisk->skip.empty()) GTEST_SKIP() << onAFullDisk->skip;

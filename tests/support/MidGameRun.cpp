@@ -93,4 +93,18 @@ RunResult record(const TempDir& dir, Span span) {
     return runTalvex(args, dir.path());
 }
 
+RunResult recordOverLaunches(const TempDir& dir, int launches) {
+    const std::string data = dir.file(kDataFolder);
+    plantStore(data);
+    dir.write("play.txt", script());
+    for (int launch = 0; launch < launches; ++launch) {
+        std::vector<std::string> args = arguments(data, dir.file("play.txt"), dir.file("dump.json"));
+        // The driver's seed is the process's, after --seed.
+        args[4] = std::to_string(std::stoi(kSeed) + launch);
+        const RunResult r = runTalvex(args, dir.path());
+        if (r.status != 0) return r;
+    }
+    return runTalvex({"--data", data, "--export-log", "current", dir.file(kLogFile)}, dir.path());
+}
+
 }  // namespace MidGameRun

@@ -38,5 +38,9 @@ constexpr const char* kLogFile = "run.log";
 // Plays the run once in `dir`, recording it: the store planted in kDataFolder, the log written to
 // kLogFile.
 RunResult record(const TempDir& dir, Span span = {});
+// Plays the run over `launches` launches in `dir` (each plays the script on from where the one before
+// left, with a seed of its own), then exports the log the store keeps for it to kLogFile, as a
+// player would.
+RunResult recordOverLaunches(const TempDir& dir, int launches);
 
 }  // namespace MidGameRun
