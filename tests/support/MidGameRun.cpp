@@ -23,6 +23,8 @@ constexpr int64_t kCoins = 800;
 constexpr Point kStart{621, 1878};
 constexpr Point kFast{1142, 435};
 constexpr Point kOneMore{441, 1104};
+constexpr Point kSpawn{621, 435};
+constexpr double kSpawnSeconds = 0.2;
 // A saved run opens straight into the battle once the splash is gone.
 constexpr double kBoardIn = 2.5;
 constexpr double kSpeed = 12;
@@ -54,6 +56,10 @@ void plantStore(const std::string& dataDir, Span span) {
 std::string script(Span span) {
     Script s;
     s.t = kBoardIn;
+    for (int i = 0; i < span.spawns; ++i) {
+        s.tap(kSpawn);
+        s.wait(kSpawnSeconds);
+    }
     for (int wave = span.from; wave < span.from + span.waves; ++wave) {
         s.tap(kStart);
         s.wait(0.2);
@@ -72,7 +78,7 @@ std::string script(Span span) {
 }
 
 double seconds(Span span) {
-    double t = kBoardIn;
+    double t = kBoardIn + span.spawns * kSpawnSeconds;
     for (int wave = span.from; wave < span.from + span.waves; ++wave)
         t += 0.2 + (wave + 17.0) / kSpeed + 0.5 + 0.1 + 2.9;
     return t + 0.2 + kLastWaveSeconds;
@@ -96,9 +102,13 @@ RunResult record(const TempDir& dir, Span span) {
 RunResult recordOverLaunches(const TempDir& dir, int launches) {
     const std::string data = dir.file(kDataFolder);
     plantStore(data);
+    const Span later{.spawns = 2};
     dir.write("play.txt", script());
+    dir.write("later.txt", script(later));
     for (int launch = 0; launch < launches; ++launch) {
-        std::vector<std::string> args = arguments(data, dir.file("play.txt"), dir.file("dump.json"));
+        std::vector<std::string> args =
+            launch == 0 ? arguments(data, dir.file("play.txt"), dir.file("dump.json"))
+                        : arguments(data, dir.file("later.txt"), dir.file("dump.json"), later);
         // The driver's seed is the process's, after --seed.
         args[4] = std::to_string(std::stoi(kSeed) + launch);
         const RunResult r = runTalvex(args, dir.path());

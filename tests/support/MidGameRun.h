@@ -14,10 +14,12 @@ namespace MidGameRun {
 constexpr const char* kSeed = "30";
 
 // Which waves the run plays: the saved run stands before wave `from`, and the script plays `waves`
-// of them, then ends inside one more. The same board from an earlier wave makes a longer run.
+// of them, then ends inside one more. The same board from an earlier wave makes a longer run. With
+// `spawns`, the script first buys that many dice, which land where the gameplay generator says.
 struct Span {
     int from = 30;
     int waves = 6;
+    int spawns = 0;
 };
 
 // Writes the planted store into `dataDir` (created if missing). Resets the director and the live
@@ -39,8 +41,8 @@ constexpr const char* kLogFile = "run.log";
 // kLogFile.
 RunResult record(const TempDir& dir, Span span = {});
 // Plays the run over `launches` launches in `dir` (each plays the script on from where the one before
-// left, with a seed of its own), then exports the log the store keeps for it to kLogFile, as a
-// player would.
+// left, with a seed of its own, a later one buying two dice first), then exports the log the store
+// keeps for it to kLogFile, as a player would.
 RunResult recordOverLaunches(const TempDir& dir, int launches);
 
 }  // namespace MidGameRun
