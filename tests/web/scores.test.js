@@ -1,11 +1,12 @@
 // The global leaderboard in the browser, against a scores service this test starts on loopback: the
 // site's scores.json names it and the service lets the site's origin read its answers (CORS). The
 // desktop game plays a run the service verifies; on the phone the global tab asks for consent, makes
-// the identity, shows that run, and the page's own finished run reaches the service as the ranked run
-// whose seed the service issued; one finished while the service is down waits in the page's storage
+// the identity and shows that run, and the page's own finished run, seeded by the service, is verified
+// by the browser build's verifier and listed on the global tab of the page and of the desktop; one finished while the service is down waits in the page's storage
 // through an update of the site and goes out once the service is back.
 //
 // Environment as for site.test.js, plus TALVEX_BINARY (the desktop game and its verifier),
+// TALVEX_WEB_VERIFIER (the browser build's verifier, talvex-verify.js),
 // TALVEX_SCORES_BINARY (talvex-scores), TALVEX_BUILD_COMMIT (the commit the game's logs name) and
 // TALVEX_SHOT_DIR (where the screenshots go, to be looked at).
 'use strict';
@@ -29,7 +30,9 @@ const GAME = process.env.TALVEX_BINARY;
 const SCORES = process.env.TALVEX_SCORES_BINARY;
 const COMMIT = process.env.TALVEX_BUILD_COMMIT;
 const SHOTS = process.env.TALVEX_SHOT_DIR;
-const skip = !GAME || !SCORES || !COMMIT ? 'the game, the scores service or the build commit is not given' : false;
+const WEB_VERIFIER = process.env.TALVEX_WEB_VERIFIER;
+const skip = !GAME || !SCORES || !COMMIT || !WEB_VERIFIER
+  ? 'the game, its two verifiers, the scores service or the build commit is not given' : false;
 
 // Design points: the menu's leaderboard button, the screens' global tab, agree and close buttons, the
 // battle's start and fast buttons.
@@ -86,6 +89,20 @@ function desktopScript() {
   return lines.join('\n') + '\n';
 }
 
+// talvex-scores runs one verifier a commit, and the desktop and the browser builds of a commit share
+// one: this one hands a log to the desktop's verifier, and to the browser's when the desktop's finds
+// it of another build. The service runs it as PROGRAM --verify LOG, with only PATH, LC_ALL and TMPDIR.
+function eitherVerifier(dir) {
+  const file = path.join(dir, 'verify-either.sh');
+  fs.writeFileSync(file, `#!/bin/sh
+err=$(mktemp)
+'${GAME}' --verify "$2" 2>"$err" && { rm -f "$err"; exit 0; }
+if grep -q 'a build this verifier cannot replay' "$err"; then rm -f "$err"; exec '${process.execPath}' '${WEB_VERIFIER}' "$2"; fi
+cat "$err" >&2; rm -f "$err"; exit 1
+`, { mode: 0o755 });
+  return file;
+}
+
 function labels(state) {
   return state.labels.filter((l) => l.visible).map((l) => l.text);
 }
@@ -110,7 +127,9 @@ describe('the global leaderboard in the browser', { skip }, () => {
     fs.writeFileSync(path.join(siteCopy, 'scores.json'), JSON.stringify({ address }));
     startService = async () => {
       service = spawn(SCORES, ['--data', path.join(dir, 'service'), '--listen', `127.0.0.1:${port}`,
-        '--verifier', `${COMMIT}=${GAME}`, '--cors-origin', new URL(site.url).origin], { stdio: ['ignore', 'pipe', 'pipe'] });
+        '--verifier', `${COMMIT}=${eitherVerifier(dir)}`, '--cors-origin', new URL(site.url).origin,
+        // The browser's verifier is V8, whose WebAssembly reserves far more address space than it uses.
+        '--verify-memory-mb', '65536'], { stdio: ['ignore', 'pipe', 'pipe'] });
       await new Promise((resolve, reject) => {
         let said = '';
         service.stderr.on('data', (c) => { said += c; if (/listening/.test(said)) resolve(); });
@@ -228,10 +247,27 @@ describe('the global leaderboard in the browser', { skip }, () => {
       const run = await playRun(game);
       const judged = await poll(`${address}/v1/runs/${run}`, (a) => !['started', 'queued', 'claimed'].includes(a.state),
         'the page\'s run to reach the service and be judged');
-      assert.ok(judged.claimedWave >= 1, JSON.stringify(judged));
+      assert.equal(judged.state, 'verified', JSON.stringify(judged));
       await saveShot(game, 'scores-browser-after-run.png');
+
+      // The page's run on the global tab of the page and of the desktop.
+      const mine = (await getJson(`${address}/v1/top?period=all`)).entries.find((e) => e.run === run);
+      assert.ok(mine, 'listed');
+      await game.tap(RANK.x, RANK.y);
+      await game.waitFor('the leaderboard', (s) => labels(s).includes('Global'));
+      await game.tap(GLOBAL_TAB.x, GLOBAL_TAB.y);
+      const both = await game.waitFor('both runs on the page\'s board',
+        (s) => labels(s).includes(mine.name) && labels(s).includes(desktopEntry.name) && labels(s).includes('Your place'));
+      assert.ok(labels(both).includes(`Wave ${mine.wave}`));
+      await saveShot(game, 'scores-browser-global-both.png');
+      fs.writeFileSync(path.join(dir, 'look.txt'), '4 tap 621 160\n4.5 tap 750 1845\n5 settle\n5.5 quit\n');
+      const look = spawnSync(GAME, ['--headless', '--data', path.join(dir, 'desktop'), '--scores', address, '--script',
+        path.join(dir, 'look.txt'), '--dump', path.join(dir, 'look.json'), '--screenshot', path.join(SHOTS || dir, 'scores-desktop-global-both.png')],
+      { encoding: 'utf8', timeout: 120000 });
+      assert.equal(look.status, 0, look.stderr);
+      const desktopLabels = labels(JSON.parse(fs.readFileSync(path.join(dir, 'look.json'), 'utf8')));
+      assert.ok(desktopLabels.includes(mine.name) && desktopLabels.includes(desktopEntry.name), desktopLabels.join(', '));
       assert.deepEqual(problems(game), [], 'console errors or failed operations');
-      console.log(`the page's run ${run}: ${judged.state} ${judged.reason}`);
     } finally {
       await game.close();
     }
