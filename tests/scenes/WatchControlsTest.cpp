@@ -53,6 +53,28 @@ TEST_F(WatchTest, PauseStopsTheReplayAndPlayGoesOnFromThere) {
     EXPECT_GT(world()->framesPlayed(), at);
 }
 
+// The run over two launches: the speed, pause and leave chosen in the first launch hold in the second.
+TEST_F(WatchTest, TheControlsCarryOnIntoTheNextLaunch) {
+    ASSERT_TRUE(ReplayWatch::watchRunLog(overTwoLaunches->bytes, LeaderboardScreen::kBestRunTitle));
+    frames(kFrame);
+    ASSERT_NE(world(), nullptr) << watch()->message();
+    reachBattle();
+    tapSpeed(4);
+    for (int i = 0; i < 2000 && !(world()->session() == 1 && world()->inBattle()); ++i) frames(kFrame);
+    ASSERT_EQ(world()->session(), 1u) << "the watch did not go on into the second launch";
+    ASSERT_TRUE(world()->inBattle());
+    const uint64_t was = world()->framesPlayed();
+    frames(kFrame);
+    EXPECT_EQ(world()->framesPlayed() - was, 4u);
+    tapControl(kPauseX);
+    const uint64_t at = world()->framesPlayed();
+    frames(1);
+    EXPECT_EQ(world()->framesPlayed(), at);
+    tapControl(kLeaveX);
+    EXPECT_EQ(watch(), nullptr);
+    EXPECT_EQ(runningLayerName(), "MenuScene");
+}
+
 TEST_F(WatchTest, TheBackKeyLeavesTooBackToTheLeaderboard) {
     tapWatchBest();
     back();
