@@ -92,7 +92,9 @@ SCRIPT
     [ -z "$(ls -A "$scratch/home")" ] || fail "the game wrote into HOME: $(ls -A "$scratch/home")"
 
     # With a display (SDL's offscreen one) the player's launch goes on in the installed window program.
-    (cd "$scratch" && "${env[@]}" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --seconds 2 \
+    # A second past the two-second splash, which covers the battle until it is built: the window's
+    # steps keep to the frame grid, so the launch's first frame no longer carries the clock past it.
+    (cd "$scratch" && "${env[@]}" SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy "$game" --seconds 3 \
         --dump window.json > window.log 2>&1) || { cat "$scratch/window.log"; fail "the installed window failed"; }
     ! grep -q 'running headless' "$scratch/window.log" || fail "no window: $(cat "$scratch/window.log")"
     # It plays on the same store: the run saved above resumes at wave 2.
