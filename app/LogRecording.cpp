@@ -1,14 +1,12 @@
 #include "LogRecording.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "model/GameData.h"
 #include "model/ShieldData.h"
-#include "store/StoreJournal.h"
+#include "store/SessionStarts.h"
 #include "store/UserData.h"
 
 LogRecording::~LogRecording() { stop(); }
@@ -16,22 +14,6 @@ LogRecording::~LogRecording() { stop(); }
 uint32_t LogRecording::currentWave() {
     const ShieldData* stage = GameData::getInstance()->stageNum;
     return stage != nullptr ? static_cast<uint32_t>(stage->getNum()) : 0;
-}
-
-std::string LogRecording::storeLine() {
-    UserData* store = UserData::getInstance();
-    sqlite3* db = store->sqlistOpen();
-    std::string line = db != nullptr ? StoreJournal::stateLine(db) : "";
-    store->sqlistClose(db);
-    return line;
-}
-
-uint64_t LogRecording::storeDigestNow() {
-    UserData* store = UserData::getInstance();
-    sqlite3* db = store->sqlistOpen();
-    const uint64_t digest = UserData::storeDigest(db);
-    store->sqlistClose(db);
-    return digest;
 }
 
 void LogRecording::start(const eng::BuildId* build, uint32_t index, uint64_t externalSeed,
@@ -106,7 +88,7 @@ void LogRecording::finish() {
     if (!active_) return;
     stop();
     // A session that ends right at a save (or is cut there) has nothing more to name.
-    if (recorder_.writer().hasNews()) checkpoint(storeDigestNow());
+    if (recorder_.writer().hasNews()) checkpoint(SessionStarts::storeDigestNow());
 }
 
 bool LogRecording::finishRun(bool best) {

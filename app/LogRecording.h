@@ -21,10 +21,6 @@ public:
     LogRecording(const LogRecording&) = delete;
     LogRecording& operator=(const LogRecording&) = delete;
 
-    // The store's state line (StoreJournal), read on a connection of its own.
-    static std::string storeLine();
-    // The digest of the store as it stands, on a connection of its own.
-    static uint64_t storeDigestNow();
     // The wave of the battle in hand (0 before any).
     static uint32_t currentWave();
 

@@ -330,7 +330,7 @@ bool LogReplay::judge(size_t index, std::string& why) {
 
 std::string LogReplay::summary() const {
     const ShieldData* stage = GameData::getInstance()->stageNum;
-    const uint64_t digest = LogRecording::storeDigestNow();
+    const uint64_t digest = SessionStarts::storeDigestNow();
     char text[200];
     std::snprintf(text, sizeof text, "wave %lld\nbest %lld\nstore %016" PRIx64 "\nsessions %zu\n",
                   static_cast<long long>(stage != nullptr ? stage->getNum() : 0),

@@ -13,6 +13,7 @@
 #include "model/GameData.h"
 #include "store/ExternalSeed.h"
 #include "store/RunStart.h"
+#include "store/SessionStarts.h"
 #include "store/UserData.h"
 
 namespace {
@@ -37,7 +38,7 @@ RunLogKeeper::RunLogKeeper(eng::BuildId build) : build_(std::move(build)) {
 
 void RunLogKeeper::storePrepared() {
     UserData* store = UserData::getInstance();
-    const std::string line = LogRecording::storeLine();
+    const std::string line = SessionStarts::storeLineNow();
     const std::string bytes = store->readRunLog(RunLogTable::kCurrent);
     eng::RunLog log;
     std::string why;
@@ -50,7 +51,7 @@ void RunLogKeeper::storePrepared() {
             store->dropRunLog();
         }
     } else if (readable && !log.ended && log.build == build_ &&
-               RunStart::lastStoreDigest(log) == LogRecording::storeDigestNow()) {
+               RunStart::lastStoreDigest(log) == SessionStarts::storeDigestNow()) {
         resume(log, bytes, line);
         return;
     } else if (!bytes.empty()) {
@@ -70,7 +71,7 @@ void RunLogKeeper::storePrepared() {
 
 void RunLogKeeper::resume(const eng::RunLog& log, const std::string& bytes, const std::string& line) {
     RunStart start;
-    start.seed = eng::RunSeed::gameplay(RunStart::runSeedOf(log), LogRecording::storeDigestNow());
+    start.seed = eng::RunSeed::gameplay(RunStart::runSeedOf(log), SessionStarts::storeDigestNow());
     start.store = line;
     eng::Random::seed(start.seed);
     recording_ = std::make_unique<LogRecording>();
@@ -117,13 +118,13 @@ void RunLogKeeper::runStarts() {
     endRecording();
     dropStaleCurrent();
     if (external != 0)
-        eng::Random::seedGameplay(eng::RunSeed::gameplay(external, LogRecording::storeDigestNow()));
+        eng::Random::seedGameplay(eng::RunSeed::gameplay(external, SessionStarts::storeDigestNow()));
     RunStart start;
     start.from = RunStart::From::Run;
     start.generator = eng::Random::gameplayState();
     start.cosmetic = eng::Random::cosmeticState();
     start.hidden = GameData::getInstance()->isHiddenStart;
-    start.store = LogRecording::storeLine();
+    start.store = SessionStarts::storeLineNow();
     recording_ = std::make_unique<LogRecording>();
     recording_->start(&build_, 0, external, start.encode());
 }
