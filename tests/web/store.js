@@ -108,4 +108,4 @@ async function readRun(page) {
   return { stage: row.STAGE, coin: row.COIN, spawns: row.SPAWNCNT, dice: dice.sort() };
 }
 
-module.exports = { sqliteMissing, cellCentre, plantRun, readRun, readStoreFile };
+module.exports = { sqliteMissing, cellCentre, plantRun, readRun, readStoreFile, withStoreCopy };
