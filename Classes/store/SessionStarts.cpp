@@ -36,6 +36,13 @@ bool SessionStarts::read(const eng::RunLog& log, std::string& why) {
     if (starts_.empty()) return true;
     const RunStart& first = starts_.front();
     const uint64_t external = log.sessions.front().externalSeed;
+    // The game gives a run its seed from outside as the run begins, and a log of such a run begins
+    // there; one that resumes a run it never began would bring whatever that run had, under the seed.
+    if (external != 0 && first.from != RunStart::From::Run) {
+        why = "a starting state the seed from outside does not give: " + sessionName(0) +
+              " resumes a run instead of beginning it";
+        return false;
+    }
     if (first.from == RunStart::From::Run && external != 0 &&
         first.generator !=
             eng::Random::gameplayStateFor(eng::RunSeed::gameplay(external, eng::fnv1a64(first.store)))) {
@@ -59,9 +66,17 @@ bool SessionStarts::prepare(size_t index, bool runEnded, std::string& why) const
     store->generateSystemData();
     store->generateGameRecordDataTable();
     if (index == 0) {
-        if (RunStart::makeStore(start.store)) return true;
-        why = "a starting state this game cannot hold: its store is not one this build makes";
-        return false;
+        if (!RunStart::makeStore(start.store)) {
+            why = "a starting state this game cannot hold: its store is not one this build makes";
+            return false;
+        }
+        // The game begins a run's log with its battle only when no run is saved; a saved one would
+        // be resumed as the "new" run.
+        if (start.from == RunStart::From::Run && store->getSystemData(UserData::kNewGame) == 0) {
+            why = "a starting state the game never records: a new run over a saved one";
+            return false;
+        }
+        return true;
     }
     const std::string where =
         sessionName(index) + " does not start where " + sessionName(index - 1) + " ended: ";

@@ -2,8 +2,8 @@
 // writable folder of its own. The first session's store is made as its start names it; a later
 // session's start is never taken on trust: it must be where the replay of the sessions before it left
 // the game, the very store, the same seed from outside, and the generator a resume of that store
-// draws (eng::RunSeed::gameplay). Only a log's first session may begin a run, and one with a seed from
-// outside must have the generator that seed gives.
+// draws (eng::RunSeed::gameplay). Only a log's first session may begin a run, never over a saved one;
+// one with a seed from outside must begin it, with the generator that seed gives.
 #pragma once
 
 #include <cstddef>

@@ -18,6 +18,7 @@
 #include "engine/core/Random.h"
 #include "engine/runlog/RunLogReader.h"
 #include "engine/runlog/RunLogWriter.h"
+#include "store/RunStart.h"
 #include "store/UserData.h"
 #include "support/CaseName.h"
 #include "support/MidGameRun.h"
@@ -227,6 +228,23 @@ const std::vector<Tampering>& tamperings() {
              return encoded(log);
          },
          "a starting state this game cannot hold"},
+        {"a seed from outside on a run the log resumes",
+         [](RunLog log, const std::string&) {
+             for (LogSession& session : log.sessions) session.externalSeed = 77;
+             return encoded(log);
+         },
+         "a starting state the seed from outside does not give: session 1 resumes a run"},
+        {"a new run over a saved one",
+         [](RunLog log, const std::string&) {
+             RunStart start;
+             RunStart::decode(log.sessions.at(0).start, start);
+             start.from = RunStart::From::Run;
+             start.generator = eng::Random::gameplayStateFor(1);
+             start.cosmetic = eng::Random::gameplayStateFor(2);
+             log.sessions.at(0).start = start.encode();
+             return encoded(log);
+         },
+         "a starting state the game never records: a new run over a saved one"},
         {"a session moved behind its frames",
          [](RunLog, const std::string& bytes) {
              // The session chunk moved behind the frames it began: the frames come before any session.
