@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
@@ -21,27 +22,28 @@ bool readReal(const std::string& s, double& out) {
     return true;
 }
 
-// The most digits readWhole() takes, all nines.
-constexpr uint64_t kMaxRunSeed = 999999999999ull;
+// The service's seeds and the offline ones take all 64 bits.
+constexpr uint64_t kMaxRunSeed = UINT64_MAX;
 
 // The last second of the year 9999: what a calendar date of four digits can show.
 constexpr uint64_t kLatestClock = 253402300799ull;
 
 bool readWhole(const std::string& s, uint64_t most, uint64_t& out) {
-    if (s.empty() || s.size() > 12) return false;
+    if (s.empty()) return false;
     uint64_t v = 0;
     for (char c : s) {
         if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
+        const auto digit = static_cast<uint64_t>(c - '0');
+        if (digit > most || v > (most - digit) / 10) return false;
+        v = v * 10 + digit;
     }
-    if (v > most) return false;
     out = v;
     return true;
 }
 
 bool readSeed(const std::string& s, uint32_t& out) {
     uint64_t v = 0;
-    if (s.size() > 10 || !readWhole(s, 0xffffffffull, v)) return false;
+    if (!readWhole(s, 0xffffffffull, v)) return false;
     out = static_cast<uint32_t>(v);
     return true;
 }
@@ -238,7 +240,7 @@ std::string DriverOptions::usage(const std::string& program) {
            "  --seed N            seed of the run's random numbers, gameplay and cosmetic (default: from\n"
            "                      the random device)\n"
            "  --run-seed N        the seed from outside of the next run begun from the menu, as the\n"
-           "                      scores service issues one (1 to 999999999999)\n"
+           "                      scores service issues one (1 to 18446744073709551615)\n"
            "  --clock T           the wall clock at launch in seconds since 1970, for the dates of\n"
            "                      achievements and bests; it advances with engine time (default: the\n"
            "                      system clock)\n"

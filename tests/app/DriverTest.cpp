@@ -256,6 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadOption{{"--headless", "--scores", "http://h/a?b"}, "--scores"},
                       BadOption{{"--headless", "--run-seed", "0"}, "--run-seed"},
                       BadOption{{"--headless", "--run-seed", "seven"}, "--run-seed"},
+                      BadOption{{"--headless", "--run-seed", "18446744073709551616"}, "--run-seed"},
                       BadOption{{"--export-log", "mine", "x.log"}, "current, best or last"},
                       BadOption{{"--export-log", "best"}, "a slot and the file"},
                       BadOption{{"--export-log", "best", "x.log", "--verify", "y.log"}, "plays nothing"},

@@ -5,24 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
-#include "support/DriverRun.h"
+#include "support/FreshRun.h"
 
 namespace {
-
-// The centre of the first visible button whose image starts with `prefix`.
-bool findButton(const Json& dump, const std::string& prefix, Point& at) {
-    for (const Json& b : dump["buttons"].items) {
-        if (b["image"].string.rfind(prefix, 0) == 0 && b["visible"].boolean) {
-            at = {b["x"].number, b["y"].number};
-            return true;
-        }
-    }
-    return false;
-}
 
 // One column of the stored run.
 class StoredRun {
@@ -43,107 +31,17 @@ private:
 
 class RunE2e : public ::testing::Test {
 protected:
-    static constexpr const char* kSeed = "20";
-    static constexpr double kSplash = 2.5;   // the splash covers the first scene for 2 s
-    static constexpr double kSpeed = 12;     // the fast button with the stored speed mode on
-    static constexpr double kBoardIn = 5.0;  // the battle is built and its how-to popup is up
-    static constexpr int kLastSpawnWave = 20;
-    static constexpr int kLastMergeWave = 12;
-    static constexpr Point kOneMore{441, 1104};  // the extra-chance offer's one-more button
-
-    RunResult run(const std::string& name, const std::string& script, double seconds) {
-        dir.write(name + ".txt", script);
-        return runScripted({.data = dir.file(name + "-data"),
-                            .script = dir.file(name + ".txt"),
-                            .dump = dir.file(name + ".json"),
-                            .seed = kSeed,
-                            .seconds = seconds,
-                            .limitSeconds = 600},
-                           dir.path());
-    }
-
-    // From the menu into the battle, its how-to popup closed with the back key.
-    Script intoBattle() const {
-        Script s;
-        s.t = kSplash;
-        s.tap(menuPlay);
-        s.t = kBoardIn;
-        s.back();
-        return s;
-    }
-
-    // Where the menu's and the battle HUD's controls are, read from the game's own dumps.
-    void findControls() {
-        RunResult menu = run("menu", "", kSplash);
-        ASSERT_EQ(menu.status, 0) << menu.err;
-        Json m = parseOrFail(dir.read("menu.json"));
-        ASSERT_EQ(m["scene"].string, "MenuScene") << "a first launch opens the menu";
-        ASSERT_TRUE(findButton(m, "texture/ui/playbtn", menuPlay));
-
-        RunResult hud = run("hud", intoBattle().text, kBoardIn + 0.5);
-        ASSERT_EQ(hud.status, 0) << hud.err;
-        Json h = parseOrFail(dir.read("hud.json"));
-        ASSERT_EQ(h["scene"].string, "GameScene");
-        ASSERT_TRUE(findButton(h, "texture/ui/playbtn", start));
-        ASSERT_TRUE(findButton(h, "texture/ui/spawnbtn", spawn));
-        ASSERT_TRUE(findButton(h, "texture/ui/fastbtn", fast));
-        for (const Json& b : h["buttons"].items) {
-            if (std::fabs(b["y"].number - 130) < 1) upgrades.push_back({b["x"].number, b["y"].number});
-        }
-        std::sort(upgrades.begin(), upgrades.end(), [](Point a, Point b) { return a.x < b.x; });
-        ASSERT_EQ(upgrades.size(), 6u) << "one upgrade button per colour";
-    }
-
-    // A simple player. Before each wave it buys dice (through wave 20), tries every merge of
-    // neighbouring cells (through wave 12, while dice are few and mostly one-pip) and buys upgrades
-    // in every colour it can afford; then it starts the wave and holds the fast button until the wave
-    // must be over, and takes the extra chance if it is offered (a tap there otherwise lands on the
-    // board between two cells and does nothing).
-    std::string strategy(int attempts, double& end) {
-        Script s = intoBattle();
-        s.t = kBoardIn + 0.5;
-        for (int wave = 1; wave <= attempts; ++wave) {
-            if (wave <= kLastSpawnWave) {
-                for (int i = 0; i < 4; ++i, s.wait(0.1)) s.tap(spawn);
-            }
-            if (wave <= kLastMergeWave) {
-                for (int cell = 0; cell < 25; ++cell) {
-                    for (int next : {cell + 1, cell + 5}) {
-                        if (next >= 25 || (next == cell + 1 && next % 5 == 0)) continue;
-                        s.drag(cellCentre(cell), cellCentre(next), 0.1);
-                        s.wait(0.25);
-                    }
-                }
-            }
-            for (int round = 0; round < 3; ++round) {
-                for (const Point& u : upgrades) s.tap(u), s.wait(0.1);
-            }
-            s.tap(start);
-            s.wait(0.2);
-            s.down(fast);
-            s.wait((wave + 17.0) / kSpeed + 0.5);  // spawning, then the walk of the last enemy
-            s.up(fast);
-            s.wait(0.1);
-            s.tap(kOneMore);
-            s.wait(2.9);  // the clear with its save and band, or the offer and the 1.5 s before play
-        }
-        end = s.t + 0.2;
-        return s.text;
-    }
-
     TempDir dir;
-    Point menuPlay, start, spawn, fast;
-    std::vector<Point> upgrades;
+    FreshRun game;
 };
 
 TEST_F(RunE2e, ThirtyWavesPlayedThroughTheHudAndTheDumpAgreesWithTheStoredRun) {
-    findControls();
-    if (HasFatalFailure()) return;
+    ASSERT_TRUE(game.findControls(dir));
     // Thirty waves and one more attempt, for a wave lost once and played again.
     constexpr int kAttempts = 31;
     double end = 0;
-    const std::string script = strategy(kAttempts, end);
-    RunResult r = run("run", script, end);
+    const std::string script = game.strategy(kAttempts, end);
+    RunResult r = game.run(dir, "run", script, end);
     ASSERT_FALSE(r.timedOut);
     ASSERT_EQ(r.status, 0) << r.err;
     const Json dump = parseOrFail(dir.read("run.json"));

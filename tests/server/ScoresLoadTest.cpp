@@ -1,29 +1,29 @@
 // A thousand players at once, on SQLite and on PostgreSQL: each makes an identity, starts a ranked
-// run, submits a log the game recorded (20 to 40 waves, from a small set recorded once and seeded
-// with each run's own nonce) and reads the boards, from an address of its own behind the trusted
-// proxy. Meanwhile the service is killed with SIGKILL and started again, and so is a verifier in
-// the middle of a replay (on PostgreSQL also the workers' process). At the end every submission the
-// service accepted is verified, and the boards list each player exactly once.
+// run, plays it from the game's menu on the seed the service gave (20 to 40 waves, fewer for a run
+// lost early; recorded by the headless driver as the player's game records it), submits the log
+// and reads the boards, from an address of its own behind the trusted proxy. Meanwhile the service
+// is killed with SIGKILL and started again, and so is a verifier in the middle of a replay (on
+// PostgreSQL also the workers' process). At the end every submission the service accepted is
+// verified, and the boards list each player exactly once.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <semaphore>
 #include <set>
 #include <string>
 #include <thread>
-#include <variant>
 #include <vector>
 
-#include "engine/runlog/RunLogReader.h"
-#include "engine/runlog/RunLogWriter.h"
 #include "server/PgCluster.h"
 #include "server/ScoresProcess.h"
-#include "support/MidGameRun.h"
+#include "support/FreshRun.h"
 
 namespace {
 
@@ -39,39 +39,37 @@ constexpr size_t kKillWorkerAt = 500;
 constexpr auto kStepLimit = std::chrono::seconds(120);
 constexpr auto kJudgedLimit = std::chrono::minutes(8);
 
-// Logs the game recorded once, by its headless driver and a script, of a board played through
-// 20 to 40 waves.
-struct RecordedLog {
-    eng::RunLog log;
-    uint32_t wave = 0;
-};
+// Waves a player's strategy plays, each player another number in this span: a run that clears
+// them all reaches one more, one lost once and taken back with the extra chance as many.
+constexpr int kFewestWaves = 20;
+constexpr int kMostWaves = 39;
 
-const std::vector<RecordedLog>& recordedLogs() {
-    static const std::vector<RecordedLog>* logs = [] {
-        auto* made = new std::vector<RecordedLog>;
-        for (MidGameRun::Span span :
-             {MidGameRun::Span{1, 20}, MidGameRun::Span{5, 30}, MidGameRun::Span{1, 38}}) {
-            TempDir dir;
-            const RunResult r = MidGameRun::record(dir, span);
-            EXPECT_EQ(r.status, 0) << r.err;
-            RecordedLog rec;
-            std::string why;
-            EXPECT_TRUE(eng::RunLogReader::read(dir.read(MidGameRun::kLogFile), rec.log, why)) << why;
-            for (const eng::LogSession& s : rec.log.sessions)
-                for (const eng::LogRecord& record : s.records)
-                    if (const auto* c = std::get_if<eng::Checkpoint>(&record)) rec.wave = c->wave;
-            made->push_back(rec);
-        }
+// The player's game: where its controls are, found once.
+const FreshRun& game() {
+    static const FreshRun* g = [] {
+        static TempDir dir;
+        auto* made = new FreshRun;
+        EXPECT_TRUE(made->findControls(dir));
         return made;
     }();
-    return *logs;
+    return *g;
 }
 
-std::string seeded(eng::RunLog log, uint64_t seed) {
-    log.sessions.at(0).externalSeed = seed;
-    const std::vector<uint8_t> bytes = eng::RunLogWriter::encode(log);
-    return {bytes.begin(), bytes.end()};
-}
+// Recordings run in the players' threads, as many at once as there are cores: the game's CPU, not
+// the service's, would otherwise decide when a submission comes.
+class RecordingSlots {
+public:
+    FreshRun::Recording record(uint64_t seed, int waves) {
+        slots_.acquire();
+        TempDir dir;
+        FreshRun::Recording r = game().record(dir, "ranked", seed, waves);
+        slots_.release();
+        return r;
+    }
+
+private:
+    std::counting_semaphore<> slots_{std::max(1u, std::thread::hardware_concurrency())};
+};
 
 nlohmann::json parsed(const httplib::Result& r) {
     return r ? nlohmann::json::parse(r->body, nullptr, false) : nlohmann::json();
@@ -81,8 +79,9 @@ nlohmann::json parsed(const httplib::Result& r) {
 // in a process of their own. Any of them can be killed and started again on the same settings.
 class Deployment {
 public:
-    Deployment(const TempDir& dir, const std::string& postgres) : dir_(dir), postgres_(postgres) {
-        const std::string verifier = recordedLogs().at(0).log.build.commit + "=" + TALVEX_BINARY;
+    Deployment(const TempDir& dir, const std::string& postgres, const std::string& commit)
+        : dir_(dir), postgres_(postgres) {
+        const std::string verifier = commit + "=" + TALVEX_BINARY;
         common_ = {"--verifier", verifier, "--trusted-proxy", "127.0.0.1", "--verify-seconds", "10"};
         if (!postgres.empty()) common_.insert(common_.end(), {"--postgres", postgres});
         startApi();
@@ -131,7 +130,7 @@ public:
     }
 
     // Whether the player got as far as an accepted submission; `out` then says which.
-    bool play(const RecordedLog& rec, Accepted& out, std::atomic<int>& reads) {
+    bool play(int waves, RecordingSlots& slots, Accepted& out, std::atomic<int>& reads) {
         const nlohmann::json id = parsed(call("POST", "/v1/identities", "", 201));
         if (!id.is_object()) return false;
         const std::string player = id.value("player", "");
@@ -139,9 +138,13 @@ public:
         const nlohmann::json started = parsed(call("POST", "/v1/runs", "", 201));
         if (!started.is_object()) return false;
         const std::string run = started.value("run", "");
-        const std::string log = seeded(rec.log, std::stoull(started.value("seed", "0"), nullptr, 16));
+        const FreshRun::Recording rec =
+            slots.record(std::stoull(started.value("seed", "0"), nullptr, 16), waves);
+        EXPECT_EQ(rec.result.status, 0) << rec.result.err;
+        EXPECT_GT(rec.wave, 0u) << "no log of run " << run;
+        if (rec.wave == 0) return false;
         const httplib::Result sent =
-            call("POST", "/v1/runs/" + run + "/log?wave=" + std::to_string(rec.wave), log, 202);
+            call("POST", "/v1/runs/" + run + "/log?wave=" + std::to_string(rec.wave), rec.log, 202);
         EXPECT_TRUE(sent && (sent->status == 202 || sent->status == 200))
             << (sent ? sent->body : "no answer");
         if (!sent || (sent->status != 202 && sent->status != 200)) return false;
@@ -185,30 +188,29 @@ private:
 class ScoresLoadTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ScoresLoadTest, AThousandPlayersThroughKillsLoseNothingAndAreListedOnce) {
-    ASSERT_EQ(recordedLogs().size(), 3u);
-    for (const RecordedLog& rec : recordedLogs()) {
-        EXPECT_GE(rec.wave, 20u);
-        EXPECT_LE(rec.wave, 40u);
-    }
+    TempDir build;
+    const std::string commit = game().record(build, "build", 1, 1).commit;
+    ASSERT_FALSE(commit.empty());
     std::unique_ptr<PgCluster> pg;
     if (std::string(GetParam()) == "postgres") {
         pg = std::make_unique<PgCluster>();
         ASSERT_TRUE(pg->running()) << pg->failure();
     }
     TempDir dir;
-    Deployment d(dir, pg ? pg->conninfo() : "");
+    Deployment d(dir, pg ? pg->conninfo() : "", commit);
     ASSERT_TRUE(d.api().answers());
 
     std::mutex mutex;
     std::vector<Accepted> accepted;
     std::atomic<int> next{0}, reads{0};
+    RecordingSlots slots;
     std::vector<std::thread> clients;
     for (int c = 0; c < kClients; ++c)
         clients.emplace_back([&] {
             for (int i; (i = next++) < kPlayers;) {
                 Player player(i, d.port());
                 Accepted a;
-                if (!player.play(recordedLogs()[static_cast<size_t>(i) % recordedLogs().size()], a, reads))
+                if (!player.play(kFewestWaves + i % (kMostWaves - kFewestWaves + 1), slots, a, reads))
                     continue;
                 std::lock_guard<std::mutex> lock(mutex);
                 accepted.push_back(a);
@@ -273,6 +275,11 @@ TEST_P(ScoresLoadTest, AThousandPlayersThroughKillsLoseNothingAndAreListedOnce) 
     }
     EXPECT_EQ(verified, accepted.size());
     note("every run judged");
+    std::map<uint32_t, int> spread;
+    for (const Accepted& a : accepted) ++spread[a.wave];
+    std::string waves;
+    for (const auto& [wave, runs] : spread) waves += " " + std::to_string(wave) + "x" + std::to_string(runs);
+    std::fprintf(stderr, "load: the waves reached (wave x runs):%s\n", waves.c_str());
 
     // Each player is on the board once: the ranks of all of them are 1 to N, each taken once.
     std::set<int64_t> ranks;
