@@ -49,6 +49,7 @@ void WatchWorld::swapIn() {
     eng::Random::swapStreams(streams_);
     folder_ = eng::Files::writableDir();
     eng::Files::setWritableDir(scratch_);
+    onWritableChanged_ = eng::Files::exchangeOnWritableChanged(nullptr);
     recorder_ = eng::RunRecorder::active();
     eng::RunRecorder::setActive(nullptr);
     ReplayWatch::setReplaying(true, playerMuted);
@@ -58,6 +59,7 @@ void WatchWorld::swapIn() {
 void WatchWorld::swapOut() {
     ReplayWatch::setReplaying(false);
     eng::RunRecorder::setActive(recorder_);
+    eng::Files::exchangeOnWritableChanged(std::move(onWritableChanged_));
     eng::Files::setWritableDir(folder_);
     eng::Random::swapStreams(streams_);
     store_ = UserData::exchange(store_);

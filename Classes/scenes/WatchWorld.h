@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -81,6 +82,8 @@ private:
     UserData* store_ = nullptr;
     eng::Random::Streams streams_;
     std::string folder_;
+    // Out of play the player's saver (the browser's storage); the scratch folder has none.
+    std::function<void()> onWritableChanged_;
     eng::RunRecorder* recorder_ = nullptr;
     std::string scratch_;
     eng::RunLog log_;

@@ -27,6 +27,7 @@
 #include "engine/platform/web/WebStorage.h"
 #include "model/GameData.h"
 #include "scenes/AppDelegate.h"
+#include "scenes/RunWatch.h"
 #include "store/UserData.h"
 
 namespace {
@@ -56,7 +57,10 @@ void start(bool /*storageLoaded*/) {
     eng::WebStorage::setOnSaveOutcome([](bool kept) { UserData::getInstance()->keptOutcome(kept); });
     eng::installWebAudio(eng::Files::assetDir());
     // The visit's run is logged in the store from the launch on; the keeper lives as long as the page.
-    static RunLogKeeper keeper(BuildInfo::current(kAssetDir));
+    static const eng::BuildId build = BuildInfo::current(kAssetDir);
+    static RunLogKeeper keeper(build);
+    // A watch plays in a scratch folder of the in-memory file system, which the storage never saves.
+    RunWatch::offer([] { return build; });
     auto platform = std::make_unique<eng::WebPlatform>("#canvas");
     // A wave, and the save right after it: the screen stays on, and the page offers no update then.
     platform->setInPlay([] {

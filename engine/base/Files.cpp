@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace eng {
 
@@ -76,6 +77,11 @@ const std::string& Files::writableDir() {
 }
 
 void Files::setOnWritableChanged(std::function<void()> hook) { dirs().onWritableChanged = std::move(hook); }
+
+std::function<void()> Files::exchangeOnWritableChanged(std::function<void()> hook) {
+    std::swap(dirs().onWritableChanged, hook);
+    return hook;
+}
 
 void Files::writableChanged() {
     if (dirs().onWritableChanged) dirs().onWritableChanged();

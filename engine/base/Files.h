@@ -24,6 +24,9 @@ public:
     // Whoever finishes a write into the writable directory (the store after each commit) reports it,
     // so that a backend whose files live in memory until saved (the browser's) writes them back.
     static void setOnWritableChanged(std::function<void()> hook);
+    // Puts in `hook` and hands back the one it replaces: whoever lends the writable directory to a
+    // folder of its own (a watch's scratch) lends the hook with it, so that no write of theirs is kept.
+    static std::function<void()> exchangeOnWritableChanged(std::function<void()> hook);
     static void writableChanged();
 };
 
