@@ -1,8 +1,8 @@
-// Watching leaves every part of the player's game where it was (the store's file byte for byte, the
-// live state, the generators, the stage, the run recorder and the network) while the replay plays
-// its own, and the replay plays the run as it was recorded, lost saves and all, each launch of a run
-// over several on from where the replay of the one before left, heard only while the player's game
-// is not muted.
+// Watching leaves every part of the player's game where it was (the store's file byte for byte, its
+// saver, the live state, the generators, the stage, the run recorder and the network) while the
+// replay plays its own, and the replay plays the run as it was recorded, lost saves and all, each
+// launch of a run over several on from where the replay of the one before left, heard only while
+// the player's game is not muted.
 #include <variant>
 
 #include "WatchFixture.h"
@@ -12,6 +12,12 @@ namespace {
 
 TEST_F(WatchTest, WatchingLeavesThePlayersGameAsItWasWhileTheReplayPlaysItsOwn) {
     const eng::Random::Streams atStart = streamsNow();
+    // The player's folder's saver (the browser's storage) hears none of the replay's saves.
+    int playerSaves = 0;
+    eng::Files::setOnWritableChanged([&playerSaves] { ++playerSaves; });
+    struct SaverBack {
+        ~SaverBack() { eng::Files::setOnWritableChanged(nullptr); }
+    } saverBack;
     PlayerState before;
     tapWatchBest(&before);
     ASSERT_NE(world(), nullptr) << watch()->message();
@@ -29,6 +35,7 @@ TEST_F(WatchTest, WatchingLeavesThePlayersGameAsItWasWhileTheReplayPlaysItsOwn) 
     EXPECT_NE(world()->storeDigest(), replayStart) << "the replay saved nothing of its own";
     tapControl(kLeaveX);
     EXPECT_EQ(watch(), nullptr) << "leave did not end the watch";
+    EXPECT_EQ(playerSaves, 0) << "the replay's saves reached the player's saver";
 
     const PlayerState after = playerState();
     EXPECT_TRUE(after.storeFile == before.storeFile) << "the player's store file changed";
