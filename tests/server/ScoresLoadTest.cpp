@@ -44,17 +44,6 @@ constexpr auto kJudgedLimit = std::chrono::minutes(8);
 constexpr int kFewestWaves = 20;
 constexpr int kMostWaves = 39;
 
-// The player's game: where its controls are, found once.
-const FreshRun& game() {
-    static const FreshRun* g = [] {
-        static TempDir dir;
-        auto* made = new FreshRun;
-        EXPECT_TRUE(made->findControls(dir));
-        return made;
-    }();
-    return *g;
-}
-
 // Recordings run in the players' threads, as many at once as there are cores: the game's CPU, not
 // the service's, would otherwise decide when a submission comes.
 class RecordingSlots {
@@ -62,7 +51,7 @@ public:
     FreshRun::Recording record(uint64_t seed, int waves) {
         slots_.acquire();
         TempDir dir;
-        FreshRun::Recording r = game().record(dir, "ranked", seed, waves);
+        FreshRun::Recording r = FreshRun::shared().record(dir, "ranked", seed, waves);
         slots_.release();
         return r;
     }
@@ -189,7 +178,7 @@ class ScoresLoadTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(ScoresLoadTest, AThousandPlayersThroughKillsLoseNothingAndAreListedOnce) {
     TempDir build;
-    const std::string commit = game().record(build, "build", 1, 1).commit;
+    const std::string commit = FreshRun::shared().record(build, "build", 1, 1).commit;
     ASSERT_FALSE(commit.empty());
     std::unique_ptr<PgCluster> pg;
     if (std::string(GetParam()) == "postgres") {

@@ -21,17 +21,6 @@ namespace {
 // the seed (none lost in thousands of seeds), so the runs tie.
 constexpr int kWaves = 6;
 
-// The player's game: where its controls are, found once.
-const FreshRun& game() {
-    static const FreshRun* g = [] {
-        static TempDir dir;
-        auto* made = new FreshRun;
-        EXPECT_TRUE(made->findControls(dir));
-        return made;
-    }();
-    return *g;
-}
-
 // A ranked run played from the menu on `seed`, as the game records it; the wave it claims is the
 // one its last checkpoint reached.
 struct Recorded {
@@ -41,7 +30,7 @@ struct Recorded {
 
 Recorded recordOn(uint64_t seed) {
     TempDir dir;
-    const FreshRun::Recording r = game().record(dir, "ranked", seed, kWaves);
+    const FreshRun::Recording r = FreshRun::shared().record(dir, "ranked", seed, kWaves);
     EXPECT_EQ(r.result.status, 0) << r.result.err;
     EXPECT_GT(r.wave, 0u) << "no log of the run on seed " << seed;
     return {r.log, r.wave};
@@ -63,7 +52,7 @@ std::string encoded(const eng::RunLog& log) {
 const std::string& thisBuild() {
     static const std::string commit = [] {
         TempDir dir;
-        return game().record(dir, "build", 1, 1).commit;
+        return FreshRun::shared().record(dir, "build", 1, 1).commit;
     }();
     return commit;
 }

@@ -55,6 +55,16 @@ Script FreshRun::intoBattle() const {
     return s;
 }
 
+const FreshRun& FreshRun::shared() {
+    static const FreshRun* found = [] {
+        static TempDir dir;
+        auto* made = new FreshRun;
+        EXPECT_TRUE(made->findControls(dir));
+        return made;
+    }();
+    return *found;
+}
+
 bool FreshRun::findControls(const TempDir& dir) {
     RunResult menu = run(dir, "menu", "", kSplash);
     EXPECT_EQ(menu.status, 0) << menu.err;

@@ -28,6 +28,8 @@ public:
     // Reads where the menu's and the HUD's controls are from two launches in `dir`; false, with
     // test failures saying why, when one is missing.
     bool findControls(const TempDir& dir);
+    // One player whose controls were found once, for the whole test program.
+    static const FreshRun& shared();
 
     // A simple player's script of `attempts` waves; `end` gets the engine time it needs.
     std::string strategy(int attempts, double& end) const;
