@@ -16,6 +16,18 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 using namespace std::chrono_literals;
 using testing::IsSupersetOf;
 
@@ -33,6 +45,8 @@ protected:
         c.dataDir = dir.file("service");
         // The built game verifies its own runs.
         c.verifiers[TALVEX_BUILD_COMMIT] = TALVEX_BINARY;
+        // A sanitizer's game reserves terabytes of address space for its shadow memory at start.
+        if (kSanitized) c.verifyMemoryBytes = 0;
         c.workers = 1;
         c.now = [] { return static_cast<int64_t>(std::time(nullptr)); };
         service = std::make_unique<ScoresService>(c);
@@ -131,7 +145,8 @@ TEST_F(ScoresE2eTest, ARunFinishedOnTheDesktopIsVerifiedAndListedOnTheGlobalTab)
     RunResult second = play("board", look, look.t + 0.5);
     ASSERT_EQ(second.status, 0) << second.err;
     std::vector<std::string> shown;
-    for (const Json& l : parseOrFail(dir.read("board.json"))["labels"].items)
+    const Json board = parseOrFail(dir.read("board.json"));
+    for (const Json& l : board["labels"].items)
         if (l["visible"].boolean) shown.push_back(l["text"].string);
     EXPECT_THAT(shown, IsSupersetOf({std::string("#1"), id.shownName(), "Wave " + std::to_string(wave),
                                      std::string("Your place")}));
